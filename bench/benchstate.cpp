@@ -1,0 +1,53 @@
+#include "benchstate.h"
+
+#include <chrono>
+
+namespace ardemix {
+
+SeededErrorDraw::SeededErrorDraw(std::uint32_t seed) : m_state(seed) {}
+
+int SeededErrorDraw::operator()()
+{
+    constexpr std::uint64_t kValues = kErrorDrawMax - kErrorDrawMin + 1;
+    // Drop the top few raw values so that every k is exactly equally likely.
+    constexpr std::uint64_t kLimit = UINT64_MAX - (UINT64_MAX % kValues + 1) % kValues;
+    for (;;) {
+        // splitmix64: small, fast and the same on every platform.
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        if (z <= kLimit)
+            return kErrorDrawMin + static_cast<int>(z % kValues);
+    }
+}
+
+std::uint32_t TimeOfDaySeed()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    return static_cast<std::uint32_t>(micros % 1000000);
+}
+
+TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view decimalSeparator)
+{
+    state.SupplyVoltage = 0;
+    state.BrakeSetting = 0;
+    state.SpeedCounter = 0;
+    state.TachometerReading = 0;
+    state.PreviousTachometerReading = 0;
+    state.LockedRotor = 0;
+    state.MotorIndex = 0;
+    state.SupplyKind = 0;
+
+    // Draw order is part of the bench's identity: ammeter, tachometer,
+    // voltmeter, torque meter.
+    state.AmmeterError = static_cast<Real>(draw()) / 5000;
+    state.TachometerError = static_cast<Real>(draw()) / 5000;
+    state.VoltmeterError = static_cast<Real>(draw()) / 5000;
+    state.TorqueError = static_cast<Real>(draw()) / 5000;
+
+    return ShowReadings(state, decimalSeparator);
+}
+
+}  // namespace ardemix

@@ -1,0 +1,127 @@
+#include "readout.h"
+
+#include <charconv>
+#include <cmath>
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
+
+#include "benchstate.h"
+
+namespace ardemix {
+
+std::string FormatReading(Real value, int decimals, std::string_view decimalSeparator)
+{
+    const bool negative = std::signbit(value);
+    std::string digits;  // kept significant digits, d1 first
+    int exponent = 0;    // |value| = 0.d1d2... x 10^exponent
+
+    if (value != 0) {
+        // 18 significant digits, correctly rounded, whatever the C locale.
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value,
+                                       std::chars_format::scientific, 17);
+        const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+        const std::size_t e = text.find('e');
+        std::string all;
+        all.reserve(18);
+        for (char c : text.substr(0, e))
+            if (c != '.')
+                all += c;
+        int exp10 = 0;
+        std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
+        exponent = exp10 + 1;
+
+        const int keep = std::min(exponent + decimals, 6);
+        if (keep >= 0) {
+            digits = all.substr(0, static_cast<std::size_t>(keep));
+            if (all[static_cast<std::size_t>(keep)] >= '5') {
+                // Half away from zero on the decimal digits, carrying through nines.
+                int i = keep - 1;
+                while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
+                    digits[static_cast<std::size_t>(i)] = '0';
+                    --i;
+                }
+                if (i >= 0) {
+                    ++digits[static_cast<std::size_t>(i)];
+                } else {
+                    digits.assign(1, '1');
+                    ++exponent;
+                }
+            }
+            while (!digits.empty() && digits.back() == '0')
+                digits.pop_back();
+        }
+    }
+
+    if (digits.empty())
+        exponent = 0;
+
+    std::string out;
+    if (exponent > 6) {
+        if (negative)
+            out += '-';
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += decimalSeparator;
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(exponent - 1);
+        return out;
+    }
+
+    if (negative && !digits.empty())
+        out += '-';
+    if (exponent <= 0) {
+        out += '0';
+    } else {
+        for (int i = 0; i < exponent; ++i)
+            out += i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    }
+    if (decimals > 0) {
+        out += decimalSeparator;
+        std::string fraction;
+        for (int i = exponent; i < 0 && static_cast<int>(fraction.size()) < decimals; ++i)
+            fraction += '0';
+        const std::size_t used = exponent > 0 ? static_cast<std::size_t>(exponent) : 0;
+        if (used < digits.size())
+            fraction.append(digits, used);
+        fraction.resize(static_cast<std::size_t>(decimals), '0');
+        out += fraction;
+    }
+    return out;
+}
+
+TReadout ShowReadings(const TBenchState& s, std::string_view sep)
+{
+    TReadout r;
+    r.TachometerText = FormatReading(s.TachometerReading, 0, sep);
+    r.BrakePercentText = FormatReading(s.BrakePercent, 2, sep);
+    r.AmmeterText = FormatReading(s.AmmeterReading, 2, sep);
+    r.VoltmeterText = FormatReading(s.VoltmeterReading, 2, sep);
+    r.SupplyPanelText = FormatReading(s.VoltmeterReading, 2, sep);
+    r.TorqueText = FormatReading(s.TorqueReading, 0, sep);
+    // The open battery shows its EMF exactly: no instrument error.
+    if (s.BatteryOpen == 1)
+        r.VoltmeterText = FormatReading(s.OpenCircuitVoltage, 2, sep);
+    // Any current at all, even one that shows as 0.00, locks the selector.
+    r.BrakeModeEnabled = s.TachometerReading == 0 && s.AmmeterReading == 0;
+    return r;
+}
+
+std::string UserDecimalSeparator()
+{
+    // A private locale object: the process-wide C locale stays as it is.
+    locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr))
+        return ".";
+    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+    std::string sep = radix != nullptr ? radix : "";
+    freelocale(loc);
+    return sep.empty() ? "." : sep;
+}
+
+}  // namespace ardemix

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace ardemix {
+
+// An error raised inside a handler: it ends the handler and every handler
+// that set it off, and its message reaches the user in the error box.
+// Messages are UTF-8.
+class HandlerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The application's title: the program file's name without folder and
+// without everything from its first full stop, letters after the first in
+// lower case.
+QString ApplicationTitle();
+
+// The error box's text: the message, with a full stop added when its last
+// character sorts after the full stop.
+QString ErrorBoxText(const QString& message);
+
+// Shows the application's standard error box (error icon, one OK button,
+// the application's title). Tests replace it to record the messages.
+using ErrorBoxHandler = std::function<void(const QString& text)>;
+void SetErrorBoxHandler(ErrorBoxHandler handler);
+void ShowErrorBox(const QString& message);
+
+// Runs one user event's handler. Exceptions must never cross Qt's
+// signal-slot machinery, so every entry point from Qt goes through here:
+// an error ends the handler and is shown in the error box.
+template <class F>
+void RunHandler(F&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Erreur inattendue"));
+    }
+}
+
+}  // namespace ardemix
