@@ -1,0 +1,223 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "benchcli.h"
+
+namespace ardemix {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCli(std::vector<std::string> args, const std::string& script)
+{
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    const int status = RunBenchCli(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A locale for the duration of one test: the CLI reads the separator from it.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name)
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            m_saved = old;
+        setenv("LC_ALL", name, 1);
+    }
+    ~ScopedLocale()
+    {
+        if (m_saved)
+            setenv("LC_ALL", m_saved->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+const char* const kHeader =
+    "line\tspeed_counter\ttachometer\tammeter\tvoltmeter\ttorque\ttachometer_text\tbrake_percent_text\t"
+    "ammeter_text\tvoltmeter_text\tsupply_panel_text\ttorque_text\tbrake_mode_enabled";
+
+TEST(BenchCli, StartUpRowThenOneRowPerStep)
+{
+    ScopedLocale c("C");
+    const CliRun r = RunCli({}, "# motor 1 at 12 V\nsupply=stabilised motor=1\n\ncoarse=60\ncoarse=60\nbrake_coarse=20\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(lines[1], "0\t0\t0\t0\t0\t0\t0\t0.00\t0.00\t0.00\t0.00\t0\t1");
+    EXPECT_EQ(lines[2], "2\t1\t0\t0\t0\t0\t0\t0.00\t0.00\t0.00\t0.00\t0\t1");
+    // From rest, then the same step once turning.
+    EXPECT_EQ(lines[3], "4\t3346\t3345\t1.04604313484119345343\t12\t0\t3345\t0.00\t1.05\t12.00\t12.00\t0\t0");
+    EXPECT_EQ(lines[4], "5\t3400\t3399\t1.05584077461020211554\t12\t0\t3399\t0.00\t1.06\t12.00\t12.00\t0\t0");
+    EXPECT_TRUE(lines[5].starts_with("6\t3275\t3274\t1.866494")) << lines[5];
+    EXPECT_TRUE(lines[5].ends_with("\t3274\t9.99\t1.87\t12.00\t12.00\t28\t0")) << lines[5];
+}
+
+TEST(BenchCli, BatteryLockedRotorAndRest)
+{
+    const CliRun r = RunCli({"--decimal-separator", "."},
+                         "motor=2 supply=battery\ncontact=closed\ncontact=open\nmode=bloque supply=stabilised coarse=60\n"
+                         "rest=1 mode=frein\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[2].ends_with("\t0\t0.00\t0.00\t12.55\t0.00\t0\t1")) << lines[2];  // open battery
+    EXPECT_TRUE(lines[3].starts_with("2\t8000\t7999\t")) << lines[3];
+    EXPECT_TRUE(lines[5].ends_with("\t0\t0.00\t57.83\t12.00\t12.00\t803\t0")) << lines[5];  // rotor locked
+    EXPECT_TRUE(lines[6].starts_with("5\t7653\t7652\t")) << lines[6];                       // from rest again
+}
+
+TEST(BenchCli, ErrorsAreAppliedInDrawOrder)
+{
+    // ammeter -0.0114 (k -57), tachometer 0.0198 (99), voltmeter -0.02 (-100), torque 0.01 (50)
+    const CliRun r = RunCli({"--errors", "-57,99,-100,50", "--decimal-separator=."},
+                         "supply=stabilised motor=1 coarse=60 brake_coarse=50\nrest=1\nbrake_coarse=50\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[4].ends_with("\t3148\t24.98\t3.04\t11.76\t11.76\t70\t0")) << lines[4];
+}
+
+TEST(BenchCli, SeparatorFromTheRegionalSettingsOrTheOption)
+{
+    {
+        ScopedLocale fr("fr_FR.UTF-8");
+        const CliRun r = RunCli({}, "supply=battery\n");
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(Lines(r.out)[1].ends_with("\t0\t0,00\t0,00\t0,00\t0,00\t0\t1"));
+        // The machine-readable columns always use a full stop.
+        EXPECT_TRUE(Lines(r.out)[2].ends_with("\t0\t0,00\t0,00\t12,55\t0,00\t0\t1")) << Lines(r.out)[2];
+        EXPECT_EQ(RunCli({"--decimal-separator", "\u00b7"}, "").out.find("0\u00b700"), Lines(r.out)[0].size() + 15);
+    }
+    ScopedLocale unknown("xx_NOWHERE");
+    EXPECT_TRUE(Lines(RunCli({}, "").out)[1].ends_with("\t0.00\t0\t1"));
+}
+
+struct BadRow {
+    std::vector<std::string> args;
+    std::string script;
+    std::string message;  // the whole of stderr
+    std::size_t rowsBefore;  // rows printed before the error (header included)
+};
+
+class BenchCliBadInput : public ::testing::TestWithParam<BadRow> {};
+
+TEST_P(BenchCliBadInput, OneMessageAndStatusTwo)
+{
+    const BadRow& row = GetParam();
+    const CliRun r = RunCli(row.args, row.script);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, row.message);
+    EXPECT_EQ(Lines(r.out).size(), row.rowsBefore);
+}
+
+const std::string kTry = "\nTry 'ardemix-bench --help'.\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
+    BadRow{{}, "supply=stabilised\n\n\n\n\n\ncoarse=80\n", "ardemix-bench: line 7: coarse=80: position out of range 0..75\n", 3},
+    BadRow{{}, "speed=3\n",               "ardemix-bench: line 1: speed=3: unknown setting\n", 2},
+    BadRow{{}, "motor=1 coarse\n",        "ardemix-bench: line 1: coarse: missing '='\n", 2},
+    BadRow{{}, "motor=4\n",               "ardemix-bench: line 1: motor=4: motor out of range 0..3\n", 2},
+    BadRow{{}, "motor=-1\n",              "ardemix-bench: line 1: motor=-1: not a whole number\n", 2},
+    BadRow{{}, "brake_fine=1.5\n",        "ardemix-bench: line 1: brake_fine=1.5: not a whole number\n", 2},
+    BadRow{{}, "brake_coarse=\n",         "ardemix-bench: line 1: brake_coarse=: not a whole number\n", 2},
+    BadRow{{}, "brake_coarse=99999999999999999999\n", "ardemix-bench: line 1: brake_coarse=99999999999999999999: position out of range 0..200\n", 2},
+    BadRow{{}, "contact=closed\n",        "ardemix-bench: line 1: contact=closed: needs the battery\n", 2},
+    BadRow{{}, "supply=stabilised\ncontact=closed\n", "ardemix-bench: line 2: contact=closed: needs the battery\n", 3},
+    BadRow{{}, "supply=battery coarse=3\n", "ardemix-bench: line 1: coarse=3: needs the stabilised supply\n", 2},
+    BadRow{{}, "supply=mains\n",          "ardemix-bench: line 1: supply=mains: expected stabilised or battery\n", 2},
+    BadRow{{}, "supply=battery contact=ajar\n", "ardemix-bench: line 1: contact=ajar: expected open or closed\n", 2},
+    BadRow{{}, "mode=libre\n",            "ardemix-bench: line 1: mode=libre: expected frein or bloque\n", 2},
+    BadRow{{}, "rest=0\n",                "ardemix-bench: line 1: rest=0: expected rest=1\n", 2},
+    BadRow{{"--errors", "1,2,3"}, "",     "ardemix-bench: --errors 1,2,3: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
+    BadRow{{"--errors", "0,0,0,100"}, "", "ardemix-bench: --errors 0,0,0,100: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
+    BadRow{{"--errors", "0,0,0,0,0"}, "", "ardemix-bench: --errors 0,0,0,0,0: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
+    BadRow{{"--errors", "0,,0,0"}, "",    "ardemix-bench: --errors 0,,0,0: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
+    BadRow{{"--errors"}, "",              "ardemix-bench: --errors needs a value: KA,KT,KV,KC or random" + kTry, 0},
+    BadRow{{"--decimal-separator", ".."}, "", "ardemix-bench: --decimal-separator ..: expected one printable character" + kTry, 0},
+    BadRow{{"--decimal-separator", ""}, "",   "ardemix-bench: --decimal-separator : expected one printable character" + kTry, 0},
+    BadRow{{"--decimal-separator", "\t"}, "", "ardemix-bench: --decimal-separator \t: expected one printable character" + kTry, 0},
+    BadRow{{"--frobnicate"}, "",          "ardemix-bench: unknown option --frobnicate" + kTry, 0},
+    BadRow{{"a", "b"}, "",                "ardemix-bench: more than one script file given" + kTry, 0},
+    BadRow{{"/nonexistent/script.txt"}, "", "ardemix-bench: /nonexistent/script.txt: cannot open for reading\n", 0},
+    BadRow{{"/"}, "",                     "ardemix-bench: /: is a folder\n", 0}));
+// clang-format on
+
+TEST(BenchCli, HelpAndVersion)
+{
+    const CliRun help = RunCli({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("brake_coarse=0..200"), std::string::npos);
+    const CliRun version = RunCli({"--version"}, "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "ardemix-bench 1.0\n");
+}
+
+TEST(BenchCli, RandomErrorsStayWithinTheirRange)
+{
+    const CliRun r = RunCli({"--errors", "random", "--decimal-separator", "."}, "supply=stabilised motor=1 coarse=60\ncoarse=60\n");
+    ASSERT_EQ(r.status, 0);
+    // 3399 rpm with an error between -2.00 % and +1.98 %.
+    const std::string tach = Lines(r.out)[3].substr(Lines(r.out)[3].find('\t', 2) + 1);
+    const double rpm = std::stod(tach);
+    EXPECT_GE(rpm, 3399 * 0.98 - 1e-9);
+    EXPECT_LE(rpm, 3399 * 1.0198 + 1e-9);
+}
+
+#ifdef ARDEMIX_BENCH_PROGRAM
+// The real program: a script file, its exit status and its streams.
+TEST(BenchCliProgram, ReadsAFileAndReportsTheFaultyLine)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "ardemix-cli-test";
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "script with spaces.txt";
+    std::ofstream(script) << "supply=stabilised motor=3\nfine=30 coarse=75\nfine=30\nfine=31\n";
+    const std::string command = std::string("'") + ARDEMIX_BENCH_PROGRAM + "' --decimal-separator . '" + script.string()
+                                + "' 2>'" + (dir / "err").string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    ASSERT_EQ(Lines(out).size(), 5u);
+    // 15.30 V, turning: the longest walk the bench can produce.
+    EXPECT_TRUE(Lines(out)[4].starts_with("3\t22326\t22325\t")) << Lines(out)[4];
+    std::ifstream errFile(dir / "err");
+    std::string err((std::istreambuf_iterator<char>(errFile)), {});
+    EXPECT_EQ(err, "ardemix-bench: line 4: fine=31: position out of range 0..30\n");
+    std::filesystem::remove_all(dir);
+}
+#endif
+
+}  // namespace
+}  // namespace ardemix
