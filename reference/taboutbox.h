@@ -1,13 +1,24 @@
 #pragma once
 #include <QDialog>
 
+class QKeyEvent;
+
 namespace ardemix {
 
-// The about box: program name, version, date, credit and contact.
+// The about box: program name, version, date, credit and contact. Shown
+// modally by the main window; centred the first time, later where the user
+// left it.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
+
+    // The project's credit and contact lines.
+    static const QString kCreditLine;
+    static const QString kContactLine;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace ardemix

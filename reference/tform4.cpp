@@ -1,0 +1,350 @@
+#include "tform4.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "documentlauncher.h"
+#include "errorbox.h"
+#include "fileoperations.h"
+#include "foldermodel.h"
+#include "formlayout.h"
+#include "propertiesdialog.h"
+
+namespace ardemix {
+
+namespace {
+const QString kStartupRoot = QStringLiteral("rfStartup");
+const QString kStartupRootAssigned = QStringLiteral("rfstartup");
+
+[[noreturn]] void Raise(const QString& message) { throw HandlerError(message.toStdString()); }
+
+bool AskBeforeTrash(const QFileInfo& item, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
+                    QStringLiteral("Voulez-vous vraiment placer « %1 » dans la corbeille ?").arg(item.fileName()),
+                    QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("Non"), QMessageBox::NoRole));
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QList<QUrl> LocalFilesOnClipboard()
+{
+    QList<QUrl> files;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files.append(url);
+    return files;
+}
+}  // namespace
+
+TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidget* parent)
+    : QMainWindow(parent), m_resourcesPath(resourcesPath), m_resourcesHome(resourcesHome)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Ressouces"));
+    setFont(EightPointFont());
+    // Outer size 696 × 480 with the desktop's usual 4-pixel border and
+    // 23-pixel caption bar.
+    resize(696 - 8, 480 - 27);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    CentreOnFirstShowing(*this);
+
+    QAction* home = menuBar()->addAction(QStringLiteral("Repertoire \"ressources\""));
+    home->setObjectName(QStringLiteral("Niveaurepertoire1"));
+    connect(home, &QAction::triggered, this, [this] { RunHandler([this] { Niveaurepertoire1Click(); }); });
+
+    m_model = new FolderModel(this);
+    // Errors are shown once the editor has closed, not inside its commit.
+    connect(
+        m_model, &FolderModel::renameFailed, this,
+        [](const QString& newName) {
+            RunHandler([&newName] { Raise(QStringLiteral("Le changement de nom en %1 a échoué").arg(newName)); });
+        },
+        Qt::QueuedConnection);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list = new QListView(client);
+    m_list->setObjectName(QStringLiteral("ShellListView1"));
+    m_list->setModel(m_model);
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setIconSize(QSize(32, 32));
+    m_list->setGridSize(QSize(84, 72));
+    m_list->setMovement(QListView::Static);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setWordWrap(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection stays as visible when the list loses the focus.
+    QPalette palette = m_list->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    m_list->setPalette(palette);
+    m_list->installEventFilter(this);
+    layout->addWidget(m_list);
+    setCentralWidget(client);
+
+    connect(m_list, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { RunHandler([&] { openItem(m_model->fileInfo(index)); }); });
+    connect(m_list, &QListView::customContextMenuRequested, this, &TForm4::showContextMenu);
+
+    m_openAction = makeAction("OpenAction", QStringLiteral("Ouvrir"), &TForm4::openSelected);
+    m_copyAction = makeAction("CopyAction", QStringLiteral("Copier"), &TForm4::copyToClipboard);
+    m_pasteAction = makeAction("PasteAction", QStringLiteral("Coller"), &TForm4::pasteFromClipboard);
+    m_trashAction = makeAction("TrashAction", QStringLiteral("Placer dans la corbeille"), &TForm4::moveToTrash);
+    m_renameAction = makeAction("RenameAction", QStringLiteral("Renommer"), &TForm4::startRename);
+    m_propertiesAction = makeAction("PropertiesAction", QStringLiteral("Propriétés"), &TForm4::showProperties);
+    m_refreshAction = makeAction("RefreshAction", QStringLiteral("Actualiser"), &TForm4::refresh);
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("ContextMenu"));
+
+    setRootText(kStartupRoot);
+}
+
+TForm4::~TForm4() = default;
+
+QAction* TForm4::makeAction(const char* name, const QString& caption, void (TForm4::*operation)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, operation] { RunHandler([this, operation] { (this->*operation)(); }); });
+    return action;
+}
+
+void TForm4::FormShow() { setRootText(m_resourcesPath); }
+
+void TForm4::FormClose() { setRootText(kStartupRootAssigned); }
+
+void TForm4::Niveaurepertoire1Click()
+{
+    m_list->hide();
+    setRootText(kStartupRootAssigned);
+    setRootText(m_resourcesHome);
+    m_list->show();
+}
+
+QString TForm4::rootText() const { return m_rootText; }
+
+QString TForm4::shownFolder() const { return m_model->folder(); }
+
+QStringList TForm4::shownNames() const { return m_model->names(); }
+
+QString TForm4::StartupFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::ConfigLocation);
+    if (!config.isEmpty() && QFileInfo(config + QStringLiteral("/autostart")).isDir())
+        return config + QStringLiteral("/autostart");
+    return QDir::homePath();
+}
+
+void TForm4::setRootText(const QString& text)
+{
+    if (EqualIgnoringAsciiCase(text, m_rootText))
+        return;
+    // A bare drive-like text ending with a colon means its root.
+    QString parsed = text;
+    if (parsed.endsWith(QLatin1Char(':')))
+        parsed += QLatin1Char('/');
+    const QString folder = EqualIgnoringAsciiCase(text, kStartupRoot) ? StartupFolder() : parsed;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        Raise(QStringLiteral("Erreur de définition du chemin : \"%1\"").arg(parsed));
+    m_rootText = text;
+    showFolder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+void TForm4::setDeleteConfirmation(DeleteConfirmation confirm) { m_confirmDelete = std::move(confirm); }
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    // Only a change from hidden to visible; a restored minimised window
+    // keeps what it shows.
+    if (!event->spontaneous())
+        RunHandler([this] { FormShow(); });
+    QMainWindow::showEvent(event);
+}
+
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    // The window is only hidden. A close handler that fails keeps it open.
+    bool closed = false;
+    RunHandler([this, &closed] {
+        FormClose();
+        closed = true;
+    });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list || event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    // Keys reach the list only while no name is being edited.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::AltModifier)
+        RunHandler([this] { showProperties(); });
+    else if (enter && modifiers == Qt::NoModifier)
+        RunHandler([this] { openSelected(); });
+    else if (key->key() == Qt::Key_Backspace && modifiers == Qt::NoModifier)
+        RunHandler([this] { goToParent(); });
+    else if (key->key() == Qt::Key_F5 && modifiers == Qt::NoModifier)
+        RunHandler([this] { refresh(); });
+    else
+        return QMainWindow::eventFilter(watched, event);
+    return true;
+}
+
+QFileInfo TForm4::selectedItem() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QFileInfo() : m_model->fileInfo(selected.first());
+}
+
+void TForm4::selectName(const QString& name)
+{
+    const QModelIndex index = m_model->indexOfName(name);
+    if (index.isValid())
+        m_list->setCurrentIndex(index);
+}
+
+void TForm4::showFolder(const QString& folder)
+{
+    m_model->setFolder(folder);
+    m_list->scrollToTop();
+}
+
+void TForm4::openItem(const QFileInfo& item)
+{
+    if (item.filePath().isEmpty())
+        return;
+    if (item.isDir())
+        showFolder(QDir::cleanPath(item.absoluteFilePath()));
+    else
+        OpenWithDefaultApplication(item.absoluteFilePath());
+}
+
+void TForm4::openSelected() { openItem(selectedItem()); }
+
+void TForm4::goToParent()
+{
+    QDir folder(shownFolder());
+    const QString cameFrom = folder.dirName();
+    if (!folder.cdUp())
+        return;
+    showFolder(folder.absolutePath());
+    selectName(cameFrom);
+}
+
+void TForm4::refresh()
+{
+    const QString selected = selectedItem().fileName();
+    m_model->reread();
+    selectName(selected);
+}
+
+void TForm4::showProperties()
+{
+    const QFileInfo item = selectedItem();
+    if (!item.filePath().isEmpty())
+        ShowPropertiesDialog(item, this);
+}
+
+void TForm4::startRename()
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        m_list->edit(selected.first());
+}
+
+void TForm4::moveToTrash()
+{
+    const QFileInfo item = selectedItem();
+    if (item.filePath().isEmpty())
+        return;
+    const bool confirmed = m_confirmDelete ? m_confirmDelete(item) : AskBeforeTrash(item, this);
+    if (!confirmed)
+        return;
+    if (!QFile::moveToTrash(item.absoluteFilePath()))
+        Raise(QStringLiteral("La suppression de %1 a échoué").arg(item.fileName()));
+    m_model->reread();
+}
+
+void TForm4::copyToClipboard()
+{
+    const QFileInfo item = selectedItem();
+    if (item.filePath().isEmpty())
+        return;
+    auto* data = new QMimeData;
+    const QUrl url = QUrl::fromLocalFile(item.absoluteFilePath());
+    data->setUrls({url});
+    // Desktop file managers read this form too.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TForm4::pasteFromClipboard()
+{
+    QString pasted;
+    for (const QUrl& url : LocalFilesOnClipboard()) {
+        const QString source = url.toLocalFile();
+        pasted = CopyIntoFolder(source, shownFolder());
+        if (pasted.isEmpty()) {
+            m_model->reread();
+            Raise(QStringLiteral("La copie de %1 a échoué").arg(QFileInfo(source).fileName()));
+        }
+    }
+    if (pasted.isEmpty())
+        return;
+    m_model->reread();
+    selectName(QFileInfo(pasted).fileName());
+}
+
+void TForm4::showContextMenu(const QPoint& position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    if (index.isValid())
+        m_list->setCurrentIndex(index);
+    else
+        m_list->clearSelection();
+    m_contextMenu->clear();
+    if (index.isValid())
+        m_contextMenu->addActions({m_openAction, m_copyAction});
+    m_contextMenu->addAction(m_pasteAction);
+    m_pasteAction->setEnabled(!LocalFilesOnClipboard().isEmpty());
+    if (index.isValid()) {
+        m_contextMenu->addSeparator();
+        m_contextMenu->addActions({m_trashAction, m_renameAction});
+        m_contextMenu->addSeparator();
+        m_contextMenu->addAction(m_propertiesAction);
+    } else {
+        m_contextMenu->addAction(m_refreshAction);
+    }
+    // Not exec(): the chosen command runs as its own event.
+    m_contextMenu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+}  // namespace ardemix
