@@ -297,5 +297,21 @@ INSTANTIATE_TEST_SUITE_P(Headers, Limits, ::testing::Values(
     Announced{"progressive 8000 x 8000", 8000,  8000,  true,       false}),
     [](const auto& info) { return CaseName(info.param.name); });
 
+// The pictures the program ships load and fit its 790 x 266 picture area.
+class Shipped : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Shipped, LoadsAndFitsThePictureArea)
+{
+    const QImage image = LoadPicture(QStringLiteral(ARDEMIX_RUN_DIR "/image/") + GetParam());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(image.width(), 790);
+    EXPECT_LE(image.height(), 266);
+    EXPECT_GE(image.width(), 790 / 2);
+    EXPECT_GE(image.height(), 266 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunFolder, Shipped, ::testing::Values("moteur.jpg", "batO.jpg", "batF.jpg"),
+                         [](const auto& info) { return CaseName(info.param); });
+
 }  // namespace
 }  // namespace ardemix
