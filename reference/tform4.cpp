@@ -32,6 +32,13 @@ const QString kStartupRootAssigned = QStringLiteral("rfstartup");
 
 [[noreturn]] void Raise(const QString& message) { throw HandlerError(message.toStdString()); }
 
+// The list view, telling whether a name is being edited.
+class ResourceListView : public QListView {
+public:
+    using QListView::QListView;
+    bool editing() const { return state() == EditingState; }
+};
+
 bool AskBeforeTrash(const QFileInfo& item, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
@@ -82,7 +89,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_list = new QListView(client);
+    m_list = new ResourceListView(client);
     m_list->setObjectName(QStringLiteral("ShellListView1"));
     m_list->setModel(m_model);
     m_list->setViewMode(QListView::IconMode);
@@ -199,9 +206,9 @@ void TForm4::closeEvent(QCloseEvent* event)
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_list || event->type() != QEvent::KeyPress)
+    // Keys that the name editor passes on are not the list's.
+    if (watched != m_list || event->type() != QEvent::KeyPress || static_cast<ResourceListView*>(m_list)->editing())
         return QMainWindow::eventFilter(watched, event);
-    // Keys reach the list only while no name is being edited.
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -288,6 +295,9 @@ void TForm4::moveToTrash()
     const bool confirmed = m_confirmDelete ? m_confirmDelete(item) : AskBeforeTrash(item, this);
     if (!confirmed)
         return;
+    // Without the user's data folder Qt would put a trash into the current
+    // folder; the desktop's rules say to create the folder when missing.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (!QFile::moveToTrash(item.absoluteFilePath()))
         Raise(QStringLiteral("La suppression de %1 a échoué").arg(item.fileName()));
     m_model->reread();
