@@ -1,6 +1,9 @@
 #include "benchcli.h"
 
 #include <array>
+#include <cstdint>
+
+#include "controls.h"
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <ostream>
 
 #include "benchscript.h"
+#include "report.h"
 #include "readout.h"
 
 namespace ardemix {
@@ -18,8 +22,12 @@ namespace {
 constexpr const char* kVersion = "ardemix-bench 1.0";
 
 struct Options {
-    std::optional<std::array<int, 4>> errors;  // empty: random
+    bool report = false;
+    std::optional<std::array<int, 4>> errors;
     bool randomErrors = false;
+    std::optional<std::uint32_t> bench;
+    ReportSettings reportSettings;
+    bool motorGiven = false;
     std::optional<std::string> separator;
     std::string file = "-";
     bool help = false;
@@ -89,11 +97,50 @@ bool IsOneCharacter(std::string_view s)
     return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0);
 }
 
+// A whole number in decimal digits within [lo, hi].
+std::optional<long long> ParseWholeOption(std::string_view text, long long lo, long long hi)
+{
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    long long v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    if (v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+// FROM:TO:STEP over the coarse brake slider.
+bool ParseBrakeRange(std::string_view text, ReportSettings& settings)
+{
+    long long part[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t colon = text.find(':');
+        if ((colon == std::string_view::npos) != (i == 2))
+            return false;
+        const auto n = ParseWholeOption(text.substr(0, colon), i == 2 ? 1 : 0, kCoarseBrakeMax);
+        if (!n)
+            return false;
+        part[i] = *n;
+        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    }
+    if (part[0] > part[1])
+        return false;
+    settings.brakeFrom = static_cast<int>(part[0]);
+    settings.brakeTo = static_cast<int>(part[1]);
+    settings.brakeStep = static_cast<int>(part[2]);
+    return true;
+}
+
 // Parses the options; on a bad one returns its message.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o)
 {
     bool fileGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    std::size_t start = 0;
+    if (!args.empty() && args[0] == "report") {
+        o.report = true;
+        start = 1;
+    }
+    for (std::size_t i = start; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
         if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
@@ -127,6 +174,36 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             } else {
                 return "--errors " + v + ": expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random";
             }
+        } else if (arg == "--bench") {
+            std::string v;
+            const auto n = value(v) ? ParseWholeOption(v, 0, UINT32_MAX) : std::nullopt;
+            if (!n)
+                return "--bench " + v + ": expected a bench number from 0 to 4294967295";
+            o.bench = static_cast<std::uint32_t>(*n);
+        } else if (o.report && (arg == "--motor" || arg == "--coarse" || arg == "--fine")) {
+            std::string v;
+            const int hi = arg == "--motor" ? 3 : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
+            const auto n = value(v) ? ParseWholeOption(v, arg == "--motor" ? 1 : 0, hi) : std::nullopt;
+            if (!n)
+                return arg + " " + v + ": expected a whole number from " + (arg == "--motor" ? "1" : "0") + " to "
+                       + std::to_string(hi);
+            (arg == "--motor" ? o.reportSettings.motor : arg == "--coarse" ? o.reportSettings.coarse : o.reportSettings.fine) =
+                static_cast<int>(*n);
+            o.motorGiven = o.motorGiven || arg == "--motor";
+        } else if (o.report && arg == "--supply") {
+            std::string v;
+            value(v);
+            if (v == "stabilised")
+                o.reportSettings.supplyKind = 1;
+            else if (v == "battery")
+                o.reportSettings.supplyKind = 2;
+            else
+                return "--supply " + v + ": expected stabilised or battery";
+        } else if (o.report && arg == "--brake") {
+            std::string v;
+            value(v);
+            if (!ParseBrakeRange(v, o.reportSettings))
+                return "--brake " + v + ": expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1";
         } else if (arg == "--decimal-separator") {
             std::string v;
             if (!value(v))
@@ -137,12 +214,18 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         } else if (arg != "-" && arg.starts_with("-")) {
             return "unknown option " + args[i];
         } else {
+            if (o.report)
+                return "report reads no script: unexpected " + args[i];
             if (fileGiven)
                 return "more than one script file given";
             o.file = arg;
             fileGiven = true;
         }
     }
+    if ((o.errors || o.randomErrors) && o.bench)
+        return "--errors and --bench both choose the errors: give one";
+    if (o.report && !o.motorGiven && !o.help && !o.version)
+        return "report needs --motor 1, 2 or 3";
     return std::nullopt;
 }
 
@@ -161,7 +244,9 @@ private:
 
 std::string BenchCliUsage()
 {
-    return R"(Usage: ardemix-bench [--errors KA,KT,KV,KC | --errors random] [--decimal-separator C] [FILE]
+    return R"(Usage: ardemix-bench [--errors KA,KT,KV,KC | --errors random | --bench N] [--decimal-separator C] [FILE]
+       ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
+                            [--brake FROM:TO:STEP] [--errors ... | --bench N] [--decimal-separator C]
 
 Runs the Ardemix bench model without a window and prints what its
 instruments show, as a tab-separated table: a header, the start-up row
@@ -173,6 +258,8 @@ Options:
                         (ammeter, tachometer, voltmeter, torque meter); each
                         error is k / 5000. Default 0,0,0,0: the true readings.
   --errors random       draw the errors as the program does at start-up.
+  --bench N             the errors of the bench numbered N: the same four
+                        errors as a window whose notebook shows "Banc n° N".
   --decimal-separator C the character written in the display texts; default:
                         the one of the regional settings (LC_NUMERIC), or '.'.
   --help                this text.
@@ -196,6 +283,18 @@ Columns: line, speed_counter, tachometer, ammeter, voltmeter, torque (21
 significant digits), tachometer_text, brake_percent_text, ammeter_text,
 voltmeter_text, supply_panel_text, torque_text, brake_mode_enabled.
 
+report writes the teacher's answer key to standard output: one
+self-contained HTML page with the characteristic of a motor over a range of
+the coarse brake slider (the motor started first), its table, the curves of
+speed, current, useful power and efficiency against torque, the constants
+derived from them, the locked-rotor resistance and the starting thresholds.
+  --motor 1|2|3           the motor (required)
+  --supply stabilised     default; --coarse (0..75, default 60) and --fine
+                          (0..30, default 0) set its sliders: 12 V by default
+  --supply battery        the battery with its contact closed
+  --brake FROM:TO:STEP    coarse brake positions, default 0:200:5
+Example: ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
+
 Exit status: 0 done; 2 bad option, unreadable file or bad script line (the
 message names the line and the word at fault).
 )";
@@ -217,6 +316,28 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         return kExitOk;
     }
 
+    const std::string separator = o.separator ? *o.separator : UserDecimalSeparator();
+    TBenchState state{};
+    std::string benchLabel = "Instruments sans erreur";
+    if (o.randomErrors)
+        o.bench = TimeOfDaySeed();
+    if (o.bench) {
+        InitBench(state, SeededErrorDraw(*o.bench), separator);
+        benchLabel = "Erreurs des instruments du banc n° " + std::to_string(*o.bench);
+    } else {
+        InitBench(state, FixedDraw(o.errors.value_or(std::array<int, 4>{})), separator);
+        if (o.errors)
+            benchLabel = "Erreurs des instruments données (k = " + std::to_string((*o.errors)[0]) + ", "
+                         + std::to_string((*o.errors)[1]) + ", " + std::to_string((*o.errors)[2]) + ", "
+                         + std::to_string((*o.errors)[3]) + ")";
+    }
+
+    if (o.report) {
+        o.reportSettings.benchLabel = benchLabel;
+        out << AnswerKeyHtml(o.reportSettings, state, separator);
+        return kExitOk;
+    }
+
     std::ifstream file;
     std::istream* script = &in;
     if (o.file != "-") {
@@ -232,13 +353,6 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         }
         script = &file;
     }
-
-    const std::string separator = o.separator ? *o.separator : UserDecimalSeparator();
-    TBenchState state{};
-    if (o.randomErrors)
-        InitBench(state, SeededErrorDraw(TimeOfDaySeed()), separator);
-    else
-        InitBench(state, FixedDraw(o.errors.value_or(std::array<int, 4>{})), separator);
     return RunScript(state, *script, separator, out, err);
 }
 

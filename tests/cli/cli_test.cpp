@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "benchcli.h"
+#include "benchstate.h"
 
 namespace ardemix {
 namespace {
@@ -167,8 +168,55 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
     BadRow{{"--frobnicate"}, "",          "ardemix-bench: unknown option --frobnicate" + kTry, 0},
     BadRow{{"a", "b"}, "",                "ardemix-bench: more than one script file given" + kTry, 0},
     BadRow{{"/nonexistent/script.txt"}, "", "ardemix-bench: /nonexistent/script.txt: cannot open for reading\n", 0},
-    BadRow{{"/"}, "",                     "ardemix-bench: /: is a folder\n", 0}));
+    BadRow{{"/"}, "",                     "ardemix-bench: /: is a folder\n", 0},
+    BadRow{{"--bench", "x"}, "",          "ardemix-bench: --bench x: expected a bench number from 0 to 4294967295" + kTry, 0},
+    BadRow{{"--bench", "1", "--errors", "0,0,0,0"}, "", "ardemix-bench: --errors and --bench both choose the errors: give one" + kTry, 0},
+    BadRow{{"report"}, "",                "ardemix-bench: report needs --motor 1, 2 or 3" + kTry, 0},
+    BadRow{{"report", "--motor", "4"}, "", "ardemix-bench: --motor 4: expected a whole number from 1 to 3" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "--brake", "50:10:5"}, "", "ardemix-bench: --brake 50:10:5: expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "--brake", "0:200:0"}, "", "ardemix-bench: --brake 0:200:0: expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "--supply", "mains"}, "", "ardemix-bench: --supply mains: expected stabilised or battery" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "script.txt"}, "", "ardemix-bench: report reads no script: unexpected script.txt" + kTry, 0},
+    BadRow{{"--motor", "1"}, "",          "ardemix-bench: unknown option --motor" + kTry, 0}));
 // clang-format on
+
+TEST(BenchCli, BenchNumberDrawsTheErrorsOfThatBench)
+{
+    // The window draws its errors from its bench number the same way.
+    SeededErrorDraw draw(4242);
+    std::string ks;
+    for (int i = 0; i < 4; ++i)
+        ks += (i ? "," : "") + std::to_string(draw());
+    const std::string script = "supply=stabilised motor=1 coarse=60 brake_coarse=30\ncoarse=60\n";
+    const CliRun byNumber = RunCli({"--bench", "4242", "--decimal-separator", "."}, script);
+    const CliRun byErrors = RunCli({"--errors", ks, "--decimal-separator", "."}, script);
+    ASSERT_EQ(byNumber.status, 0) << byNumber.err;
+    EXPECT_EQ(byNumber.out, byErrors.out);
+    EXPECT_NE(byNumber.out, RunCli({"--bench", "4243", "--decimal-separator", "."}, script).out);
+}
+
+TEST(BenchCli, ReportIsOneSelfContainedPage)
+{
+    const CliRun r = RunCli({"report", "--motor", "1", "--bench", "4242", "--brake", "0:100:10", "--decimal-separator", ","}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(r.out.find("banc n° 4242"), std::string::npos);
+    EXPECT_NE(r.out.find("Alimentation stabilisée à 12,00 V"), std::string::npos);
+    std::size_t svgs = 0;
+    for (std::size_t at = r.out.find("<svg"); at != std::string::npos; at = r.out.find("<svg", at + 1))
+        ++svgs;
+    EXPECT_EQ(svgs, 4u);
+    EXPECT_EQ(r.out.find("href"), std::string::npos);
+    EXPECT_EQ(r.out.find("src="), std::string::npos);
+    EXPECT_EQ(r.out.find("<script"), std::string::npos);
+    // Eleven brake positions and the locked rotor.
+    std::size_t rows = 0;
+    for (const char* mode : {"<td>Couple frein</td>", "<td>Couple bloqué</td>"})
+        for (std::size_t at = r.out.find(mode); at != std::string::npos; at = r.out.find(mode, at + 1))
+            ++rows;
+    EXPECT_EQ(rows, 12u);
+    EXPECT_NE(r.out.find("<td>Démarrage depuis l'arrêt</td><td>0,63 V</td>"), std::string::npos);
+}
 
 TEST(BenchCli, HelpAndVersion)
 {

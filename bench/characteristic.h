@@ -1,0 +1,92 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "benchstate.h"
+#include "readout.h"
+
+namespace ardemix {
+
+// One measurement as the student notes it: what the instruments showed
+// (their display texts read back as numbers, errors included) and how the
+// bench was set.
+struct MeasurementRow {
+    int MotorIndex = 0;
+    int SupplyKind = 0;
+    double BrakeSetting = 0;  // brake units
+    bool LockedRotor = false;
+    double Voltage = 0;       // V
+    double Current = 0;       // A
+    double Speed = 0;         // rpm
+    double Torque = 0;        // mN.m
+};
+
+// A display text read back as a number; none for a text that is not one.
+std::optional<double> ParseDisplayed(std::string_view text, std::string_view decimalSeparator);
+
+// The row a student would note from the instruments right now.
+MeasurementRow NoteMeasurement(const TBenchState& state, const TReadout& readout, std::string_view decimalSeparator);
+
+// Derived columns.
+double AbsorbedPower(const MeasurementRow& row);             // W, U x I
+double AngularSpeed(const MeasurementRow& row);              // rad/s, 2 pi N / 60
+double UsefulPower(const MeasurementRow& row);               // W, C (N.m) x omega
+std::optional<double> Efficiency(const MeasurementRow& row);  // %, none without absorbed power
+
+// y = intercept + slope x, by least squares.
+struct LineFit {
+    double intercept = 0;
+    double slope = 0;
+    int points = 0;
+};
+std::optional<LineFit> FitLine(const std::vector<std::pair<double, double>>& points);
+
+// What the characteristic tells about the motor.
+struct MotorConstants {
+    std::optional<LineFit> SpeedFit;          // rpm against mN.m
+    std::optional<LineFit> CurrentFit;        // A against mN.m
+    std::optional<double> NoLoadSpeed;        // rpm
+    std::optional<double> StallTorque;        // mN.m
+    std::optional<double> TorqueConstant;     // mN.m per A
+    std::optional<double> NoLoadCurrent;      // A
+    std::optional<double> ArmatureResistance; // ohm, from a locked-rotor row
+};
+
+// The rows that belong to the characteristic: those of the motor of the
+// last row. The fits take the running points (speed above 0) in brake mode;
+// the resistance comes from the last locked-rotor row with a current.
+std::vector<MeasurementRow> CharacteristicRows(const std::vector<MeasurementRow>& rows);
+MotorConstants DeriveConstants(const std::vector<MeasurementRow>& rows);
+
+// The four curves against torque, shared by the notebook's charts and the
+// answer key's drawings so both show the same thing.
+struct PlotSeries {
+    std::string Title;    // "Vitesse"
+    std::string Unit;     // "tr/min"
+    std::vector<std::pair<double, double>> Points;  // (torque mN.m, value)
+    std::optional<LineFit> Fit;
+};
+std::vector<PlotSeries> CharacteristicPlots(const std::vector<MeasurementRow>& rows);
+
+// A round axis range covering [lo, hi] with about `ticks` steps of 1, 2 or 5 x 10^n.
+struct AxisRange {
+    double Min = 0;
+    double Max = 1;
+    double Step = 1;
+};
+AxisRange NiceAxis(double lo, double hi, int ticks = 5);
+
+// The notebook as CSV: a header line naming the bench, the motor and the
+// supply, the column names, then one line per row. With a decimal comma the
+// fields are separated by semicolons, otherwise by commas.
+std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t benchNumber,
+                        std::string_view decimalSeparator);
+
+// "Crouzet 82 830 501", "Alimentation stabilisée", "Couple frein"...
+std::string SupplyName(int supplyKind);
+std::string ModeName(bool lockedRotor);
+
+}  // namespace ardemix
