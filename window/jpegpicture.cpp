@@ -23,8 +23,6 @@ struct FileCloser {
 
 }  // namespace
 
-// Every picture path the program uses ends in .jpg, so the extension is not
-// consulted: whatever the file holds is decoded as JPEG.
 QImage LoadPicture(const QString& path)
 {
     const std::unique_ptr<std::FILE, FileCloser> file(

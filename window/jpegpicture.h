@@ -9,7 +9,8 @@ namespace ardemix {
 // cannot be opened for reading, and "Erreur JPEG #<n>" with libjpeg's own
 // error number when it cannot be decoded (or announces a picture too large
 // to show). A zero-byte file is no error: it gives a null image, which
-// leaves the picture area empty.
+// leaves the picture area empty. The extension is not consulted: every path
+// the program passes ends in .jpg.
 QImage LoadPicture(const QString& path);
 
 }  // namespace ardemix
