@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "formlayout.h"
 
@@ -39,7 +40,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     icon->setGeometry(24, 16, 32, 32);
     icon->setScaledContents(true);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     PlaceLabel(panel, QStringLiteral("ProductName"), QStringLiteral("Ardemix, version 1.0"), {88, 16, 132, 13});
     PlaceLabel(panel, QStringLiteral("Label2"), QStringLiteral("du 10/12/2004"), {88, 32, 73, 13});
@@ -54,6 +54,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     QPushButton* ok = PlaceButton(this, QStringLiteral("OKButton"), QStringLiteral("OK"), {111, 180, 75, 25});
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    // The application's icon may be set after the box is made.
+    findChild<QLabel*>(QStringLiteral("ProgramIcon"))->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    QDialog::showEvent(event);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QKeyEvent;
+class QShowEvent;
 
 namespace ardemix {
 
@@ -18,6 +19,7 @@ public:
     static const QString kContactLine;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 

@@ -134,6 +134,7 @@ void DialogsTest::controls()
 void DialogsTest::aboutBoxShowsTheApplicationIcon()
 {
     TAboutBox box;
+    box.show();
     auto* icon = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
     QCOMPARE(icon->pixmap().toImage(), QApplication::windowIcon().pixmap(32, 32).toImage());
     QVERIFY(icon->hasScaledContents());
@@ -143,6 +144,7 @@ void DialogsTest::aboutBoxShowsTheApplicationIcon()
     QVERIFY(contact->wordWrap() && comments->wordWrap());
     QVERIFY(contact->y() < comments->y());
     QVERIFY(!TAboutBox::kCreditLine.isEmpty() && !TAboutBox::kContactLine.isEmpty());
+    box.hide();
 }
 
 void DialogsTest::keys_data()
