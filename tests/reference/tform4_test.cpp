@@ -94,6 +94,8 @@ void RenameInPlace(TForm4& form, const QString& from, const QString& to)
     editor->setText(to);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(editor.isNull());
+    // A refusal is reported once the editor has closed.
+    QCoreApplication::sendPostedEvents();
 }
 }  // namespace
 
