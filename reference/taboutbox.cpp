@@ -58,8 +58,12 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    // The application's icon may be set after the box is made.
-    findChild<QLabel*>(QStringLiteral("ProgramIcon"))->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    // The application's icon may be set after the box is made; without one,
+    // the program's own picture from its resources.
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = QIcon(QStringLiteral(":/icons/ardemix.png"));
+    findChild<QLabel*>(QStringLiteral("ProgramIcon"))->setPixmap(icon.pixmap(32, 32));
     QDialog::showEvent(event);
 }
 
