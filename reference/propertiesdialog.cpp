@@ -28,15 +28,18 @@ QString SizeOf(const QFileInfo& item)
 {
     const QLocale locale;
     if (item.isDir()) {
-        const qsizetype count = QDir(item.absoluteFilePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-        return count < 2 ? QStringLiteral("%1 élément").arg(count) : QStringLiteral("%1 éléments").arg(locale.toString(count));
+        const QDir folder(item.absoluteFilePath());
+        const qsizetype count = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        return count < 2 ? QStringLiteral("%1 élément").arg(count)
+                         : QStringLiteral("%1 éléments").arg(locale.toString(count));
     }
     const qint64 bytes = item.size();
     const QString exact = bytes < 2 ? QStringLiteral("%1 octet").arg(bytes)
                                     : QStringLiteral("%1 octets").arg(locale.toString(bytes));
     if (bytes < 1024)
         return exact;
-    return QStringLiteral("%1 (%2)").arg(locale.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat), exact);
+    const QString rounded = locale.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return QStringLiteral("%1 (%2)").arg(rounded, exact);
 }
 
 QString PermissionsOf(const QFileInfo& item)
@@ -73,7 +76,8 @@ QDialog* ShowPropertiesDialog(const QFileInfo& item, QWidget* parent)
     addRow("kind", QStringLiteral("Type :"), KindOf(item));
     addRow("size", QStringLiteral("Taille :"), SizeOf(item));
     addRow("location", QStringLiteral("Emplacement :"), QDir::toNativeSeparators(item.absolutePath()));
-    addRow("modified", QStringLiteral("Modifié le :"), QLocale().toString(item.lastModified(), QLocale::ShortFormat));
+    addRow("modified", QStringLiteral("Modifié le :"),
+           QLocale().toString(item.lastModified(), QLocale::ShortFormat));
     addRow("permissions", QStringLiteral("Autorisations :"), PermissionsOf(item));
 
     auto* buttons = new QDialogButtonBox(dialog);

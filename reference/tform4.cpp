@@ -134,7 +134,8 @@ QAction* TForm4::makeAction(const char* name, const QString& caption, void (TFor
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, operation] { RunHandler([this, operation] { (this->*operation)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, operation] { RunHandler([this, operation] { (this->*operation)(); }); });
     return action;
 }
 
