@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   locales xdg-utils tidy fonts-wine fonts-dejavu-core
-  clang libclang-rt-14-dev imagemagick librsvg2-bin
+  clang libclang-rt-14-dev imagemagick librsvg2-bin python3
 )
 
 missing=()

@@ -19,9 +19,14 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH
   ancestor (steps separated by ';', run from start-up with all instrument
   errors 0), and data-expr an arithmetic expression over the columns of the
   printed rows (tachometer, ammeter, voltmeter, torque, speed_counter for
-  the last step; tachometer_2 and so on for step 2). The number written,
-  French style (decimal comma, spaces between thousands), must be the value
-  rounded to the decimals written: within half a unit of its last digit.
+  the last step; tachometer_2 and so on for step 2; also the display texts
+  such as brake_percent_text, and pi, sqrt, abs, min, max). The number
+  written, French style (decimal comma, spaces between thousands), must be
+  the value rounded to the decimals written: within half a unit of its last
+  digit, or within data-tol when the element gives one (for ratios of the
+  model that the readings only approach). data-assert, when present, is a
+  condition over the same rows that must hold (comparisons joined by
+  "and"), for claims such as "starts at 0.63 V but not at 0.62 V".
 
 Prints one line per failure and exits with status 1 if there is any.
 """
