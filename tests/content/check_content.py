@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the documents and resources of the run folder.
 
-usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH
+usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH [--bench-cache FILE]
 
 - The ten documents that the menu opens exist at their paths (exact names,
   spaces and accents included).
@@ -29,10 +29,14 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH
   "and"), for claims such as "starts at 0.63 V but not at 0.62 V".
 
 Prints one line per failure and exits with status 1 if there is any.
+--bench-cache keeps the tables that ardemix-bench printed, by script, in a
+JSON file, so that repeated runs with the same program (the checker's own
+test) ask it only once per script.
 """
 
 import argparse
 import ast
+import json
 import math
 import os
 import re
@@ -209,9 +213,18 @@ def resolve(run_dir, doc_path, url, where):
 
 
 class Bench:
-    def __init__(self, program):
+    def __init__(self, program, cache_file=None):
         self.program = program
+        self.cache_file = cache_file
         self.cache = {}
+        if cache_file and os.path.isfile(cache_file):
+            with open(cache_file, encoding="utf-8") as f:
+                self.cache = json.load(f)
+
+    def save(self):
+        if self.cache_file:
+            with open(self.cache_file, "w", encoding="utf-8") as f:
+                json.dump(self.cache, f)
 
     def rows(self, script):
         if script not in self.cache:
@@ -417,12 +430,13 @@ def main():
     parser.add_argument("run_dir")
     parser.add_argument("--tidy", required=True)
     parser.add_argument("--bench", required=True)
+    parser.add_argument("--bench-cache")
     args = parser.parse_args()
     run_dir = os.path.abspath(args.run_dir)
     if not (os.path.isfile(args.bench) and os.access(args.bench, os.X_OK)):
         print(f"ardemix-bench not found at {args.bench}: build it first", file=sys.stderr)
         return 1
-    bench = Bench(args.bench)
+    bench = Bench(args.bench, args.bench_cache)
 
     for rel in DOCUMENTS:
         if not os.path.isfile(os.path.join(run_dir, rel)):
@@ -477,6 +491,7 @@ def main():
         if rel in pages and not pages[rel].marks:
             fail(rel, "no number checked against the bench (data-expr)")
 
+    bench.save()
     for line in failures:
         print(line)
     marks = sum(len(p.marks) for p in pages.values())

@@ -104,9 +104,9 @@ def apply(root, rel, action, arg):
         f.write(text)
 
 
-def check(root, tidy, bench):
-    r = subprocess.run([sys.executable, CHECKER, root, "--tidy", tidy, "--bench", bench],
-                       capture_output=True, text=True)
+def check(root, tidy, bench, cache):
+    r = subprocess.run([sys.executable, CHECKER, root, "--tidy", tidy, "--bench", bench,
+                        "--bench-cache", cache], capture_output=True, text=True)
     return r.returncode, r.stdout + r.stderr
 
 
@@ -124,10 +124,13 @@ def main():
                 shutil.copytree(os.path.join(args.run_dir, top), os.path.join(root, top))
             return root
 
-        status, output = check(fresh("intact"), args.tidy, args.bench)
+        # The intact run fills the cache of the bench's answers; the damaged
+        # copies reuse it, and ask the bench only about scripts it has not seen.
+        cache = os.path.join(tmp, "bench-cache.json")
+        status, output = check(fresh("intact"), args.tidy, args.bench, cache)
         if status != 0:
             errors.append(f"the intact copy fails the checker:\n{output}")
-        status, output = check(os.path.join(tmp, "intact"), args.tidy, "/nonexistent/ardemix-bench")
+        status, output = check(os.path.join(tmp, "intact"), args.tidy, "/nonexistent/ardemix-bench", cache)
         if status == 0 or "ardemix-bench not found" not in output:
             errors.append(f"a missing ardemix-bench is not reported (status {status}):\n{output}")
 
@@ -138,7 +141,7 @@ def main():
             except (LookupError, OSError) as e:
                 errors.append(f"{case}: cannot damage the copy: {e}")
                 continue
-            status, output = check(root, args.tidy, args.bench)
+            status, output = check(root, args.tidy, args.bench, cache)
             if status != 1 or expected not in output:
                 errors.append(f"{case}: expected status 1 and {expected!r}, got status {status}:\n{output}")
             shutil.rmtree(root)
