@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -52,16 +53,6 @@ constexpr int kLabelSpacing = 3;  // between a readout box and its unit label
 const QString kTitle = QStringLiteral(
     "Simulation de Ardemix \u00e0 aimants permanents par l'\u00e9quipe du projet Ardemix, "
     "atelier de g\u00e9nie \u00e9lectrique.");
-
-// The program's icon, drawn at 32 x 32 and as a scalable picture.
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    for (const char* file : {":/icons/ardemix.png", ":/icons/ardemix.svg"})
-        if (QFile::exists(QString::fromLatin1(file)))
-            icon.addFile(QString::fromLatin1(file));
-    return icon;
-}
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -149,6 +140,15 @@ QRadioButton* MakeRadio(const QString& name, QWidget* parent, const QString& cap
 }
 
 }  // namespace
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const char* file : {":/icons/ardemix.png", ":/icons/ardemix.svg"})
+        if (QFile::exists(QString::fromLatin1(file)))
+            icon.addFile(QString::fromLatin1(file));
+    return icon;
+}
 
 TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent)
     : QMainWindow(parent), m_errorDraw(std::move(errorDraw)), m_buttonFace(QApplication::palette().color(QPalette::Button))
@@ -240,6 +240,11 @@ void TForm1::createMenus()
     addCommand(help, QStringLiteral("Sommaire1"), Text("Sommaire"), &TForm1::Sommaire1Click);
     addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &TForm1::Aidesurlaide1Click);
     addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::Apropos1Click);
+
+    // The menus reached from the keyboard, as on the desktop the bench was
+    // designed for: F10 opens the first one, the arrows go on from there.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)

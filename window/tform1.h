@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -32,6 +33,10 @@ class TPanel;
 // event reaches them through RunHandler, the one place where an error ends
 // the whole chain and is shown in the error box; the handlers call each
 // other directly when the program moves a control itself.
+// The program's icon, drawn at 32 x 32 and as a scalable picture: the bench
+// window's and the about box's.
+QIcon ProgramIcon();
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // How the bench window's controls run their handlers: a change runs its
 // handler once, no change runs nothing, whoever makes it; mouse, keyboard
 // and the program itself all follow the same rules.
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -74,6 +75,7 @@ private slots:
     void selectorColours();
     void typingIntoAReadoutChangesNothing();
     void menuBarCommandRunsOnClick();
+    void menusFromTheKeyboard();
 
 private:
     std::unique_ptr<UiFixture> m_fixture;
@@ -311,6 +313,22 @@ void TForm1ControlsTest::menuBarCommandRunsOnClick()
     SetFileOpener({});
     QCOMPARE(opened.size(), 1);
     QVERIFY(opened.front().endsWith(QStringLiteral("/aide/alimentation/ps5016.htm")));
+}
+
+void TForm1ControlsTest::menusFromTheKeyboard()
+{
+    BenchWindow w;
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    w.form().activateWindow();
+    QTest::keyClick(&w.form(), Qt::Key_F10);
+    QMenu* supplies = w.find<QMenu>("choixdelalimentation1");
+    QVERIFY(supplies->isVisible());
+    QTest::keyClick(supplies, Qt::Key_Down);
+    QTest::keyClick(supplies, Qt::Key_Down);
+    QTest::keyClick(supplies, Qt::Key_Return);
+    QCOMPARE(w.bench().SupplyKind, 2);
+    QVERIFY(!supplies->isVisible());
 }
 
 ARDEMIX_UITEST_MAIN(TForm1ControlsTest)

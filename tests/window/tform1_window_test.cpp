@@ -71,6 +71,7 @@ private slots:
     void documentCommands_data();
     void documentCommands();
     void resourcesCommand();
+    void programIcon();
     void dialogCommands_data();
     void dialogCommands();
     void renderWindow_data();
@@ -648,6 +649,14 @@ void TForm1WindowTest::resourcesCommand()
     QCOMPARE(windows.Form1.ResourcesHome, startFolder + QStringLiteral("/Ressources"));
     QVERIFY(windows.Form4.isVisible());
     QVERIFY(!windows.Form4.isModal());
+}
+
+void TForm1WindowTest::programIcon()
+{
+    ProgramWindows windows([] { return 0; });
+    QVERIFY(!windows.Form1.windowIcon().isNull());
+    QCOMPARE(windows.Form1.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    QVERIFY(!QApplication::windowIcon().isNull());
 }
 
 void TForm1WindowTest::dialogCommands_data()
