@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <clocale>
 
+#include <memory>
+
 #include "benchfont.h"
+#include "errorbox.h"
 #include "programwindows.h"
 
 int main(int, char** argv)
@@ -18,7 +21,13 @@ int main(int, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setFont(ardemix::BenchFont());
 
-    ardemix::ProgramWindows windows;
-    windows.Form1.show();
+    // A window that cannot be built (the browser's start-up folder cannot
+    // be found) stops the program before its main window shows, with the
+    // error box rather than an abort.
+    std::unique_ptr<ardemix::ProgramWindows> windows;
+    ardemix::RunHandler([&] { windows = std::make_unique<ardemix::ProgramWindows>(); });
+    if (!windows)
+        return 1;
+    windows->Form1.show();
     return app.exec();
 }

@@ -1,18 +1,43 @@
 #include "programwindows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace ardemix {
 
 ProgramWindows::ProgramWindows(ErrorDraw errorDraw)
-    : Form1(std::move(errorDraw)), Form4(Form1.ResourcesPath, Form1.ResourcesHome)
+    : Form1(std::move(errorDraw)), Form4(Form1.ResourcesPath, Form1.ResourcesHome),
+      Notebook(Form1, Form1.benchNumber())
 {
     // The about box shows the application's icon.
     QApplication::setWindowIcon(ProgramIcon());
     for (QWidget* secondary : {static_cast<QWidget*>(&OKBottomDlg), static_cast<QWidget*>(&AboutBox),
-                               static_cast<QWidget*>(&Form4)})
+                               static_cast<QWidget*>(&Form4), static_cast<QWidget*>(&Notebook)})
         secondary->setAttribute(Qt::WA_QuitOnClose, false);
     Form1.setSecondaryWindows(&OKBottomDlg, &AboutBox, &Form4);
+    createNotebookMenu();
+    // Closing with rows not yet exported says so in the question.
+    Form1.setCloseNote([this] { return Notebook.closeNote(); });
+}
+
+// "Relevés" comes after every item of the bench's own menu bar.
+void ProgramWindows::createNotebookMenu()
+{
+    QMenu* menu = Form1.menuBar()->addMenu(QStringLiteral("Relevés"));
+    menu->setObjectName(QStringLiteral("Releves1"));
+    QAction* open = menu->addAction(QStringLiteral("Ouvrir le relevé"));
+    open->setObjectName(QStringLiteral("Ouvrirlereleve1"));
+    QObject::connect(open, &QAction::triggered, &Notebook, [this] {
+        Notebook.show();
+        Notebook.raise();
+        Notebook.activateWindow();
+    });
+    menu->addSeparator();
+    Notebook.fillMenu(menu);
+    // Ctrl+M must work while the bench window has the focus.
+    Form1.addAction(Notebook.noteAction());
 }
 
 }  // namespace ardemix

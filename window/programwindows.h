@@ -1,4 +1,5 @@
 #pragma once
+#include "notebookwindow.h"
 #include "taboutbox.h"
 #include "tform1.h"
 #include "tform4.h"
@@ -6,9 +7,10 @@
 
 namespace ardemix {
 
-// The program's four windows, created in this order and alive until the end
-// of the program. Only the bench window's closing ends the program: the
-// three others go with it, shown or not.
+// The program's windows, created in this order and alive until the end of
+// the program: the bench, the help dialog, the about box, the resources
+// browser, then the measurement notebook. Only the bench window's closing
+// ends the program: the others go with it, shown or not.
 struct ProgramWindows {
     explicit ProgramWindows(ErrorDraw errorDraw = {});
 
@@ -16,6 +18,10 @@ struct ProgramWindows {
     TOKBottomDlg OKBottomDlg;
     TAboutBox AboutBox;
     TForm4 Form4;
+    NotebookWindow Notebook;
+
+private:
+    void createNotebookMenu();
 };
 
 }  // namespace ardemix

@@ -150,8 +150,13 @@ QIcon ProgramIcon()
     return icon;
 }
 
-TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent)
-    : QMainWindow(parent), m_errorDraw(std::move(errorDraw)), m_buttonFace(QApplication::palette().color(QPalette::Button))
+TForm1::TForm1(std::uint32_t benchNumber, QWidget* parent) : TForm1(SeededErrorDraw(benchNumber), parent, benchNumber) {}
+
+TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent) : TForm1(std::move(errorDraw), parent, 0) {}
+
+TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
+    : QMainWindow(parent), m_errorDraw(std::move(errorDraw)), m_benchNumber(benchNumber),
+      m_buttonFace(QApplication::palette().color(QPalette::Button))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
@@ -458,10 +463,13 @@ void TForm1::setSecondaryWindows(TOKBottomDlg* help, TAboutBox* about, TForm4* r
 
 void TForm1::setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
 
-bool TForm1::AskCloseConfirmation(QWidget* parent)
+void TForm1::setCloseNote(CloseNote note) { m_closeNote = std::move(note); }
+
+bool TForm1::AskCloseConfirmation(QWidget* parent, const QString& note)
 {
-    QMessageBox box(QMessageBox::Question, Text("Confirmation"), Text("Fermer le programme?"), QMessageBox::NoButton,
-                    parent);
+    const QString question = Text("Fermer le programme?");
+    QMessageBox box(QMessageBox::Question, Text("Confirmation"), note.isEmpty() ? question : question + QLatin1Char('\n') + note,
+                    QMessageBox::NoButton, parent);
     QPushButton* ok = box.addButton(Text("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(Text("Annuler"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
@@ -570,14 +578,18 @@ void TForm1::FormCreate()
     ResourcesPath = CurrentFolder();
     ResourcesHome = JoinStoredPath(ResourcesPath, QStringLiteral("\\Ressources"));
     m_decimalSeparator = UserDecimalSeparator();
-    const ErrorDraw draw = m_errorDraw ? m_errorDraw : ErrorDraw(SeededErrorDraw(TimeOfDaySeed()));
+    if (!m_errorDraw) {
+        m_benchNumber = TimeOfDaySeed();
+        m_errorDraw = SeededErrorDraw(m_benchNumber);
+    }
+    const ErrorDraw draw = m_errorDraw;
     applyReadout(InitBench(m_bench, draw, m_decimalSeparator));
 }
 
 bool TForm1::FormCloseQuery()
 {
     trace(QStringLiteral("FormCloseQuery"));
-    return m_closeQuestion ? m_closeQuestion() : AskCloseConfirmation(this);
+    return m_closeQuestion ? m_closeQuestion() : AskCloseConfirmation(this, m_closeNote ? m_closeNote() : QString());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

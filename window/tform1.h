@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,8 @@ public:
     // `errorDraw` draws the four instrument errors at creation; without one
     // they are drawn from the time of day.
     explicit TForm1(ErrorDraw errorDraw = {}, QWidget* parent = nullptr);
+    // A bench whose errors are drawn from its number, as at every start-up.
+    explicit TForm1(std::uint32_t benchNumber, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The folder the resources browser shows when it opens, and the
@@ -51,6 +54,11 @@ public:
     QString ResourcesHome;
 
     const TBenchState& bench() const { return m_bench; }
+    // The seed the instrument errors were drawn from ("Banc n° N"); 0 when
+    // a test handed its own draws.
+    std::uint32_t benchNumber() const { return m_benchNumber; }
+    // The decimal separator the instruments show now.
+    const std::string& decimalSeparator() const { return m_decimalSeparator; }
 
     // The three windows the menu commands show; they outlive this one's
     // event handling.
@@ -59,8 +67,12 @@ public:
     // The question put before closing; returns true to let the program end.
     using CloseQuestion = std::function<bool()>;
     void setCloseQuestion(CloseQuestion question);
+    // A line the question adds below "Fermer le programme?" when something
+    // would be lost, or empty.
+    using CloseNote = std::function<QString()>;
+    void setCloseNote(CloseNote note);
     // The program's own question: "Fermer le programme?" with OK and Annuler.
-    static bool AskCloseConfirmation(QWidget* parent);
+    static bool AskCloseConfirmation(QWidget* parent, const QString& note = {});
 
     // Called with each handler's name as it starts, and with "Solve",
     // "ShowReadings" and "Load <path>" for those steps, so that an event
@@ -127,6 +139,8 @@ protected:
 private:
     using Handler = void (TForm1::*)();
 
+    TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber);
+
     void createMenus();
     void createControlPanel(TPanel* parent);
     void createBrakeModeArea(TPanel* parent);
@@ -154,6 +168,8 @@ private:
 
     TBenchState m_bench{};
     ErrorDraw m_errorDraw;
+    std::uint32_t m_benchNumber = 0;
+    CloseNote m_closeNote;
     std::string m_decimalSeparator;
     CloseQuestion m_closeQuestion;
     HandlerTrace m_trace;

@@ -1,0 +1,407 @@
+#include "notebookwindow.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "characteristiccharts.h"
+#include "controls.h"
+#include "errorbox.h"
+#include "motortable.h"
+#include "tform1.h"
+
+namespace ardemix {
+
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("Moteur"),      QStringLiteral("Alimentation"), QStringLiteral("Frein (unités)"),
+    QStringLiteral("Mode"),        QStringLiteral("U (V)"),        QStringLiteral("I (A)"),
+    QStringLiteral("N (tr/min)"),  QStringLiteral("C (mN.m)"),     QStringLiteral("P absorbée (W)"),
+    QStringLiteral("P utile (W)"), QStringLiteral("Rendement (%)")};
+
+// The cells of one row, as the table, the report and the CSV show them.
+QStringList Cells(const MeasurementRow& row, std::string_view sep)
+{
+    const auto num = [&](double x, int decimals) {
+        return QString::fromStdString(FormatReading(static_cast<Real>(x), decimals, sep));
+    };
+    const auto eta = Efficiency(row);
+    return {row.MotorIndex != 0 ? QString::fromUtf8(MotorName(row.MotorIndex).data(),
+                                                    static_cast<qsizetype>(MotorName(row.MotorIndex).size()))
+                                : QString(),
+            QString::fromStdString(SupplyName(row.SupplyKind)),
+            num(row.BrakeSetting, 2),
+            QString::fromStdString(ModeName(row.LockedRotor)),
+            num(row.Voltage, 2),
+            num(row.Current, 2),
+            num(row.Speed, 0),
+            num(row.Torque, 0),
+            num(AbsorbedPower(row), 2),
+            num(UsefulPower(row), 2),
+            eta ? num(*eta, 2) : QString()};
+}
+
+[[noreturn]] void WriteFailed(const QString& path, const QString& reason)
+{
+    throw HandlerError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason).toStdString());
+}
+
+// The range question of the automatic sweep.
+std::optional<NotebookWindow::SweepRange> AskSweepRange(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Relevé automatique"));
+    auto* form = new QFormLayout(&dialog);
+    auto* from = new QSpinBox(&dialog);
+    auto* to = new QSpinBox(&dialog);
+    auto* step = new QSpinBox(&dialog);
+    from->setRange(0, kCoarseBrakeMax);
+    to->setRange(0, kCoarseBrakeMax);
+    to->setValue(kCoarseBrakeMax);
+    step->setRange(1, kCoarseBrakeMax);
+    step->setValue(10);
+    form->addRow(QStringLiteral("Frein, gros réglage : de"), from);
+    form->addRow(QStringLiteral("à"), to);
+    form->addRow(QStringLiteral("par pas de"), step);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return NotebookWindow::SweepRange{std::min(from->value(), to->value()), std::max(from->value(), to->value()),
+                                      step->value()};
+}
+
+}  // namespace
+
+NotebookWindow::NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget* parent)
+    : QMainWindow(parent), m_bench(bench), m_benchNumber(benchNumber)
+{
+    setObjectName(QStringLiteral("NotebookWindow"));
+    setWindowTitle(QStringLiteral("Relevés"));
+    resize(900, 720);
+    m_sweepQuestion = AskSweepRange;
+    m_saveQuestion = [](QWidget* parentWidget, const QString& caption, const QString& filter) {
+        return QFileDialog::getSaveFileName(parentWidget, caption, QString(), filter);
+    };
+    createActions();
+    createCentralWidget();
+    refresh();
+}
+
+NotebookWindow::~NotebookWindow() = default;
+
+void NotebookWindow::createActions()
+{
+    const auto command = [this](const QString& name, const QString& caption, auto handler) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        return action;
+    };
+    m_note = command(QStringLiteral("Noterlamesure1"), QStringLiteral("Noter la mesure"), &NotebookWindow::NoteMeasurement);
+    // The program's one shortcut, working from both windows.
+    m_note->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_note->setShortcutContext(Qt::ApplicationShortcut);
+    m_sweep = command(QStringLiteral("Releveautomatique1"), QStringLiteral("Relevé automatique…"), &NotebookWindow::askAndSweep);
+    m_clear = command(QStringLiteral("Effacerlereleve1"), QStringLiteral("Effacer le relevé"), &NotebookWindow::ClearNotebook);
+    m_exportCsv = command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
+    m_exportChart = command(QStringLiteral("Exporterlegraphique1"), QStringLiteral("Exporter le graphique…"),
+                            &NotebookWindow::askAndWriteChart);
+    m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Imprimer le compte rendu…"),
+                      &NotebookWindow::askAndWriteReport);
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("Relevés"));
+    menu->addActions({m_note, m_sweep, m_clear});
+    menu->addSeparator();
+    menu->addActions({m_exportCsv, m_exportChart, m_print});
+}
+
+void NotebookWindow::fillMenu(QMenu* menu)
+{
+    menu->addActions({m_note, m_sweep, m_clear});
+    menu->addSeparator();
+    menu->addActions({m_exportCsv, m_exportChart, m_print});
+}
+
+void NotebookWindow::createCentralWidget()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* top = new QHBoxLayout;
+    m_benchLabel = new QLabel(central);
+    m_benchLabel->setObjectName(QStringLiteral("BenchNumber"));
+    QFont bold = m_benchLabel->font();
+    bold.setBold(true);
+    m_benchLabel->setFont(bold);
+    auto* noteButton = new QPushButton(QStringLiteral("Noter la mesure"), central);
+    noteButton->setObjectName(QStringLiteral("NoteButton"));
+    noteButton->setToolTip(QStringLiteral("Ctrl+M"));
+    connect(noteButton, &QPushButton::clicked, m_note, &QAction::trigger);
+    top->addWidget(m_benchLabel);
+    top->addStretch();
+    top->addWidget(noteButton);
+    layout->addLayout(top);
+
+    auto* split = new QSplitter(Qt::Vertical, central);
+    m_table = new QTableWidget(0, static_cast<int>(kColumns.size()), split);
+    m_table->setObjectName(QStringLiteral("NotebookTable"));
+    m_table->setHorizontalHeaderLabels(kColumns);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_charts = new CharacteristicCharts(split);
+    m_charts->setObjectName(QStringLiteral("NotebookCharts"));
+    layout->addWidget(split, 1);
+    m_constants = new QLabel(central);
+    m_constants->setObjectName(QStringLiteral("DerivedConstants"));
+    m_constants->setWordWrap(true);
+    layout->addWidget(m_constants);
+    setCentralWidget(central);
+}
+
+void NotebookWindow::refresh()
+{
+    const std::string sep = m_bench.decimalSeparator();
+    m_benchLabel->setText(QStringLiteral("Banc n° %1").arg(m_benchNumber));
+    m_table->setRowCount(static_cast<int>(m_rows.size()));
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const QStringList cells = Cells(m_rows[r], sep);
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c >= 2 && c != 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(static_cast<int>(r), c, item);
+        }
+    }
+    if (!m_rows.empty())
+        m_table->scrollToBottom();
+    m_charts->setRows(m_rows, sep);
+    m_constants->setText(constantsText());
+    emit rowsChanged();
+}
+
+QString NotebookWindow::constantsText() const
+{
+    const MotorConstants k = DeriveConstants(m_rows);
+    const std::string sep = m_bench.decimalSeparator();
+    const auto value = [&](const std::optional<double>& v, int decimals, const char* unit) {
+        return v ? QString::fromStdString(FormatReading(static_cast<Real>(*v), decimals, sep)) + QLatin1Char(' ')
+                       + QString::fromUtf8(unit)
+                 : QStringLiteral("—");
+    };
+    return QStringLiteral("Vitesse à vide : %1 · Couple de démarrage : %2 · Constante de couple : %3 · "
+                          "Courant à vide : %4 · Résistance d'induit : %5")
+        .arg(value(k.NoLoadSpeed, 0, "tr/min"), value(k.StallTorque, 0, "mN.m"),
+             value(k.TorqueConstant, 2, "mN.m/A"), value(k.NoLoadCurrent, 2, "A"),
+             value(k.ArmatureResistance, 2, "Ω"));
+}
+
+void NotebookWindow::NoteMeasurement()
+{
+    m_rows.push_back(ardemix::NoteMeasurement(m_bench.bench(), m_bench.displayedReadout(), m_bench.decimalSeparator()));
+    refresh();
+}
+
+void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
+{
+    if (step < 1 || from > to)
+        return;
+    const auto slider = TForm1::Slider::CoarseBrake;
+    const int original = m_bench.slider(slider)->value();
+    // A solve at a neighbouring position and back gives the running point
+    // of a motor that has just started, as a second look would.
+    const auto solveAgainAt = [&](int position) {
+        m_bench.moveSlider(slider, position < kCoarseBrakeMax ? position + 1 : position - 1);
+        m_bench.moveSlider(slider, position);
+    };
+    for (int position = from; position <= to; position += step) {
+        const bool wasAtRest = m_bench.bench().TachometerReading == 0;
+        if (m_bench.slider(slider)->value() == position)
+            solveAgainAt(position);
+        else
+            m_bench.moveSlider(slider, position);
+        if (wasAtRest && m_bench.bench().TachometerReading != 0)
+            solveAgainAt(position);
+        m_rows.push_back(ardemix::NoteMeasurement(m_bench.bench(), m_bench.displayedReadout(), m_bench.decimalSeparator()));
+    }
+    m_bench.moveSlider(slider, original);
+    refresh();
+}
+
+void NotebookWindow::ClearNotebook()
+{
+    m_rows.clear();
+    m_exported = 0;
+    refresh();
+}
+
+int NotebookWindow::unexportedRows() const { return static_cast<int>(m_rows.size() - std::min(m_exported, m_rows.size())); }
+
+QString NotebookWindow::closeNote() const
+{
+    const int n = unexportedRows();
+    if (n == 0)
+        return {};
+    return n == 1 ? QStringLiteral("Le relevé d'une mesure n'a pas été exporté.")
+                  : QStringLiteral("Le relevé de %1 mesures n'a pas été exporté.").arg(n);
+}
+
+void NotebookWindow::WriteCsv(const QString& path)
+{
+    const std::string csv = NotebookCsv(m_rows, m_benchNumber, m_bench.decimalSeparator());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        WriteFailed(path, file.errorString());
+    file.write(csv.data(), static_cast<qint64>(csv.size()));
+    if (!file.commit())
+        WriteFailed(path, file.errorString());
+    m_exported = m_rows.size();
+}
+
+void NotebookWindow::WriteChart(const QString& path)
+{
+    const QSize size(1200, 840);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        // Render into memory first: a failed write then leaves no half file.
+        QByteArray svg;
+        {
+            QBuffer buffer(&svg);
+            QSvgGenerator generator;
+            generator.setOutputDevice(&buffer);
+            generator.setSize(size);
+            generator.setViewBox(QRect(QPoint(0, 0), size));
+            generator.setTitle(QStringLiteral("Relevés, banc n° %1").arg(m_benchNumber));
+            QPainter painter(&generator);
+            m_charts->render(painter, QRect(QPoint(0, 0), size));
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            WriteFailed(path, file.errorString());
+        file.write(svg);
+        if (!file.commit())
+            WriteFailed(path, file.errorString());
+        return;
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        m_charts->render(painter, image.rect());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        WriteFailed(path, file.errorString());
+    if (!image.save(&file, "PNG"))
+        WriteFailed(path, QStringLiteral("l'image n'a pas pu être encodée"));
+    if (!file.commit())
+        WriteFailed(path, file.errorString());
+}
+
+void NotebookWindow::WriteReport(const QString& path)
+{
+    const std::string sep = m_bench.decimalSeparator();
+    QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(m_benchNumber);
+    html += QStringLiteral("<p>%1</p>").arg(constantsText().toHtmlEscaped());
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+    for (const QString& column : kColumns)
+        html += QStringLiteral("<th>%1</th>").arg(column.toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (const MeasurementRow& row : m_rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : Cells(row, sep))
+            html += QStringLiteral("<td align=\"right\">%1</td>").arg(cell.toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+
+    // Into memory first, so that a failed write leaves nothing behind.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle(QStringLiteral("Compte rendu, banc n° %1").arg(m_benchNumber));
+        writer.setResolution(150);
+        QPainter painter(&writer);
+        const QRect page = painter.viewport();
+        QTextDocument document;
+        document.setDefaultFont(QFont(font().family(), 9));
+        document.setHtml(html);
+        document.setPageSize(page.size());
+        document.drawContents(&painter);
+        writer.newPage();
+        m_charts->render(painter, QRect(page.topLeft(), QSize(page.width(), page.width() * 7 / 10)));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        WriteFailed(path, file.errorString());
+    file.write(pdf);
+    if (!file.commit())
+        WriteFailed(path, file.errorString());
+    m_exported = m_rows.size();
+}
+
+QString NotebookWindow::askSaveFile(const QString& caption, const QString& filter, const QString& suffix)
+{
+    QString path = m_saveQuestion ? m_saveQuestion(this, caption, filter) : QString();
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += suffix;
+    return path;
+}
+
+void NotebookWindow::askAndSweep()
+{
+    if (const auto range = m_sweepQuestion ? m_sweepQuestion(this) : std::nullopt)
+        SweepCoarseBrake(range->from, range->to, range->step);
+}
+
+void NotebookWindow::askAndWriteCsv()
+{
+    const QString path = askSaveFile(QStringLiteral("Exporter en CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"));
+    if (!path.isEmpty())
+        WriteCsv(path);
+}
+
+void NotebookWindow::askAndWriteChart()
+{
+    const QString path = askSaveFile(QStringLiteral("Exporter le graphique"),
+                                     QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"), QStringLiteral(".png"));
+    if (!path.isEmpty())
+        WriteChart(path);
+}
+
+void NotebookWindow::askAndWriteReport()
+{
+    const QString path = askSaveFile(QStringLiteral("Imprimer le compte rendu"), QStringLiteral("PDF (*.pdf)"),
+                                     QStringLiteral(".pdf"));
+    if (!path.isEmpty())
+        WriteReport(path);
+}
+
+}  // namespace ardemix

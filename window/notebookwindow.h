@@ -1,0 +1,107 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "characteristic.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class QWidget;
+
+namespace ardemix {
+
+class TForm1;
+class CharacteristicCharts;
+
+// The measurement notebook ("Relevés"): a table of what the instruments
+// showed, the curves against torque with their fits, and the exports a lab
+// report needs. It reads the bench only through what the bench window
+// displays and moves only the controls a student would.
+class NotebookWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget* parent = nullptr);
+    ~NotebookWindow() override;
+
+    // The commands, also placed in the bench window's "Relevés" menu.
+    QAction* noteAction() const { return m_note; }
+    QAction* sweepAction() const { return m_sweep; }
+    QAction* clearAction() const { return m_clear; }
+    QAction* exportCsvAction() const { return m_exportCsv; }
+    QAction* exportChartAction() const { return m_exportChart; }
+    QAction* printAction() const { return m_print; }
+    // Adds the commands to a menu, after "Ouvrir le relevé".
+    void fillMenu(QMenu* menu);
+
+    // Appends what the instruments show now.
+    void NoteMeasurement();
+    // Records one row per coarse brake position from `from` to `to`, each at
+    // the steady running point, then puts the brake back.
+    void SweepCoarseBrake(int from, int to, int step);
+    void ClearNotebook();
+    // The writes behind the export commands. A failure raises HandlerError
+    // naming the file and the reason; the rows stay.
+    void WriteCsv(const QString& path);
+    void WriteChart(const QString& path);  // .svg, otherwise PNG
+    void WriteReport(const QString& path);  // PDF
+
+    const std::vector<MeasurementRow>& rows() const { return m_rows; }
+    std::uint32_t benchNumber() const { return m_benchNumber; }
+    // Rows noted since the last CSV export or printed report.
+    int unexportedRows() const;
+    // The line the close confirmation adds while rows are unexported, or empty.
+    QString closeNote() const;
+
+    // Questions put to the user; tests answer them.
+    struct SweepRange {
+        int from = 0;
+        int to = 200;
+        int step = 10;
+    };
+    using SweepQuestion = std::function<std::optional<SweepRange>(QWidget* parent)>;
+    void setSweepQuestion(SweepQuestion question) { m_sweepQuestion = std::move(question); }
+    // Returns the file chosen to save into, or empty to cancel.
+    using SaveQuestion = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+    void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+
+signals:
+    void rowsChanged();
+
+private:
+    void createActions();
+    void createCentralWidget();
+    void refresh();
+    QString constantsText() const;
+    QString askSaveFile(const QString& caption, const QString& filter, const QString& suffix);
+    void askAndSweep();
+    void askAndWriteCsv();
+    void askAndWriteChart();
+    void askAndWriteReport();
+
+    TForm1& m_bench;
+    std::uint32_t m_benchNumber;
+    std::vector<MeasurementRow> m_rows;
+    std::size_t m_exported = 0;
+
+    QAction* m_note = nullptr;
+    QAction* m_sweep = nullptr;
+    QAction* m_clear = nullptr;
+    QAction* m_exportCsv = nullptr;
+    QAction* m_exportChart = nullptr;
+    QAction* m_print = nullptr;
+    QLabel* m_benchLabel = nullptr;
+    QLabel* m_constants = nullptr;
+    QTableWidget* m_table = nullptr;
+    CharacteristicCharts* m_charts = nullptr;
+
+    SweepQuestion m_sweepQuestion;
+    SaveQuestion m_saveQuestion;
+};
+
+}  // namespace ardemix
