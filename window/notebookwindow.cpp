@@ -24,6 +24,7 @@
 #include <QSvgGenerator>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "characteristiccharts.h"
@@ -67,6 +68,18 @@ QStringList Cells(const MeasurementRow& row, std::string_view sep)
 [[noreturn]] void WriteFailed(const QString& path, const QString& reason)
 {
     throw HandlerError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason).toStdString());
+}
+
+// Every export is made in memory first and written in one go: a failed
+// write leaves the old file, or none, and never half a file.
+void SaveBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        WriteFailed(path, file.errorString());
+    file.write(bytes);
+    if (!file.commit())
+        WriteFailed(path, file.errorString());
 }
 
 // The range question of the automatic sweep.
@@ -273,12 +286,7 @@ QString NotebookWindow::closeNote() const
 void NotebookWindow::WriteCsv(const QString& path)
 {
     const std::string csv = NotebookCsv(m_rows, m_benchNumber, m_bench.decimalSeparator());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        WriteFailed(path, file.errorString());
-    file.write(csv.data(), static_cast<qint64>(csv.size()));
-    if (!file.commit())
-        WriteFailed(path, file.errorString());
+    SaveBytes(path, QByteArray::fromStdString(csv));
     m_exported = m_rows.size();
 }
 
@@ -286,7 +294,6 @@ void NotebookWindow::WriteChart(const QString& path)
 {
     const QSize size(1200, 840);
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        // Render into memory first: a failed write then leaves no half file.
         QByteArray svg;
         {
             QBuffer buffer(&svg);
@@ -298,12 +305,7 @@ void NotebookWindow::WriteChart(const QString& path)
             QPainter painter(&generator);
             m_charts->render(painter, QRect(QPoint(0, 0), size));
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            WriteFailed(path, file.errorString());
-        file.write(svg);
-        if (!file.commit())
-            WriteFailed(path, file.errorString());
+        SaveBytes(path, svg);
         return;
     }
     QImage image(size, QImage::Format_RGB32);
@@ -312,13 +314,12 @@ void NotebookWindow::WriteChart(const QString& path)
         QPainter painter(&image);
         m_charts->render(painter, image.rect());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        WriteFailed(path, file.errorString());
-    if (!image.save(&file, "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
         WriteFailed(path, QStringLiteral("l'image n'a pas pu être encodée"));
-    if (!file.commit())
-        WriteFailed(path, file.errorString());
+    SaveBytes(path, png);
 }
 
 void NotebookWindow::WriteReport(const QString& path)
@@ -326,7 +327,7 @@ void NotebookWindow::WriteReport(const QString& path)
     const std::string sep = m_bench.decimalSeparator();
     QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(m_benchNumber);
     html += QStringLiteral("<p>%1</p>").arg(constantsText().toHtmlEscaped());
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (const QString& column : kColumns)
         html += QStringLiteral("<th>%1</th>").arg(column.toHtmlEscaped());
     html += QStringLiteral("</tr>");
@@ -338,32 +339,32 @@ void NotebookWindow::WriteReport(const QString& path)
     }
     html += QStringLiteral("</table>");
 
-    // Into memory first, so that a failed write leaves nothing behind.
+    // The curves go in as a picture after the table; the document is laid
+    // out on as many pages as the table needs.
+    QImage charts(QSize(1600, 1120), QImage::Format_RGB32);
+    charts.fill(Qt::white);
+    {
+        QPainter painter(&charts);
+        m_charts->render(painter, charts.rect());
+    }
+    html += QStringLiteral("<h2>Courbes</h2><p><img src=\"ardemix:charts.png\" width=\"720\"></p>");
+
     QByteArray pdf;
     {
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        // Landscape: the eleven columns fit without wrapping.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                                         QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("Compte rendu, banc n° %1").arg(m_benchNumber));
-        writer.setResolution(150);
-        QPainter painter(&writer);
-        const QRect page = painter.viewport();
         QTextDocument document;
-        document.setDefaultFont(QFont(font().family(), 9));
+        document.setDefaultFont(QFont(font().family(), 8));
+        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ardemix:charts.png")), charts);
         document.setHtml(html);
-        document.setPageSize(page.size());
-        document.drawContents(&painter);
-        writer.newPage();
-        m_charts->render(painter, QRect(page.topLeft(), QSize(page.width(), page.width() * 7 / 10)));
+        document.print(&writer);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        WriteFailed(path, file.errorString());
-    file.write(pdf);
-    if (!file.commit())
-        WriteFailed(path, file.errorString());
+    SaveBytes(path, pdf);
     m_exported = m_rows.size();
 }
 

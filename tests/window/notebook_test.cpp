@@ -272,7 +272,9 @@ private slots:
         notebook.resize(1000, 800);
         notebook.show();
         const QImage shot = notebook.grab().toImage();
-        QVERIFY(shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("notebook-window.png"))));
+        const QDir build(QCoreApplication::applicationDirPath());
+        QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
+        notebook.WriteReport(build.filePath(QStringLiteral("notebook-report.pdf")));
         QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text().contains(QStringLiteral("Résistance d'induit : 0.52")));
     }
 
