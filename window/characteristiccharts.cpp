@@ -26,8 +26,11 @@ QChartView* ChartAt(QWidget* owner, int index)
 void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
 {
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // Removing an axis hands it back to us.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     chart->setTitle(QString::fromStdString(plot.Title + " (" + plot.Unit + ")"));
     chart->legend()->hide();
 
