@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -121,6 +122,15 @@ NotebookWindow::NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget
     m_sweepQuestion = AskSweepRange;
     m_saveQuestion = [](QWidget* parentWidget, const QString& caption, const QString& filter) {
         return QFileDialog::getSaveFileName(parentWidget, caption, QString(), filter);
+    };
+    m_clearQuestion = [](QWidget* parentWidget, const QString& text) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Relevés"), text, QMessageBox::NoButton, parentWidget);
+        QPushButton* yes = box.addButton(QStringLiteral("Effacer"), QMessageBox::AcceptRole);
+        QPushButton* no = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
     };
     createActions();
     createCentralWidget();
@@ -267,6 +277,9 @@ void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
 
 void NotebookWindow::ClearNotebook()
 {
+    if (unexportedRows() > 0 && m_clearQuestion
+        && !m_clearQuestion(this, QStringLiteral("Effacer le relevé ?\n") + closeNote()))
+        return;
     m_rows.clear();
     m_exported = 0;
     refresh();

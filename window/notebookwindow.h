@@ -44,6 +44,8 @@ public:
     // Records one row per coarse brake position from `from` to `to`, each at
     // the steady running point, then puts the brake back.
     void SweepCoarseBrake(int from, int to, int step);
+    // Empties the notebook; rows not yet exported are cleared only if the
+    // user confirms.
     void ClearNotebook();
     // The writes behind the export commands. A failure raises HandlerError
     // naming the file and the reason; the rows stay.
@@ -69,6 +71,9 @@ public:
     // Returns the file chosen to save into, or empty to cancel.
     using SaveQuestion = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
     void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+    // Asked before unexported rows are cleared; true clears them.
+    using ClearQuestion = std::function<bool(QWidget* parent, const QString& text)>;
+    void setClearQuestion(ClearQuestion question) { m_clearQuestion = std::move(question); }
 
 signals:
     void rowsChanged();
@@ -102,6 +107,7 @@ private:
 
     SweepQuestion m_sweepQuestion;
     SaveQuestion m_saveQuestion;
+    ClearQuestion m_clearQuestion;
 };
 
 }  // namespace ardemix

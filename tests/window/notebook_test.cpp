@@ -177,6 +177,41 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    void clearingAsksOnlyForUnexportedRows_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("left");
+        QTest::addRow("kept") << false << false << true << 2;
+        QTest::addRow("cleared") << false << true << true << 0;
+        QTest::addRow("exported") << true << false << false << 0;
+    }
+
+    void clearingAsksOnlyForUnexportedRows()
+    {
+        QFETCH(bool, exported);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(int, left);
+        BenchWindow w;
+        NotebookWindow notebook(w.form(), 0);
+        notebook.NoteMeasurement();
+        notebook.NoteMeasurement();
+        if (exported)
+            notebook.WriteCsv(QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("r.csv")));
+        QString question;
+        notebook.setClearQuestion([&](QWidget*, const QString& text) {
+            question = text;
+            return answer;
+        });
+        notebook.clearAction()->trigger();
+        QCOMPARE(!question.isEmpty(), asked);
+        if (asked)
+            QCOMPARE(question, QStringLiteral("Effacer le relevé ?\nLe relevé de 2 mesures n'a pas été exporté."));
+        QCOMPARE(static_cast<int>(notebook.rows().size()), left);
+    }
+
     void chartAndReportFiles_data()
     {
         QTest::addColumn<QString>("name");
