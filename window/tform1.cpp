@@ -200,6 +200,9 @@ void TForm1::createMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    // Twelve items share the fixed 792-pixel bar: a narrower padding than the
+    // style's keeps every one of them in view, none behind an overflow button.
+    bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 2px; } QMenuBar::item { padding: 2px 4px; }"));
     const auto submenu = [bar](const char* name, const char* caption) {
         QMenu* menu = bar->addMenu(Text(caption));
         menu->setObjectName(QString::fromLatin1(name));

@@ -286,6 +286,14 @@ private slots:
         QCOMPARE(commands, (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
                                         "Exporter en CSV…", "Exporter le graphique…", "Imprimer le compte rendu…"}));
         QCOMPARE(windows.Notebook.benchNumber(), windows.Form1.benchNumber());
+        // Every item fits the fixed-width bar: none hides behind the overflow button.
+        windows.Form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
+        QMenuBar* menuBar = windows.Form1.menuBar();
+        for (QAction* item : bar) {
+            const QRect place = menuBar->actionGeometry(item);
+            QVERIFY2(place.isValid() && place.right() < menuBar->width(), qPrintable(item->text()));
+        }
 
         windows.Form1.show();
         windows.Form1.activateWindow();
