@@ -126,6 +126,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
         StoreVoltageCoarse(s, cfg.coarse);
         StoreVoltageFine(s, cfg.fine);
     }
+    const Real supplyVolts = s.SupplyVoltage;
     std::vector<MeasurementRow> rows;
     std::vector<int> positions;
     bool started = false;
@@ -147,9 +148,9 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
 
     const MotorConstants k = DeriveConstants(rows);
     const std::string motor = "Moteur " + std::string(MotorName(cfg.motor));
-    const std::string supply = cfg.supplyKind == 2
-                                   ? "Batterie 12" + std::string(sep) + "55 V, contact fermé"
-                                   : "Alimentation stabilisée à " + FormatReading(static_cast<Real>(cfg.coarse) / 5 + static_cast<Real>(cfg.fine) / 100, 2, sep) + " V";
+    const std::string supply = (cfg.supplyKind == 2 ? "Batterie " : "Alimentation stabilisée à ")
+                               + FormatReading(supplyVolts, 2, sep)
+                               + (cfg.supplyKind == 2 ? " V, contact fermé" : " V");
 
     std::string h;
     h += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Corrigé : " + Escape(motor)

@@ -158,10 +158,7 @@ void NotebookWindow::createActions()
                             &NotebookWindow::askAndWriteChart);
     m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Imprimer le compte rendu…"),
                       &NotebookWindow::askAndWriteReport);
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("Relevés"));
-    menu->addActions({m_note, m_sweep, m_clear});
-    menu->addSeparator();
-    menu->addActions({m_exportCsv, m_exportChart, m_print});
+    fillMenu(menuBar()->addMenu(QStringLiteral("Relevés")));
 }
 
 void NotebookWindow::fillMenu(QMenu* menu)
@@ -243,9 +240,14 @@ QString NotebookWindow::constantsText() const
              value(k.ArmatureResistance, 2, "Ω"));
 }
 
+MeasurementRow NotebookWindow::currentRow() const
+{
+    return ardemix::NoteMeasurement(m_bench.bench(), m_bench.displayedReadout(), m_bench.decimalSeparator());
+}
+
 void NotebookWindow::NoteMeasurement()
 {
-    m_rows.push_back(ardemix::NoteMeasurement(m_bench.bench(), m_bench.displayedReadout(), m_bench.decimalSeparator()));
+    m_rows.push_back(currentRow());
     refresh();
 }
 
@@ -269,7 +271,7 @@ void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
             m_bench.moveSlider(slider, position);
         if (wasAtRest && m_bench.bench().TachometerReading != 0)
             solveAgainAt(position);
-        m_rows.push_back(ardemix::NoteMeasurement(m_bench.bench(), m_bench.displayedReadout(), m_bench.decimalSeparator()));
+        m_rows.push_back(currentRow());
     }
     m_bench.moveSlider(slider, original);
     refresh();

@@ -82,6 +82,8 @@ private:
     void createActions();
     void createCentralWidget();
     void refresh();
+    // What the instruments show now, as a student notes it.
+    MeasurementRow currentRow() const;
     QString constantsText() const;
     QString askSaveFile(const QString& caption, const QString& filter, const QString& suffix);
     void askAndSweep();
