@@ -39,6 +39,35 @@ void StoreBrakeCoarse(TBenchState& state, int position)
     StoreBrakeSetting(state);
 }
 
+void SetSupplyKind(TBenchState& state, std::int32_t kind) { state.SupplyKind = kind; }
+
+void ConnectStabilisedSupply(TBenchState& state)
+{
+    state.SourceResistance = 0;
+    state.BatteryOpen = 0;
+    state.SupplyVoltage = state.VoltageCoarse + state.VoltageFine;
+}
+
+void ConnectBattery(TBenchState& state)
+{
+    state.SourceResistance = kBatteryResistance;
+    StoreContactOpen(state);
+}
+
+void ChooseStabilisedSupply(TBenchState& state)
+{
+    SetSupplyKind(state, kStabilisedSupply);
+    ConnectStabilisedSupply(state);
+}
+
+void ChooseBattery(TBenchState& state)
+{
+    SetSupplyKind(state, kBattery);
+    ConnectBattery(state);
+}
+
+void SwitchOffSupply(TBenchState& state) { state.SupplyVoltage = 0; }
+
 void StoreContactOpen(TBenchState& state)
 {
     state.SupplyVoltage = 0;
@@ -50,6 +79,25 @@ void StoreContactClosed(TBenchState& state)
 {
     state.SupplyVoltage = kBatteryVoltage;
     state.BatteryOpen = 0;
+}
+
+void ChooseMotor(TBenchState& state, std::int32_t motorIndex) { state.MotorIndex = motorIndex; }
+
+void SetLockedRotor(TBenchState& state, bool locked) { state.LockedRotor = locked ? 1 : 0; }
+
+void PutAtRest(TBenchState& state)
+{
+    state.SpeedCounter = 0;
+    state.TachometerReading = 0;
+}
+
+void AssumeTurning(TBenchState& state) { state.TachometerReading = 1; }
+
+void ResetBenchFields(TBenchState& state)
+{
+    state.BrakeSetting = 0;
+    PutAtRest(state);
+    state.LockedRotor = 0;
 }
 
 }  // namespace ardemix

@@ -18,11 +18,11 @@ using namespace ardemix;
 TBenchState WorstCase()
 {
     TBenchState s{};
-    s.MotorIndex = 3;
-    s.SupplyKind = 1;
+    ChooseMotor(s, 3);
+    ChooseStabilisedSupply(s);
     StoreVoltageCoarse(s, kCoarseVoltageMax);
     StoreVoltageFine(s, kFineVoltageMax);
-    s.TachometerReading = 1;
+    AssumeTurning(s);
     return s;
 }
 
@@ -30,11 +30,11 @@ TBenchState WorstCase()
 TBenchState TypicalCase()
 {
     TBenchState s{};
-    s.MotorIndex = 1;
-    s.SupplyKind = 1;
+    ChooseMotor(s, 1);
+    ChooseStabilisedSupply(s);
     StoreVoltageCoarse(s, 60);
     StoreBrakeCoarse(s, 20);
-    s.TachometerReading = 1;
+    AssumeTurning(s);
     return s;
 }
 

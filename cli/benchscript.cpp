@@ -84,17 +84,12 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
         if (name == "motor") {
             if (!ParseWhole(value, 0, kMotorCount, n, error, word, "motor"))
                 return false;
-            s.MotorIndex = n;
+            ChooseMotor(s, n);
         } else if (name == "supply") {
             if (value == "stabilised") {
-                s.SupplyKind = 1;
-                s.SourceResistance = 0;
-                s.BatteryOpen = 0;
-                s.SupplyVoltage = s.VoltageCoarse + s.VoltageFine;
+                ChooseStabilisedSupply(s);
             } else if (value == "battery") {
-                s.SupplyKind = 2;
-                s.SourceResistance = kBatteryResistance;
-                StoreContactOpen(s);
+                ChooseBattery(s);
             } else {
                 error = {word, "expected stabilised or battery"};
                 return false;
@@ -128,9 +123,9 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
             StoreBrakeCoarse(s, n);
         } else if (name == "mode") {
             if (value == "frein") {
-                s.LockedRotor = 0;
+                SetLockedRotor(s, false);
             } else if (value == "bloque") {
-                s.LockedRotor = 1;
+                SetLockedRotor(s, true);
             } else {
                 error = {word, "expected frein or bloque"};
                 return false;
@@ -140,8 +135,7 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
                 error = {word, "expected rest=1"};
                 return false;
             }
-            s.SpeedCounter = 0;
-            s.TachometerReading = 0;
+            PutAtRest(s);
         } else {
             error = {word, "unknown setting"};
             return false;

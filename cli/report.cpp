@@ -99,10 +99,11 @@ std::optional<int> StartingHundredths(int motor, bool turning)
 {
     for (int h = 0; h <= kCoarseVoltageMax * 20 + kFineVoltageMax; ++h) {
         TBenchState s{};
-        s.MotorIndex = motor;
+        ChooseMotor(s, motor);
         StoreVoltageCoarse(s, h / 20);
         StoreVoltageFine(s, h % 20);
-        s.TachometerReading = turning ? 1 : 0;
+        if (turning)
+            AssumeTurning(s);
         ComputeOperatingPoint(s);
         if (s.SpeedCounter - 1 > 0)
             return h;
@@ -117,12 +118,12 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
     const auto num = [&](double x, int decimals) { return Escape(FormatReading(static_cast<Real>(x), decimals, sep)); };
 
     // Set the bench up as the window would, then start the motor.
-    s.MotorIndex = cfg.motor;
-    s.SupplyKind = cfg.supplyKind;
-    if (cfg.supplyKind == 2) {
-        s.SourceResistance = kBatteryResistance;
+    ChooseMotor(s, cfg.motor);
+    if (cfg.supplyKind == kBattery) {
+        ChooseBattery(s);
         StoreContactClosed(s);
     } else {
+        ChooseStabilisedSupply(s);
         StoreVoltageCoarse(s, cfg.coarse);
         StoreVoltageFine(s, cfg.fine);
     }
@@ -142,7 +143,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
     }
     // The locked rotor at the same supply gives the armature resistance.
     StoreBrakeCoarse(s, 0);
-    s.LockedRotor = 1;
+    SetLockedRotor(s, true);
     const TReadout locked = SolveOperatingPoint(s, sep);
     rows.push_back(NoteMeasurement(s, locked, sep));
 

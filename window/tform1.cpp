@@ -21,6 +21,7 @@
 #include <QStyle>
 
 #include "benchfont.h"
+#include "benchslider.h"
 #include "controls.h"
 #include "documentlauncher.h"
 #include "errorbox.h"
@@ -88,7 +89,7 @@ QLabel* MakeLabel(const QString& name, QWidget* parent, const QString& text, int
 
 QScrollBar* MakeSlider(const QString& name, QWidget* parent, int maximum, int x, int y, const QString& accessibleName)
 {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    auto* bar = new BenchSlider(parent);
     bar->setObjectName(name);
     bar->setAccessibleName(accessibleName);
     bar->setRange(0, maximum);
@@ -597,6 +598,12 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The session's end was already agreed to: the close that follows the
+    // session manager's "die" must not ask a second time, nor be refused.
+    if (m_sessionEndAgreed) {
+        event->accept();
+        return;
+    }
     bool allowed = false;
     RunHandler([&] { allowed = FormCloseQuery(); });
     if (allowed)
@@ -609,14 +616,23 @@ void TForm1::closeEvent(QCloseEvent* event)
 // session manager that the program declines to end.
 void TForm1::commitSession(QSessionManager& manager)
 {
-    if (!manager.allowsInteraction())
-        return;
-    bool allowed = false;
-    RunHandler([&] { allowed = FormCloseQuery(); });
-    if (allowed)
+    if (confirmSessionEnd(manager.allowsInteraction()))
         manager.release();
     else
         manager.cancel();
+}
+
+bool TForm1::confirmSessionEnd(bool mayAsk)
+{
+    if (!m_sessionEndAgreed) {
+        bool allowed = true;
+        // Without leave to ask, the session ends all the same: asking would
+        // only hold it up.
+        if (mayAsk)
+            RunHandler([&] { allowed = FormCloseQuery(); });
+        m_sessionEndAgreed = allowed;
+    }
+    return m_sessionEndAgreed;
 }
 
 void TForm1::changeEvent(QEvent* event)
@@ -645,7 +661,7 @@ void TForm1::Alimentationstabilise1Click()
 {
     trace(QStringLiteral("Alimentationstabilise1Click"));
     ResetBench();  // the previous supply back to rest
-    m_bench.SupplyKind = 1;
+    SetSupplyKind(m_bench, kStabilisedSupply);
     ResetBench();
     loadPicture(QStringLiteral("image/moteur.jpg"));
     Panel33->setTextColor(Qt::black);
@@ -653,8 +669,7 @@ void TForm1::Alimentationstabilise1Click()
     Panel36->hide();
     Panel13->show();
     Panel31->hide();
-    m_bench.SourceResistance = 0;
-    m_bench.BatteryOpen = 0;
+    ConnectStabilisedSupply(m_bench);
     showReadings();
 }
 
@@ -662,7 +677,7 @@ void TForm1::batterie1Click()
 {
     trace(QStringLiteral("batterie1Click"));
     ResetBench();
-    m_bench.SupplyKind = 2;
+    SetSupplyKind(m_bench, kBattery);
     ResetBench();
     loadPicture(QStringLiteral("image/batO.jpg"));
     Panel33->setTextColor(Qt::black);
@@ -670,9 +685,7 @@ void TForm1::batterie1Click()
     Panel36->hide();
     Panel31->show();
     Panel13->hide();
-    m_bench.SourceResistance = kBatteryResistance;
-    m_bench.OpenCircuitVoltage = kBatteryVoltage;
-    m_bench.BatteryOpen = 1;
+    ConnectBattery(m_bench);
     showReadings();
 }
 
@@ -711,7 +724,7 @@ void TForm1::RadioButton4Click()
 void TForm1::chooseMotor(int motorIndex)
 {
     ResetBench();
-    m_bench.MotorIndex = motorIndex;
+    ChooseMotor(m_bench, motorIndex);
     Panel5->setTextColor(Qt::black);
     Panel5->setCaption(Text("Moteur ") + QString::fromUtf8(MotorName(motorIndex)));
 }
@@ -753,7 +766,7 @@ void TForm1::ScrollBar3Change()
 void TForm1::RadioButton1Click()
 {
     trace(QStringLiteral("RadioButton1Click"));
-    m_bench.LockedRotor = 0;
+    SetLockedRotor(m_bench, false);
     solve();
     Panel17->show();
     Panel20->hide();
@@ -762,7 +775,7 @@ void TForm1::RadioButton1Click()
 void TForm1::RadioButton2Click()
 {
     trace(QStringLiteral("RadioButton2Click"));
-    m_bench.LockedRotor = 1;
+    SetLockedRotor(m_bench, true);
     solve();
     Panel17->hide();
     Panel20->show();
@@ -771,24 +784,21 @@ void TForm1::RadioButton2Click()
 void TForm1::ResetBench()
 {
     trace(QStringLiteral("ResetBench"));
-    if (m_bench.SupplyKind == 1) {
+    if (m_bench.SupplyKind == kStabilisedSupply) {
         setPosition(ScrollBar1, 0, &TForm1::ScrollBar1Change);
         setPosition(ScrollBar2, 0, &TForm1::ScrollBar2Change);
         setPosition(ScrollBar3, 0, &TForm1::ScrollBar3Change);
         setPosition(ScrollBar4, 0, &TForm1::ScrollBar4Change);
         select(RadioButton1, &TForm1::RadioButton1Click);
-        m_bench.SupplyVoltage = 0;
-    } else if (m_bench.SupplyKind == 2) {
+        SwitchOffSupply(m_bench);
+    } else if (m_bench.SupplyKind == kBattery) {
         loadPicture(QStringLiteral("image/batO.jpg"));
         setPosition(ScrollBar3, 0, &TForm1::ScrollBar3Change);
         setPosition(ScrollBar1, 0, &TForm1::ScrollBar1Change);
         select(RadioButton1, &TForm1::RadioButton1Click);
         select(RadioButton3, &TForm1::RadioButton3Click);
     }
-    m_bench.BrakeSetting = 0;
-    m_bench.SpeedCounter = 0;
-    m_bench.TachometerReading = 0;
-    m_bench.LockedRotor = 0;
+    ResetBenchFields(m_bench);
     showReadings();
 }
 

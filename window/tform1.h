@@ -93,6 +93,10 @@ public:
     // Window events.
     void FormCreate();
     bool FormCloseQuery();
+    // The desktop session is ending: asks the close question once for this
+    // ending (only when `mayAsk`) and returns whether the program agrees to
+    // end. Once agreed, the closing that follows asks nothing more.
+    bool confirmSessionEnd(bool mayAsk);
 
     // Supply.
     void Alimentationstabilise1Click();
@@ -175,6 +179,7 @@ private:
     HandlerTrace m_trace;
     QColor m_buttonFace;
     bool m_centred = false;
+    bool m_sessionEndAgreed = false;
 
     TOKBottomDlg* m_helpDialog = nullptr;
     TAboutBox* m_aboutBox = nullptr;

@@ -15,16 +15,16 @@ namespace ardemix::test {
 inline TBenchState Bench(int motor, Real volts, Real brake, bool battery = false, bool locked = false)
 {
     TBenchState s{};
-    s.MotorIndex = motor;
-    s.SupplyKind = battery ? 2 : 1;
+    ChooseMotor(s, motor);
     if (battery) {
-        s.SourceResistance = kBatteryResistance;
+        ChooseBattery(s);
         StoreContactClosed(s);
     } else {
-        s.SupplyVoltage = volts;
+        ChooseStabilisedSupply(s);
+        s.SupplyVoltage = volts;  // any voltage, not only the sliders' steps
     }
-    s.BrakeSetting = brake;
-    s.LockedRotor = locked ? 1 : 0;
+    s.BrakeSetting = brake;       // likewise any brake command
+    SetLockedRotor(s, locked);
     return s;
 }
 

@@ -67,6 +67,8 @@ private slots:
     void keyboardSteps_data();
     void keyboardSteps();
     void draggingRunsOncePerPosition();
+    void fastDragPassesEveryPosition();
+    void middleClickStepsByOne();
     void radioSelection_data();
     void radioSelection();
     void contactClosedTwiceSolvesOnce();
@@ -201,6 +203,51 @@ void TForm1ControlsTest::draggingRunsOncePerPosition()
     QCOMPARE(steps.count(QStringLiteral("Solve")), positions.count());
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 1, start.y()));
     QCOMPARE(w.takeSteps(), QStringList());
+}
+
+// A thumb thrown across the trough in one mouse move still reaches every
+// position in between, each with its own handler and solve, so the motor
+// keeps turning and the end point is the running point, not the start.
+void TForm1ControlsTest::fastDragPassesEveryPosition()
+{
+    BenchWindow& w = *m_window;
+    w.perform("Moteurn11");
+    QScrollBar* bar = w.slider(QStringLiteral("ScrollBar2"));
+    QSignalSpy positions(bar, &QScrollBar::valueChanged);
+    w.takeSteps();
+    const QPoint start = SubControlCentre(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    QTest::mouseMove(bar, QPoint(bar->width() * 4 / 5, start.y()));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() * 4 / 5, start.y()));
+    const int end = bar->value();
+    QVERIFY2(end > 10, "one move crosses many positions");
+    QCOMPARE(positions.count(), end);
+    for (int i = 0; i < end; ++i)
+        QCOMPARE(positions.at(i).at(0).toInt(), i + 1);
+    const QStringList steps = w.takeSteps();
+    QCOMPARE(steps.count(QStringLiteral("ScrollBar2Change")), end);
+    QCOMPARE(steps.count(QStringLiteral("Solve")), end);
+    const QString dragged = w.text(QStringLiteral("LabeledEdit2"));
+
+    // The same positions set one by one from code give the same reading.
+    BenchWindow slow;
+    slow.perform("Alimentationstabilise1 Moteurn11");
+    for (int p = 1; p <= end; ++p)
+        slow.slider(QStringLiteral("ScrollBar2"))->setValue(p);
+    QCOMPARE(dragged, slow.text(QStringLiteral("LabeledEdit2")));
+    QVERIFY(dragged != QStringLiteral("0"));
+}
+
+// The middle button is a plain click: one position towards the pointer,
+// never a jump to it.
+void TForm1ControlsTest::middleClickStepsByOne()
+{
+    BenchWindow& w = *m_window;
+    QScrollBar* bar = w.slider(QStringLiteral("ScrollBar3"));
+    const QPoint trough(bar->width() * 3 / 4, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, trough);
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(w.takeSteps(), (QStringList{QStringLiteral("ScrollBar3Change"), QStringLiteral("Solve")}));
 }
 
 // A click on a button that is not selected runs its handler once; a click

@@ -65,6 +65,8 @@ private slots:
     void decimalSeparator();
     void closeQuestionInjected_data();
     void closeQuestionInjected();
+    void sessionEndAsksOnce_data();
+    void sessionEndAsksOnce();
     void closeQuestionDialog_data();
     void closeQuestionDialog();
     void closingEndsTheProgramWithTheBrowserOpen();
@@ -547,6 +549,47 @@ void TForm1WindowTest::closeQuestionInjected()
     QCOMPARE(w.form().isVisible(), !answer);
     QCOMPARE(w.form().displayedReadout(), before);
     QCOMPARE(w.takeSteps(), QStringList{QStringLiteral("FormCloseQuery")});
+}
+
+// The desktop session ending: one question for the ending; once agreed,
+// the close that the session manager's "die" brings goes through without
+// asking again; refused, the program stays and a later close asks anew.
+void TForm1WindowTest::sessionEndAsksOnce_data()
+{
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("OK")              << true  << true  << 1 << true;
+    QTest::newRow("Annuler")         << true  << false << 1 << false;
+    QTest::newRow("no interaction")  << false << false << 0 << true;
+}
+
+void TForm1WindowTest::sessionEndAsksOnce()
+{
+    QFETCH(bool, mayAsk);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, agreed);
+    BenchWindow w;
+    int asked = 0;
+    w.form().setCloseQuestion([&] {
+        ++asked;
+        return answer;
+    });
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    QCOMPARE(w.form().confirmSessionEnd(mayAsk), agreed);
+    QCOMPARE(asked, questions);
+    // A second request for the same ending asks nothing more once agreed.
+    if (agreed) {
+        QVERIFY(w.form().confirmSessionEnd(true));
+        QCOMPARE(asked, questions);
+    }
+    // The session manager's "die": the program quits, closing its windows.
+    const bool closed = w.form().close();
+    QCOMPARE(closed, agreed ? true : answer);
+    QCOMPARE(asked, agreed ? questions : questions + 1);
 }
 
 // The program's own question, answered the ways a user can.

@@ -1,0 +1,73 @@
+#include "benchslider.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace ardemix {
+
+namespace {
+
+// The same event with the middle button read as the left one, so that the
+// style's "middle click jumps to the pointer" never applies.
+QMouseEvent AsLeftButton(const QMouseEvent& event)
+{
+    const auto asLeft = [](Qt::MouseButtons buttons) {
+        if (buttons & Qt::MiddleButton)
+            buttons = (buttons & ~Qt::MouseButtons(Qt::MiddleButton)) | Qt::LeftButton;
+        return buttons;
+    };
+    const Qt::MouseButton button = event.button() == Qt::MiddleButton ? Qt::LeftButton : event.button();
+    return QMouseEvent(event.type(), event.position(), event.scenePosition(), event.globalPosition(), button,
+                       asLeft(event.buttons()), event.modifiers(), event.pointingDevice());
+}
+
+}  // namespace
+
+BenchSlider::BenchSlider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+template <class Base>
+void BenchSlider::stepThrough(Base base)
+{
+    const int before = value();
+    {
+        const QSignalBlocker silent(this);
+        base();
+    }
+    const int target = value();
+    if (target == before)
+        return;
+    {
+        const QSignalBlocker silent(this);
+        setValue(before);
+    }
+    const int step = target > before ? 1 : -1;
+    for (int position = before + step;; position += step) {
+        setValue(position);
+        // A handler may have moved the slider itself: follow it, do not fight it.
+        if (position == target || value() != position)
+            break;
+    }
+}
+
+void BenchSlider::mousePressEvent(QMouseEvent* event)
+{
+    QMouseEvent left = AsLeftButton(*event);
+    stepThrough([&] { QScrollBar::mousePressEvent(&left); });
+    event->setAccepted(left.isAccepted());
+}
+
+void BenchSlider::mouseMoveEvent(QMouseEvent* event)
+{
+    QMouseEvent left = AsLeftButton(*event);
+    stepThrough([&] { QScrollBar::mouseMoveEvent(&left); });
+    event->setAccepted(left.isAccepted());
+}
+
+void BenchSlider::mouseReleaseEvent(QMouseEvent* event)
+{
+    QMouseEvent left = AsLeftButton(*event);
+    stepThrough([&] { QScrollBar::mouseReleaseEvent(&left); });
+    event->setAccepted(left.isAccepted());
+}
+
+}  // namespace ardemix

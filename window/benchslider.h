@@ -1,0 +1,28 @@
+#pragma once
+#include <QScrollBar>
+
+namespace ardemix {
+
+// A horizontal slider of the bench. Every position the thumb passes through
+// while it is dragged is a position of the bench: a fast drag from 0 to 60
+// reaches 1, 2, ... 60 in turn, each with its own valueChanged, so each
+// change handler sees the bench as it would under a slow hand (a motor that
+// was turning keeps turning). A middle click acts as a plain click: one
+// position towards the pointer, never a jump.
+class BenchSlider : public QScrollBar {
+public:
+    explicit BenchSlider(QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Lets the scroll bar work out where `event` puts the thumb without
+    // telling anyone, then walks the value there one position at a time.
+    template <class Base>
+    void stepThrough(Base base);
+};
+
+}  // namespace ardemix
