@@ -158,5 +158,88 @@ TEST(BatteryContact, OpenAndClosed)
     EXPECT_EQ(s.BatteryOpen, 1);
 }
 
+// Every bench operation writes its own fields and no other: each row applies
+// one operation to a bench in use and states every field it changes.
+struct OperationCase {
+    const char* name;
+    void (*apply)(TBenchState&);
+    void (*changes)(TBenchState&);  // the expected writes, made by hand
+};
+
+TBenchState BenchInUse()
+{
+    TBenchState s{};
+    ChooseMotor(s, 1);
+    ChooseStabilisedSupply(s);
+    StoreVoltageCoarse(s, 60);
+    StoreVoltageFine(s, 7);
+    StoreBrakeCoarse(s, 50);
+    StoreBrakeFine(s, 3);
+    SetLockedRotor(s, true);
+    s.SpeedCounter = 3000;  // as a solve leaves them
+    s.TachometerReading = 2999;
+    return s;
+}
+
+void ExpectSameFields(const TBenchState& a, const TBenchState& b)
+{
+    using test::SameBits;
+#define ARDEMIX_SAME_REAL(f) EXPECT_TRUE(SameBits(a.f, b.f)) << #f << ": " << static_cast<double>(a.f) << " vs " << static_cast<double>(b.f)
+    ARDEMIX_SAME_REAL(ArmatureCurrent); ARDEMIX_SAME_REAL(TorqueReading); ARDEMIX_SAME_REAL(LoadCurrent);
+    ARDEMIX_SAME_REAL(LossCurrent); ARDEMIX_SAME_REAL(BrakeCurrent); ARDEMIX_SAME_REAL(SupplyVoltage);
+    ARDEMIX_SAME_REAL(VoltageCoarse); ARDEMIX_SAME_REAL(VoltageFine); ARDEMIX_SAME_REAL(OpenCircuitVoltage);
+    ARDEMIX_SAME_REAL(VoltmeterReading); ARDEMIX_SAME_REAL(AmmeterReading); ARDEMIX_SAME_REAL(BrakeSetting);
+    ARDEMIX_SAME_REAL(BrakeFine); ARDEMIX_SAME_REAL(BrakeCoarse); ARDEMIX_SAME_REAL(BrakePercent);
+    ARDEMIX_SAME_REAL(TachometerReading); ARDEMIX_SAME_REAL(SpeedCounter); ARDEMIX_SAME_REAL(PreviousTachometerReading);
+    ARDEMIX_SAME_REAL(TachometerError); ARDEMIX_SAME_REAL(VoltmeterError); ARDEMIX_SAME_REAL(TorqueError);
+    ARDEMIX_SAME_REAL(AmmeterError); ARDEMIX_SAME_REAL(SourceResistance);
+#undef ARDEMIX_SAME_REAL
+    EXPECT_EQ(a.LockedRotor, b.LockedRotor);
+    EXPECT_EQ(a.MotorIndex, b.MotorIndex);
+    EXPECT_EQ(a.BatteryOpen, b.BatteryOpen);
+    EXPECT_EQ(a.SupplyKind, b.SupplyKind);
+}
+
+class BenchOperationTest : public ::testing::TestWithParam<OperationCase> {};
+
+TEST_P(BenchOperationTest, WritesItsOwnFieldsOnly)
+{
+    TBenchState got = BenchInUse();
+    GetParam().apply(got);
+    TBenchState want = BenchInUse();
+    GetParam().changes(want);
+    ExpectSameFields(got, want);
+}
+
+// clang-format off
+const OperationCase kOperations[] = {
+    {"SupplyKindBattery",   [](TBenchState& s) { SetSupplyKind(s, kBattery); },
+                            [](TBenchState& s) { s.SupplyKind = 2; }},
+    {"ConnectStabilised",   [](TBenchState& s) { ConnectStabilisedSupply(s); },
+                            [](TBenchState& s) { s.SourceResistance = 0; s.BatteryOpen = 0; s.SupplyVoltage = 12.07L; }},
+    {"ChooseBattery",       [](TBenchState& s) { ChooseBattery(s); },
+                            [](TBenchState& s) { s.SupplyKind = 2; s.SourceResistance = 0.01L; s.SupplyVoltage = 0;
+                                                 s.OpenCircuitVoltage = 12.55L; s.BatteryOpen = 1; }},
+    {"SwitchOff",           [](TBenchState& s) { SwitchOffSupply(s); },
+                            [](TBenchState& s) { s.SupplyVoltage = 0; }},
+    {"ContactClosed",       [](TBenchState& s) { StoreContactClosed(s); },
+                            [](TBenchState& s) { s.SupplyVoltage = 12.55L; s.BatteryOpen = 0; }},
+    {"ChooseMotor",         [](TBenchState& s) { ChooseMotor(s, 3); },
+                            [](TBenchState& s) { s.MotorIndex = 3; }},
+    {"BrakeMode",           [](TBenchState& s) { SetLockedRotor(s, false); },
+                            [](TBenchState& s) { s.LockedRotor = 0; }},
+    {"PutAtRest",           [](TBenchState& s) { PutAtRest(s); },
+                            [](TBenchState& s) { s.SpeedCounter = 0; s.TachometerReading = 0; }},
+    {"AssumeTurning",       [](TBenchState& s) { AssumeTurning(s); },
+                            [](TBenchState& s) { s.TachometerReading = 1; }},
+    {"ResetBenchFields",    [](TBenchState& s) { ResetBenchFields(s); },
+                            [](TBenchState& s) { s.BrakeSetting = 0; s.SpeedCounter = 0; s.TachometerReading = 0;
+                                                 s.LockedRotor = 0; }},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Operations, BenchOperationTest, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ardemix
