@@ -13,13 +13,6 @@ namespace ardemix {
 // font when it was loaded at start-up) at 8 points.
 QFont EightPointFont();
 
-// Centres a top-level window, frame included, on its screen.
-void CentreOnScreen(QWidget& window);
-
-// The secondary windows open centred the first time; later showings keep
-// the place where the user left them.
-void CentreOnFirstShowing(QWidget& window);
-
 // A label at its designed place. The designed sizes fit the 8-point dialog
 // font; a wider fallback font widens the label rather than clipping it. A
 // word-wrapped label keeps its width and grows downwards instead.

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "formlayout.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -64,6 +65,7 @@ QDialog* ShowPropertiesDialog(const QFileInfo& item, QWidget* parent)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFont(EightPointFont());
     dialog->setWindowTitle(QStringLiteral("Propriétés de %1").arg(item.fileName()));
+    CentreOnFirstShowing(*dialog);
 
     auto* form = new QFormLayout;
     const auto addRow = [dialog, form](const char* name, const QString& caption, const QString& value) {

@@ -9,6 +9,8 @@
 #include <QShowEvent>
 
 #include "formlayout.h"
+#include "programicon.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -59,10 +61,10 @@ TAboutBox::TAboutBox(QWidget* parent)
 void TAboutBox::showEvent(QShowEvent* event)
 {
     // The application's icon may be set after the box is made; without one,
-    // the program's own picture from its resources.
+    // the program's own.
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
-        icon = QIcon(QStringLiteral(":/icons/ardemix.png"));
+        icon = ProgramIcon();
     findChild<QLabel*>(QStringLiteral("ProgramIcon"))->setPixmap(icon.pixmap(32, 32));
     QDialog::showEvent(event);
 }

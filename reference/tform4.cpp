@@ -9,20 +9,21 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "connecthandler.h"
 #include "documentlauncher.h"
 #include "errorbox.h"
 #include "fileoperations.h"
 #include "foldermodel.h"
 #include "formlayout.h"
 #include "propertiesdialog.h"
+#include "questionbox.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -41,13 +42,9 @@ public:
 
 bool AskBeforeTrash(const QFileInfo& item, QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
-                    QStringLiteral("Voulez-vous vraiment placer « %1 » dans la corbeille ?").arg(item.fileName()),
-                    QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Non"), QMessageBox::NoRole));
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskQuestion(parent, QStringLiteral("Confirmation"),
+                       QStringLiteral("Voulez-vous vraiment placer « %1 » dans la corbeille ?").arg(item.fileName()),
+                       QStringLiteral("Oui"), QStringLiteral("Non"), DefaultAnswer::No);
 }
 
 QList<QUrl> LocalFilesOnClipboard()
@@ -75,15 +72,13 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
 
     QAction* home = menuBar()->addAction(QStringLiteral("Repertoire \"ressources\""));
     home->setObjectName(QStringLiteral("Niveaurepertoire1"));
-    connect(home, &QAction::triggered, this, [this] { RunHandler([this] { Niveaurepertoire1Click(); }); });
+    ConnectHandler(home, &QAction::triggered, this, &TForm4::Niveaurepertoire1Click);
 
     m_model = new FolderModel(this);
     // Errors are shown once the editor has closed, not inside its commit.
-    connect(
+    ConnectHandler(
         m_model, &FolderModel::renameFailed, this,
-        [](const QString& newName) {
-            RunHandler([&newName] { Raise(QStringLiteral("Le changement de nom en %1 a échoué").arg(newName)); });
-        },
+        [](const QString& newName) { Raise(QStringLiteral("Le changement de nom en %1 a échoué").arg(newName)); },
         Qt::QueuedConnection);
 
     auto* client = new QWidget(this);
@@ -111,9 +106,9 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     layout->addWidget(m_list);
     setCentralWidget(client);
 
-    connect(m_list, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { RunHandler([&] { openItem(m_model->fileInfo(index)); }); });
-    connect(m_list, &QListView::customContextMenuRequested, this, &TForm4::showContextMenu);
+    ConnectHandler(m_list, &QListView::doubleClicked, this,
+                   [this](const QModelIndex& index) { openItem(m_model->fileInfo(index)); });
+    ConnectHandler(m_list, &QListView::customContextMenuRequested, this, &TForm4::showContextMenu);
 
     m_openAction = makeAction("OpenAction", QStringLiteral("Ouvrir"), &TForm4::openSelected);
     m_copyAction = makeAction("CopyAction", QStringLiteral("Copier"), &TForm4::copyToClipboard);
@@ -134,8 +129,7 @@ QAction* TForm4::makeAction(const char* name, const QString& caption, void (TFor
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this,
-            [this, operation] { RunHandler([this, operation] { (this->*operation)(); }); });
+    ConnectHandler(action, &QAction::triggered, this, operation);
     return action;
 }
 

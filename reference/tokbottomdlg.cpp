@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "formlayout.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 

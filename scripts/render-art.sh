@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the drawings of art/ into the files the program ships:
 #   art/banc.svg         -> run/image/moteur.jpg, batO.jpg, batF.jpg
-#   art/ardemix-icon.svg -> window/icons/ardemix.png (32 x 32, 16 colours),
+#   art/ardemix-icon.svg -> common/icons/ardemix.png (32 x 32, 16 colours),
 #                           ardemix-256.png and ardemix.svg
 # Needs rsvg-convert (librsvg2-bin) and ImageMagick's convert; run it after
 # changing a drawing and commit what it writes.
@@ -20,7 +20,7 @@ picture() {  # <name> <css>
   convert "$tmp/$1.png" -background white -alpha remove -sampling-factor 1x1 \
     -quality 92 -strip "run/image/$1.jpg"
 }
-mkdir -p run/image window/icons
+mkdir -p run/image common/icons
 picture moteur ".stabilisee { $show } .batterie { $hide }"
 picture batO ".stabilisee { $hide } .batterie, .ouvert { $show } .ferme { $hide }"
 picture batF ".stabilisee { $hide } .batterie, .ferme { $show } .ouvert { $hide }"
@@ -29,8 +29,8 @@ picture batF ".stabilisee { $hide } .batterie, .ferme { $show } .ouvert { $hide 
 # an icon of that many colours has.
 rsvg-convert art/ardemix-icon.svg -o "$tmp/icon32.png"
 convert "$tmp/icon32.png" -channel A -threshold 50% +channel -dither None -colors 16 \
-  -strip PNG8:window/icons/ardemix.png
+  -strip PNG8:common/icons/ardemix.png
 rsvg-convert -w 256 -h 256 art/ardemix-icon.svg -o "$tmp/icon256.png"
-convert "$tmp/icon256.png" -strip window/icons/ardemix-256.png
-cp art/ardemix-icon.svg window/icons/ardemix.svg
-echo "render-art: run/image/{moteur,batO,batF}.jpg and window/icons/ardemix{.png,-256.png,.svg}"
+convert "$tmp/icon256.png" -strip common/icons/ardemix-256.png
+cp art/ardemix-icon.svg common/icons/ardemix.svg
+echo "render-art: run/image/{moteur,batO,batF}.jpg and common/icons/ardemix{.png,-256.png,.svg}"

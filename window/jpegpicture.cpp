@@ -1,6 +1,6 @@
 #include "jpegpicture.h"
 
-#include "errorbox.h"
+#include "handlererror.h"
 #include "jpegdecoder.h"
 
 #include <QFile>

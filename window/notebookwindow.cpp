@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -29,10 +28,13 @@
 #include <QVBoxLayout>
 
 #include "characteristiccharts.h"
+#include "connecthandler.h"
 #include "controls.h"
 #include "errorbox.h"
 #include "motortable.h"
+#include "questionbox.h"
 #include "tform1.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -88,6 +90,7 @@ std::optional<NotebookWindow::SweepRange> AskSweepRange(QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Relevé automatique"));
+    CentreOnFirstShowing(dialog);
     auto* form = new QFormLayout(&dialog);
     auto* from = new QSpinBox(&dialog);
     auto* to = new QSpinBox(&dialog);
@@ -124,13 +127,8 @@ NotebookWindow::NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget
         return QFileDialog::getSaveFileName(parentWidget, caption, QString(), filter);
     };
     m_clearQuestion = [](QWidget* parentWidget, const QString& text) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Relevés"), text, QMessageBox::NoButton, parentWidget);
-        QPushButton* yes = box.addButton(QStringLiteral("Effacer"), QMessageBox::AcceptRole);
-        QPushButton* no = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-        box.setDefaultButton(no);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == yes;
+        return AskQuestion(parentWidget, QStringLiteral("Relevés"), text, QStringLiteral("Effacer"),
+                           QStringLiteral("Annuler"), DefaultAnswer::No);
     };
     createActions();
     createCentralWidget();
@@ -144,7 +142,7 @@ void NotebookWindow::createActions()
     const auto command = [this](const QString& name, const QString& caption, auto handler) {
         auto* action = new QAction(caption, this);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        ConnectHandler(action, &QAction::triggered, this, handler);
         return action;
     };
     m_note = command(QStringLiteral("Noterlamesure1"), QStringLiteral("Noter la mesure"), &NotebookWindow::NoteMeasurement);

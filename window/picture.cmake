@@ -9,4 +9,4 @@ target_link_libraries(ardemix_jpegcore PUBLIC ardemix_common PRIVATE JPEG::JPEG)
 
 add_library(ardemix_picture STATIC
   ${CMAKE_CURRENT_LIST_DIR}/jpegpicture.cpp ${CMAKE_CURRENT_LIST_DIR}/jpegpicture.h)
-target_link_libraries(ardemix_picture PUBLIC ardemix_jpegcore ardemix_errorbox Qt6::Gui ardemix_common)
+target_link_libraries(ardemix_picture PUBLIC ardemix_jpegcore ardemix_handlererror Qt6::Gui ardemix_common)

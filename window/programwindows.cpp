@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "connecthandler.h"
+#include "programicon.h"
+
 namespace ardemix {
 
 ProgramWindows::ProgramWindows(ErrorDraw errorDraw)
@@ -29,7 +32,7 @@ void ProgramWindows::createNotebookMenu()
     menu->setObjectName(QStringLiteral("Releves1"));
     QAction* open = menu->addAction(QStringLiteral("Ouvrir le relevé"));
     open->setObjectName(QStringLiteral("Ouvrirlereleve1"));
-    QObject::connect(open, &QAction::triggered, &Notebook, [this] {
+    ConnectHandler(open, &QAction::triggered, &Notebook, [this] {
         Notebook.show();
         Notebook.raise();
         Notebook.activateWindow();

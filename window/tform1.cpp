@@ -3,35 +3,33 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QStyle>
 
 #include "benchfont.h"
 #include "benchslider.h"
+#include "connecthandler.h"
 #include "controls.h"
 #include "documentlauncher.h"
 #include "errorbox.h"
 #include "jpegpicture.h"
 #include "motortable.h"
+#include "programicon.h"
+#include "questionbox.h"
 #include "solver.h"
 #include "taboutbox.h"
 #include "tform4.h"
 #include "tokbottomdlg.h"
 #include "tpanel.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -142,15 +140,6 @@ QRadioButton* MakeRadio(const QString& name, QWidget* parent, const QString& cap
 
 }  // namespace
 
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    for (const char* file : {":/icons/ardemix.png", ":/icons/ardemix.svg"})
-        if (QFile::exists(QString::fromLatin1(file)))
-            icon.addFile(QString::fromLatin1(file));
-    return icon;
-}
-
 TForm1::TForm1(std::uint32_t benchNumber, QWidget* parent) : TForm1(SeededErrorDraw(benchNumber), parent, benchNumber) {}
 
 TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent) : TForm1(std::move(errorDraw), parent, 0) {}
@@ -260,7 +249,7 @@ QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& cap
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    ConnectHandler(action, &QAction::triggered, this, handler);
     return action;
 }
 
@@ -268,7 +257,7 @@ QAction* TForm1::addBarCommand(const QString& name, const QString& caption, Hand
 {
     QAction* action = menuBar()->addAction(caption);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    ConnectHandler(action, &QAction::triggered, this, handler);
     return action;
 }
 
@@ -438,7 +427,7 @@ void TForm1::createPictureArea(TPanel* panel4)
 void TForm1::connectControls()
 {
     const auto onChange = [this](QScrollBar* bar, Handler handler) {
-        connect(bar, &QScrollBar::valueChanged, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        ConnectHandler(bar, &QScrollBar::valueChanged, this, handler);
     };
     onChange(ScrollBar1, &TForm1::ScrollBar1Change);
     onChange(ScrollBar2, &TForm1::ScrollBar2Change);
@@ -447,9 +436,9 @@ void TForm1::connectControls()
 
     // Only becoming selected runs a handler; deselection runs nothing.
     const auto onSelect = [this](QRadioButton* button, Handler handler) {
-        connect(button, &QRadioButton::toggled, this, [this, handler](bool selected) {
+        ConnectHandler(button, &QRadioButton::toggled, this, [this, handler](bool selected) {
             if (selected)
-                RunHandler([&] { (this->*handler)(); });
+                (this->*handler)();
         });
     };
     onSelect(RadioButton1, &TForm1::RadioButton1Click);
@@ -472,15 +461,9 @@ void TForm1::setCloseNote(CloseNote note) { m_closeNote = std::move(note); }
 bool TForm1::AskCloseConfirmation(QWidget* parent, const QString& note)
 {
     const QString question = Text("Fermer le programme?");
-    QMessageBox box(QMessageBox::Question, Text("Confirmation"), note.isEmpty() ? question : question + QLatin1Char('\n') + note,
-                    QMessageBox::NoButton, parent);
-    QPushButton* ok = box.addButton(Text("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(Text("Annuler"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
-    box.exec();
     // Escape and the dialog's close box count as "Annuler".
-    return box.clickedButton() == ok;
+    return AskQuestion(parent, Text("Confirmation"), note.isEmpty() ? question : question + QLatin1Char('\n') + note,
+                       Text("OK"), Text("Annuler"), DefaultAnswer::Yes);
 }
 
 void TForm1::setHandlerTrace(HandlerTrace trace) { m_trace = std::move(trace); }
@@ -647,10 +630,7 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen* where = screen())
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
-                                     where->availableGeometry())
-                     .topLeft());
+        CentreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
 }

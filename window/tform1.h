@@ -1,6 +1,5 @@
 #pragma once
 #include <QColor>
-#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -34,9 +33,6 @@ class TPanel;
 // event reaches them through RunHandler, the one place where an error ends
 // the whole chain and is shown in the error box; the handlers call each
 // other directly when the program moves a control itself.
-// The program's icon, drawn at 32 x 32 and as a scalable picture: the bench
-// window's and the about box's.
-QIcon ProgramIcon();
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -71,7 +67,8 @@ public:
     // would be lost, or empty.
     using CloseNote = std::function<QString()>;
     void setCloseNote(CloseNote note);
-    // The program's own question: "Fermer le programme?" with OK and Annuler.
+    // The program's own question: "Fermer le programme?" with OK and Annuler,
+    // centred on the screen.
     static bool AskCloseConfirmation(QWidget* parent, const QString& note = {});
 
     // Called with each handler's name as it starts, and with "Solve",

@@ -1,6 +1,6 @@
 // The picture loader on pictures and damaged files made here: what loads,
 // with which pixels, and which message every failure gives.
-#include "errorbox.h"
+#include "handlererror.h"
 #include "jpegdecoder.h"
 #include "jpegpicture.h"
 

@@ -69,6 +69,7 @@ private slots:
     void sessionEndAsksOnce();
     void closeQuestionDialog_data();
     void closeQuestionDialog();
+    void closeQuestionCentredOnTheScreen();
     void closingEndsTheProgramWithTheBrowserOpen();
     void documentCommands_data();
     void documentCommands();
@@ -636,6 +637,30 @@ void TForm1WindowTest::closeQuestionDialog()
     QCOMPARE(w.form().close(), closes);
     QVERIFY(seen);
     QCOMPARE(w.form().isVisible(), !closes);
+}
+
+// The question comes up in the middle of the screen's available area, not
+// over the bench window, here moved so that its own centre is far away.
+void TForm1WindowTest::closeQuestionCentredOnTheScreen()
+{
+    BenchWindow w;
+    TForm1& form = w.form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.topLeft() - QPoint(form.frameGeometry().width() / 2, form.frameGeometry().height() / 2));
+    QVERIFY((form.frameGeometry().center() - screen.center()).manhattanLength() > 200);
+    QPoint shownAt;
+    m_fixture->watchdog().expect([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QStringLiteral("Fermer le programme?"));
+        shownAt = box->frameGeometry().center();
+        qobject_cast<QAbstractButton*>(box->escapeButton())->click();
+    });
+    QVERIFY(!form.close());
+    QVERIFY2(std::abs(shownAt.x() - screen.center().x()) <= 1, "not centred across");
+    QVERIFY2(std::abs(shownAt.y() - screen.center().y()) <= 1, "not centred down");
 }
 
 void TForm1WindowTest::closingEndsTheProgramWithTheBrowserOpen()

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
+
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -41,8 +42,10 @@ void ShowErrorBox(const QString& message)
         CurrentHandler()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    ScreenCentredMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    // A path or a file name is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,18 +1,11 @@
 #pragma once
 #include <QString>
+#include <exception>
 #include <functional>
-#include <stdexcept>
-#include <string>
+
+#include "handlererror.h"
 
 namespace ardemix {
-
-// An error raised inside a handler: it ends the handler and every handler
-// that set it off, and its message reaches the user in the error box.
-// Messages are UTF-8.
-class HandlerError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The application's title: the program file's name without folder and
 // without everything from its first full stop, letters after the first in
@@ -24,7 +17,8 @@ QString ApplicationTitle();
 QString ErrorBoxText(const QString& message);
 
 // Shows the application's standard error box (error icon, one OK button,
-// the application's title). Tests replace it to record the messages.
+// the application's title, the text as plain text, centred on the screen).
+// Tests replace it to record the messages.
 using ErrorBoxHandler = std::function<void(const QString& text)>;
 void SetErrorBoxHandler(ErrorBoxHandler handler);
 void ShowErrorBox(const QString& message);
