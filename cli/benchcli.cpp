@@ -5,13 +5,15 @@
 
 #include "controls.h"
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <istream>
+#include <iostream>
 #include <optional>
-#include <ostream>
+#include <unistd.h>
 
 #include "benchscript.h"
+#include "descriptorbuffer.h"
 #include "report.h"
 #include "readout.h"
 
@@ -63,38 +65,9 @@ std::optional<std::array<int, 4>> ParseErrors(std::string_view text)
 // One printable character, in UTF-8. Control characters would break the table.
 bool IsOneCharacter(std::string_view s)
 {
-    if (s.empty())
-        return false;
-    const auto lead = static_cast<unsigned char>(s[0]);
     std::size_t length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        length = 1;
-        cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (s.size() != length)
-        return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80)
-            return false;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    constexpr std::array<char32_t, 4> kShortest = {0, 0, 0x80, 0x800};
-    if (length > 1 && (cp < (length == 4 ? 0x10000 : kShortest[length]) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-        return false;
-    return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0);
+    const std::optional<char32_t> c = DecodeUtf8(s, length);
+    return c && length == s.size() && IsPrintable(*c);
 }
 
 // A whole number in decimal digits within [lo, hi].
@@ -265,7 +238,8 @@ Options:
   --help                this text.
   --version             the version.
 
-Script: one step a line; blank lines and lines starting with '#' are skipped.
+)" "Script: one step a line, at most " + std::to_string(kMaxLineBytes) + R"( bytes; blank lines and lines
+starting with '#' are skipped.
 A step is name=value words separated by blanks, applied left to right; then
 the bench is solved once and one row is printed. Settings carry over.
   motor=0..3              mounted motor (0 none, 1 Crouzet, 2 Maxon, 3 Mabuchi)
@@ -295,8 +269,10 @@ derived from them, the locked-rotor resistance and the starting thresholds.
   --brake FROM:TO:STEP    coarse brake positions, default 0:200:5
 Example: ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
 
-Exit status: 0 done; 2 bad option, unreadable file or bad script line (the
-message names the line and the word at fault).
+Exit status: 0 done; 1 the output could not be written (standard output
+full or closed); 2 bad option, unreadable file or standard input, or bad
+script line (the message names the line and the word at fault). Every
+failure prints one message on standard error.
 )";
 }
 
@@ -307,13 +283,12 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         err << "ardemix-bench: " << *bad << "\nTry 'ardemix-bench --help'.\n";
         return kExitUsage;
     }
-    if (o.help) {
-        out << BenchCliUsage();
-        return kExitOk;
-    }
-    if (o.version) {
-        out << kVersion << '\n';
-        return kExitOk;
+    if (o.help || o.version) {
+        if (o.help)
+            out << BenchCliUsage();
+        else
+            out << kVersion << '\n';
+        return OutputWritten(out, err) ? kExitOk : kExitOutput;
     }
 
     const std::string separator = o.separator ? *o.separator : UserDecimalSeparator();
@@ -335,25 +310,40 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
     if (o.report) {
         o.reportSettings.benchLabel = benchLabel;
         out << AnswerKeyHtml(o.reportSettings, state, separator);
-        return kExitOk;
+        return OutputWritten(out, err) ? kExitOk : kExitOutput;
     }
 
-    std::ifstream file;
-    std::istream* script = &in;
-    if (o.file != "-") {
-        std::error_code ec;
-        if (std::filesystem::is_directory(o.file, ec)) {
-            err << "ardemix-bench: " << o.file << ": is a folder\n";
-            return kExitUsage;
-        }
-        file.open(o.file, std::ios::binary);
-        if (!file) {
-            err << "ardemix-bench: " << o.file << ": cannot open for reading\n";
-            return kExitUsage;
-        }
-        script = &file;
+    if (o.file == "-")
+        return RunScript(state, in, "standard input", separator, out, err);
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.file, ec)) {
+        err << "ardemix-bench: " << o.file << ": is a folder\n";
+        return kExitUsage;
     }
-    return RunScript(state, *script, separator, out, err);
+    const int fd = ::open(o.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err << "ardemix-bench: " << o.file << ": cannot open for reading\n";
+        return kExitUsage;
+    }
+    DescriptorBuffer fileBuffer(fd);
+    std::istream file(&fileBuffer);
+    return RunScript(state, file, o.file, separator, out, err);
+}
+
+int RunBenchProgram(const std::vector<std::string>& args)
+{
+    // A standard descriptor closed at start-up stays closed (-1): the script
+    // file could otherwise be opened under its number and be written to.
+    const auto openOrClosed = [](int fd) { return ::fcntl(fd, F_GETFD) == -1 ? -1 : fd; };
+    DescriptorBuffer inputBuffer(openOrClosed(STDIN_FILENO));
+    DescriptorBuffer outputBuffer(openOrClosed(STDOUT_FILENO));
+    std::istream input(&inputBuffer);
+    std::ostream output(&outputBuffer);
+    const int status = RunBenchCli(args, input, output, std::cerr);
+    // Closing is the last chance the system has to report a failed write.
+    if (status == kExitOk && !outputBuffer.close())
+        return ReportOutputFailure(std::cerr, std::strerror(outputBuffer.error()));
+    return status;
 }
 
 }  // namespace ardemix

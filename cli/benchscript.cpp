@@ -1,10 +1,12 @@
 #include "benchscript.h"
 
+#include <array>
 #include <charconv>
 #include <istream>
 #include <ostream>
 
 #include "controls.h"
+#include "descriptorbuffer.h"
 #include "motortable.h"
 #include "solver.h"
 
@@ -167,31 +169,154 @@ std::string TableRow(long lineNumber, const TBenchState& s, const TReadout& r)
     return row;
 }
 
-int RunScript(TBenchState& state, std::istream& script, std::string_view separator, std::ostream& out,
-              std::ostream& err)
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length)
+{
+    if (text.empty())
+        return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        length = 1;
+        cp = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < length)
+        return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kShortest = {0, 0, 0x80, 0x800, 0x10000};
+    if (length > 1 && (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+        return std::nullopt;
+    return cp;
+}
+
+bool IsPrintable(char32_t c)
+{
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
+
+std::string EchoWord(std::string_view word)
+{
+    const auto hex = [](unsigned char byte) {
+        constexpr const char* kDigits = "0123456789ABCDEF";
+        return std::string{'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    };
+    std::string echo;
+    std::size_t characters = 0;
+    while (!word.empty()) {
+        if (characters == kEchoCharacters)
+            return echo + "...";
+        ++characters;
+        std::size_t length = 1;
+        const std::optional<char32_t> c = DecodeUtf8(word, length);
+        if (!c) {
+            echo += hex(static_cast<unsigned char>(word[0]));
+            length = 1;
+        } else if (*c == 0xFEFF) {
+            echo += "<BOM>";
+        } else if (!IsPrintable(*c)) {
+            for (std::size_t i = 0; i < length; ++i)
+                echo += hex(static_cast<unsigned char>(word[i]));
+        } else {
+            echo.append(word.substr(0, length));
+        }
+        word.remove_prefix(length);
+    }
+    return echo;
+}
+
+bool OutputWritten(std::ostream& out, std::ostream& err)
+{
+    out.flush();
+    if (const auto failure = StreamFailure(out)) {
+        ReportOutputFailure(err, *failure);
+        return false;
+    }
+    return true;
+}
+
+int ReportOutputFailure(std::ostream& err, std::string_view reason)
+{
+    err << "ardemix-bench: cannot write standard output: " << reason << '\n';
+    return kExitOutput;
+}
+
+namespace {
+
+enum class LineRead { Line, End, TooLong };
+
+// Reads one line into `line`, without its '\n'. A line longer than
+// kMaxLineBytes is not read past its first kMaxLineBytes + 1 bytes.
+LineRead ReadLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    char c = 0;
+    while (in.get(c)) {
+        if (c == '\n')
+            return LineRead::Line;
+        if (line.size() == kMaxLineBytes)
+            return LineRead::TooLong;
+        line += c;
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+// Ends the run at a fault of the script. The rows before it go out first, so
+// that they come before the message; if they cannot, that is what is reported.
+int ReportScriptFault(std::ostream& out, std::ostream& err, const std::string& message)
+{
+    if (!OutputWritten(out, err))
+        return kExitOutput;
+    err << "ardemix-bench: " << message << '\n';
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunScript(TBenchState& state, std::istream& script, std::string_view scriptName, std::string_view separator,
+              std::ostream& out, std::ostream& err)
 {
     out << TableHeader() << '\n' << TableRow(0, state, ShowReadings(state, separator)) << '\n';
     std::string line;
     long lineNumber = 0;
-    while (std::getline(script, line)) {
+    while (true) {
+        const LineRead read = ReadLine(script, line);
+        // A read error must not pass for the end of the script.
+        if (const auto failure = StreamFailure(script))
+            return ReportScriptFault(out, err, "cannot read " + std::string(scriptName) + ": " + *failure);
+        if (read == LineRead::End)
+            break;
         ++lineNumber;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (read == LineRead::TooLong)
+            return ReportScriptFault(out, err, where + "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
         const std::vector<std::string> words = ScriptWords(line);
         if (words.empty())
             continue;
         ScriptError error;
-        if (!ApplyScriptWords(state, words, error)) {
-            out.flush();
-            err << "ardemix-bench: line " << lineNumber << ": " << error.word << ": " << error.reason << '\n';
-            return kExitUsage;
-        }
+        if (!ApplyScriptWords(state, words, error))
+            return ReportScriptFault(out, err, where + EchoWord(error.word) + ": " + error.reason);
         const TReadout readout = SolveOperatingPoint(state, separator);
         out << TableRow(lineNumber, state, readout) << '\n';
+        // Stop at the first row that cannot be written.
+        if (const auto failure = StreamFailure(out))
+            return ReportOutputFailure(err, *failure);
     }
-    if (script.bad()) {
-        err << "ardemix-bench: cannot read the script\n";
-        return kExitUsage;
-    }
-    return kExitOk;
+    return OutputWritten(out, err) ? kExitOk : kExitOutput;
 }
 
 }  // namespace ardemix

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchstate.h"
@@ -9,7 +12,15 @@ namespace ardemix {
 
 // Exit statuses of ardemix-bench.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 2;  // bad option, unreadable file or bad script line
+inline constexpr int kExitOutput = 1;  // the output could not be written
+inline constexpr int kExitUsage = 2;   // bad option, unreadable input or bad script line
+
+// The longest script line, in bytes without its line break. A longer line
+// is refused without being read further: /dev/zero is one endless line.
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
+// How many characters of a bad word an error message echoes.
+inline constexpr std::size_t kEchoCharacters = 40;
 
 // A script line that cannot be applied: the word at fault and why.
 struct ScriptError {
@@ -30,9 +41,33 @@ std::vector<std::string> ScriptWords(const std::string& line);
 std::string TableHeader();
 std::string TableRow(long lineNumber, const TBenchState& state, const TReadout& readout);
 
-// Runs a whole script: the start-up row, then one row per step. Returns the
-// exit status; a bad line prints "ardemix-bench: line N: word: reason" to err.
-int RunScript(TBenchState& state, std::istream& script, std::string_view separator,
+// The UTF-8 character at the start of `text`: its code point, with its
+// length in bytes; nothing when the first byte starts no valid character
+// (overlong forms, surrogates and values above U+10FFFF are not valid).
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length);
+
+// A character shown as it is: neither a C0 or C1 control character nor DEL.
+bool IsPrintable(char32_t c);
+
+// A word as an error message echoes it: at most kEchoCharacters characters,
+// then "..."; the bytes of control characters and bytes that are not UTF-8
+// as \xNN, and a byte-order mark as <BOM>, so that the message stays one
+// readable line.
+std::string EchoWord(std::string_view word);
+
+// Runs a whole script read from `script` (named `scriptName` in messages):
+// the start-up row, then one row per step. Returns the exit status and
+// prints one message to err when it is not 0: "ardemix-bench: line N: word:
+// reason" for a bad line, or the reason the script could not be read or
+// the output could not be written.
+int RunScript(TBenchState& state, std::istream& script, std::string_view scriptName, std::string_view separator,
               std::ostream& out, std::ostream& err);
+
+// Flushes `out` and tells whether everything written to it was written;
+// when not, prints "ardemix-bench: cannot write standard output: REASON".
+bool OutputWritten(std::ostream& out, std::ostream& err);
+
+// Prints the message for output that could not be written; returns kExitOutput.
+int ReportOutputFailure(std::ostream& err, std::string_view reason);
 
 }  // namespace ardemix

@@ -140,6 +140,14 @@ TEST_P(BenchCliBadInput, OneMessageAndStatusTwo)
 
 const std::string kTry = "\nTry 'ardemix-bench --help'.\n";
 
+std::string Repeat(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
     BadRow{{}, "supply=stabilised\n\n\n\n\n\ncoarse=80\n", "ardemix-bench: line 7: coarse=80: position out of range 0..75\n", 3},
@@ -157,6 +165,15 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
     BadRow{{}, "supply=battery contact=ajar\n", "ardemix-bench: line 1: contact=ajar: expected open or closed\n", 2},
     BadRow{{}, "mode=libre\n",            "ardemix-bench: line 1: mode=libre: expected frein or bloque\n", 2},
     BadRow{{}, "rest=0\n",                "ardemix-bench: line 1: rest=0: expected rest=1\n", 2},
+    // A bad word is echoed escaped, at most 40 characters; lines are at most 4096 bytes.
+    BadRow{{}, "motor=1\x01\n",           "ardemix-bench: line 1: motor=1\\x01: not a whole number\n", 2},
+    BadRow{{}, "\xEF\xBB\xBFmotor=1\n",   "ardemix-bench: line 1: <BOM>motor=1: unknown setting\n", 2},
+    BadRow{{}, "mode=\xC3(\xC2\x85\n",    "ardemix-bench: line 1: mode=\\xC3(\\xC2\\x85: expected frein or bloque\n", 2},
+    BadRow{{}, "mode=" + std::string(35, 'x') + "\n", "ardemix-bench: line 1: mode=" + std::string(35, 'x') + ": expected frein or bloque\n", 2},
+    BadRow{{}, "mode=" + Repeat("\u00e9", 36) + "\n", "ardemix-bench: line 1: mode=" + Repeat("\u00e9", 35) + "...: expected frein or bloque\n", 2},
+    BadRow{{}, "motor=" + std::string(4000, '7') + "\n", "ardemix-bench: line 1: motor=" + std::string(34, '7') + "...: motor out of range 0..3\n", 2},
+    BadRow{{}, "#" + std::string(4095, 'x') + "\nmotor=9\n", "ardemix-bench: line 2: motor=9: motor out of range 0..3\n", 2},
+    BadRow{{}, "motor=1\n" + std::string(4097, ' ') + "\n", "ardemix-bench: line 2: line longer than 4096 bytes\n", 3},
     BadRow{{"--errors", "1,2,3"}, "",     "ardemix-bench: --errors 1,2,3: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
     BadRow{{"--errors", "0,0,0,100"}, "", "ardemix-bench: --errors 0,0,0,100: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
     BadRow{{"--errors", "0,0,0,0,0"}, "", "ardemix-bench: --errors 0,0,0,0,0: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
@@ -265,6 +282,62 @@ TEST(BenchCliProgram, ReadsAFileAndReportsTheFaultyLine)
     EXPECT_EQ(err, "ardemix-bench: line 4: fine=31: position out of range 0..30\n");
     std::filesystem::remove_all(dir);
 }
+
+// The real program with its standard streams full, closed or unreadable.
+struct ProgramRow {
+    const char* name;
+    std::string input;         // shell text piping into the program
+    std::string args;
+    std::string redirections;  // of standard input and output
+    int status;
+    std::string message;       // the whole of stderr
+};
+
+void PrintTo(const ProgramRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class BenchCliStreams : public ::testing::TestWithParam<ProgramRow> {};
+
+TEST_P(BenchCliStreams, ExitStatusAndOneMessage)
+{
+    const ProgramRow& row = GetParam();
+    // Standard error goes to the pipe read here, before the row's redirections.
+    const std::string command = row.input + " '" + ARDEMIX_BENCH_PROGRAM + "' " + row.args + " 2>&1 " + row.redirections;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
+        err.append(buf, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), row.status) << command;
+    EXPECT_EQ(err, row.message) << command;
+}
+
+const std::string kFull = "ardemix-bench: cannot write standard output: No space left on device\n";
+const std::string kClosed = "ardemix-bench: cannot write standard output: Bad file descriptor\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, BenchCliStreams, ::testing::Values(
+    ProgramRow{"Written",        "printf 'motor=1\\n' |",       "",                  "> /dev/null", 0, ""},
+    ProgramRow{"ScriptFull",     "printf 'motor=1\\n' |",       "",                  "> /dev/full", 1, kFull},
+    ProgramRow{"ScriptClosed",   "printf 'motor=1\\n' |",       "",                  ">&-",         1, kClosed},
+    ProgramRow{"LongScriptFull", "yes rest=1 | head -n 20000 |", "",                  "> /dev/full", 1, kFull},
+    ProgramRow{"FileClosed",     "",                            "/dev/null",         ">&-",         1, kClosed},
+    ProgramRow{"ReportFull",     "",                            "report --motor 1",  "> /dev/full", 1, kFull},
+    ProgramRow{"ReportClosed",   "",                            "report --motor 1",  ">&-",         1, kClosed},
+    ProgramRow{"HelpFull",       "",                            "--help",            "> /dev/full", 1, kFull},
+    ProgramRow{"HelpClosed",     "",                            "--help",            ">&-",         1, kClosed},
+    ProgramRow{"VersionFull",    "",                            "--version",         "> /dev/full", 1, kFull},
+    ProgramRow{"VersionClosed",  "",                            "--version",         ">&-",         1, kClosed},
+    ProgramRow{"InputFolder",    "",                            "",                  "< / > /dev/null", 2, "ardemix-bench: cannot read standard input: Is a directory\n"},
+    ProgramRow{"InputClosed",    "",                            "-",                 "<&- > /dev/null", 2, "ardemix-bench: cannot read standard input: Bad file descriptor\n"},
+    ProgramRow{"EndlessLine",    "",                            "/dev/zero",         "> /dev/null", 2, "ardemix-bench: line 1: line longer than 4096 bytes\n"}),
+    [](const ::testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.name); });
+// clang-format on
 #endif
 
 }  // namespace
