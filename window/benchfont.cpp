@@ -20,9 +20,23 @@ QString BenchFontFamily()
     return family;
 }
 
+namespace {
+
+// The dialog font's ligature table draws "TM" as "™" ("HTML" as "H™L") and
+// "...." as "…". Latin text needs no shaping: every character is drawn as
+// itself, in every font made from this one (copies keep the strategy).
+QFont Unshaped(const QString& family)
+{
+    QFont font(family);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+}  // namespace
+
 QFont BenchFont()
 {
-    QFont font(BenchFontFamily());
+    QFont font = Unshaped(BenchFontFamily());
     font.setPixelSize(11);
     return font;
 }
@@ -32,7 +46,7 @@ QFont HeadlineFont()
     // The dialog font holds one bitmap size only (13 pixels, no bold): the
     // headlines need a font that scales.
     const QString family = BenchFontFamily();
-    QFont font(QFontDatabase::isScalable(family) ? family : QStringLiteral("DejaVu Sans"));
+    QFont font = Unshaped(QFontDatabase::isScalable(family) ? family : QStringLiteral("DejaVu Sans"));
     font.setPixelSize(16);
     font.setBold(true);
     return font;

@@ -12,6 +12,8 @@ inline constexpr const char* kDialogFontFile = "/usr/share/wine/fonts/ms_sans_se
 // installed, DejaVu Sans otherwise. Loads the file on the first call.
 QString BenchFontFamily();
 
+// Both fonts below draw each character as itself, without the font's
+// ligatures.
 // Controls: 11 pixels high, regular (8 points at 96 dots per inch). In
 // pixels because the window's layout is fixed in pixels.
 QFont BenchFont();

@@ -25,10 +25,19 @@ struct ErrorManager {
 // picture shows as far as its data goes.
 void Silent(j_common_ptr) {}
 
+// Called by libjpeg while it reads the picture data, after each scan header
+// among others: stops a picture with more scans than allowed.
+void LimitScans(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, kMaxPictureSide);
+}
+
 // Owns one decompression; releasing it also covers an allocator that throws.
 struct Decoder {
     jpeg_decompress_struct cinfo{};  // zeroed: destroying it is safe at any point
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
 
     Decoder()
     {
@@ -110,6 +119,9 @@ int Decode(Decoder& decoder, const Attach& attach, const RgbAllocator& allocate)
     if (setjmp(decoder.errors.jump))
         return decoder.errors.pub.msg_code;
     jpeg_create_decompress(&decoder.cinfo);
+    // Set after creation, which clears everything but the error manager.
+    decoder.progress.progress_monitor = LimitScans;
+    decoder.cinfo.progress = &decoder.progress;
     attach(&decoder.cinfo);
     ReadPicture(&decoder.cinfo, allocate);
     return 0;

@@ -13,6 +13,11 @@ namespace ardemix {
 // allocated, libjpeg's own whole-picture buffers included.
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr std::size_t kMaxPictureBytes = std::size_t{200} << 20;
+// Every scan of a progressive picture is a pass over all its coefficients, so
+// a small file of thousands of tiny scans takes seconds to decode. Encoders
+// write ten or so scans; more than this is refused as soon as the scan after
+// the last one allowed begins.
+inline constexpr int kMaxScans = 100;
 
 // Where the decoded rows go: asked once, after the header has passed the
 // limits above, for `height` rows of `width` RGB pixels (3 bytes each).
@@ -33,7 +38,8 @@ int DecodeJpeg(std::FILE* file, const RgbAllocator& allocate);
 
 // libjpeg's error number for an input without a single byte.
 int JpegEmptyInputError();
-// The error number of a picture refused by the limits above.
+// The error number of a picture refused by the limits above, the number of
+// scans included.
 int JpegTooBigError();
 
 }  // namespace ardemix

@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ardemix {
 
@@ -25,14 +27,21 @@ struct FileCloser {
 
 QImage LoadPicture(const QString& path)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(
-        std::fopen(QFile::encodeName(path).constData(), "rb"));
-    if (!file)
+    // Without O_NONBLOCK, open() on a FIFO waits for a writer, for good if
+    // none comes. Only a regular file is read: a folder, a FIFO or a device
+    // holds no picture. O_NONBLOCK changes nothing for a regular file's reads.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         CannotOpen(path);
-    // A folder opens for reading here but holds no file to read.
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+    std::FILE* stream = nullptr;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (stream = fdopen(descriptor, "rb")) == nullptr) {
+        ::close(descriptor);
         CannotOpen(path);
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(stream);
 
     QImage image;
     const int error = DecodeJpeg(file.get(), [&image](int width, int height) {

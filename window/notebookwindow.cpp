@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -33,6 +32,7 @@
 #include "errorbox.h"
 #include "motortable.h"
 #include "questionbox.h"
+#include "savefile.h"
 #include "tform1.h"
 #include "windowplacement.h"
 
@@ -66,23 +66,6 @@ QStringList Cells(const MeasurementRow& row, std::string_view sep)
             num(AbsorbedPower(row), 2),
             num(UsefulPower(row), 2),
             eta ? num(*eta, 2) : QString()};
-}
-
-[[noreturn]] void WriteFailed(const QString& path, const QString& reason)
-{
-    throw HandlerError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason).toStdString());
-}
-
-// Every export is made in memory first and written in one go: a failed
-// write leaves the old file, or none, and never half a file.
-void SaveBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        WriteFailed(path, file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        WriteFailed(path, file.errorString());
 }
 
 // The range question of the automatic sweep.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <jpeglib.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ardemix {
@@ -29,7 +31,32 @@ constexpr int kHeight = 64;
 struct Encoding {
     J_COLOR_SPACE space = JCS_RGB;
     bool progressive = false;
+    int scans = 0;  // greyscale only: a progressive script of exactly this many scans
 };
+
+// A valid progressive script of `count` scans (2 to 704) for one component:
+// the DC coefficient and bands of AC coefficients, each sent first with some
+// bits left out (Al) and then refined one bit per scan.
+std::vector<jpeg_scan_info> ScanScript(int count)
+{
+    constexpr int maxBits = 10;  // libjpeg's largest Al for 8-bit samples
+    std::vector<jpeg_scan_info> script;
+    const auto band = [&script](int first, int last, int scans) {
+        script.push_back({1, {0}, first, last, 0, scans - 1});
+        for (int bit = scans - 1; bit > 0; --bit)
+            script.push_back({1, {0}, first, last, bit, bit - 1});
+    };
+    const int dcScans = std::min(maxBits + 1, count - 1);
+    band(0, 0, dcScans);
+    const int acScans = count - dcScans;
+    const int bands = std::min(63, (acScans + maxBits) / (maxBits + 1));
+    for (int b = 0, first = 1; b < bands; ++b, ++first) {
+        const int last = b == bands - 1 ? 63 : first;
+        band(first, last, acScans / bands + (b < acScans % bands ? 1 : 0));
+        first = last;
+    }
+    return script;
+}
 
 // A kWidth x kHeight JPEG, left half red and right half blue (in grey: their
 // luma). CMYK goes in inverted, as Adobe stores it.
@@ -51,6 +78,11 @@ Bytes Encode(Encoding encoding = {})
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (encoding.progressive)
         jpeg_simple_progression(&cinfo);
+    const std::vector<jpeg_scan_info> script = ScanScript(std::max(encoding.scans, 2));
+    if (encoding.scans > 0) {
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = static_cast<int>(script.size());
+    }
     jpeg_start_compress(&cinfo, TRUE);
 
     Bytes row;
@@ -127,8 +159,21 @@ void CutInData(const QString& path)
     const Bytes jpeg = Encode();
     Write(path, Cut(jpeg, (DataStart(jpeg) + jpeg.size()) / 2));
 }
+template <int scans>
+void Scans(const QString& path)
+{
+    const Bytes jpeg = Encode({JCS_GRAYSCALE, true, scans});
+    // Each scan starts with its marker, a byte pair the coded data never holds.
+    std::size_t markers = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+        markers += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+    ASSERT_EQ(markers, std::size_t{scans});
+    Write(path, jpeg);
+}
 void Nothing(const QString&) {}
 void Folder(const QString& path) { QDir().mkpath(path); }
+// Opening a FIFO for reading waits for a writer: none ever comes here.
+void Fifo(const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }
 void Empty(const QString& path) { Write(path, {}); }
 void Text(const QString& path) { Write(path, Bytes{'M', 'o', 't', 'e', 'u', 'r', '\n'}); }
 void Png(const QString& path)
@@ -209,12 +254,13 @@ TEST_P(Loads, WithItsSizeAndPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Loads, ::testing::Values(
-    //       name               fixture      top left               bottom right
-    Loadable{"baseline",        Baseline,    kRed,                  kBlue},
-    Loadable{"progressive",     Progressive, kRed,                  kBlue},
-    Loadable{"greyscale",       Greyscale,   QColor(76, 76, 76),    QColor(29, 29, 29)},
-    Loadable{"CMYK",            Cmyk,        kRed,                  kBlue},
-    Loadable{"cut in the data", CutInData,   kRed,                  kMissing}),
+    //       name               fixture           top left            bottom right
+    Loadable{"baseline",        Baseline,         kRed,               kBlue},
+    Loadable{"progressive",     Progressive,      kRed,               kBlue},
+    Loadable{"greyscale",       Greyscale,        QColor(76, 76, 76), QColor(29, 29, 29)},
+    Loadable{"CMYK",            Cmyk,             kRed,               kBlue},
+    Loadable{"most scans",      Scans<kMaxScans>, QColor(76, 76, 76), QColor(29, 29, 29)},
+    Loadable{"cut in the data", CutInData,        kRed,               kMissing}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(PictureFolder, ZeroByteFileGivesNoPictureAndNoError)
@@ -246,14 +292,17 @@ TEST_P(Fails, WithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Fails, ::testing::Values(
-    //         name                   fixture          message
-    Unloadable{"missing file",        Nothing,         "Impossible d'ouvrir le fichier %s"},
-    Unloadable{"folder",              Folder,          "Impossible d'ouvrir le fichier %s"},
-    Unloadable{"text file",           Text,            "Erreur JPEG #53"},
-    Unloadable{"PNG named jpg",       Png,             "Erreur JPEG #53"},
-    Unloadable{"start marker only",   StartMarkerOnly, "Erreur JPEG #51"},
-    Unloadable{"cut before the data", CutBeforeData,   "Erreur JPEG #59"},
-    Unloadable{"20000 x 20000",       Huge,            "Erreur JPEG #41"}),
+    //         name                   fixture               message
+    Unloadable{"missing file",        Nothing,              "Impossible d'ouvrir le fichier %s"},
+    Unloadable{"folder",              Folder,               "Impossible d'ouvrir le fichier %s"},
+    Unloadable{"FIFO",                Fifo,                 "Impossible d'ouvrir le fichier %s"},
+    Unloadable{"text file",           Text,                 "Erreur JPEG #53"},
+    Unloadable{"PNG named jpg",       Png,                  "Erreur JPEG #53"},
+    Unloadable{"start marker only",   StartMarkerOnly,      "Erreur JPEG #51"},
+    Unloadable{"cut before the data", CutBeforeData,        "Erreur JPEG #59"},
+    Unloadable{"20000 x 20000",       Huge,                 "Erreur JPEG #41"},
+    Unloadable{"one scan too many",   Scans<kMaxScans + 1>, "Erreur JPEG #41"},
+    Unloadable{"700 scans",           Scans<700>,           "Erreur JPEG #41"}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 // Headers near the limits, straight into the decoder: a refused picture is
