@@ -32,7 +32,6 @@
 #include "controls.h"
 #include "errorbox.h"
 #include "measurementtable.h"
-#include "motortable.h"
 #include "tform1.h"
 
 namespace ardemix {

@@ -21,8 +21,9 @@ class CharacteristicCharts;
 
 // The measurement notebook ("Relevés"): a table of what the instruments
 // showed, the curves against torque with their fits, and the exports a lab
-// report needs. It reads the bench only through what the bench window
-// displays and moves only the controls a student would.
+// report needs. It reads the bench only through the readout the bench
+// window last showed (never the boxes' texts, which take typed text) and
+// moves only the controls a student would.
 class NotebookWindow : public QMainWindow {
     Q_OBJECT
 public:
