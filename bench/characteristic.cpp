@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "csv.h"
+#include "measurementtable.h"
 #include "motortable.h"
 
 namespace ardemix {
@@ -128,11 +130,15 @@ std::vector<PlotSeries> CharacteristicPlots(const std::vector<MeasurementRow>& a
     std::vector<MeasurementRow> rows = CharacteristicRows(all);
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.Torque < b.Torque; });
     const MotorConstants constants = DeriveConstants(all);
+    const auto plot = [](MeasurementField field, std::optional<LineFit> fit) {
+        const MeasurementColumn& column = Column(field);
+        return PlotSeries{std::string(column.Quantity), std::string(column.Unit), {}, fit};
+    };
     std::vector<PlotSeries> plots = {
-        {"Vitesse", "tr/min", {}, constants.SpeedFit},
-        {"Courant", "A", {}, constants.CurrentFit},
-        {"Puissance utile", "W", {}, std::nullopt},
-        {"Rendement", "%", {}, std::nullopt},
+        plot(MeasurementField::Speed, constants.SpeedFit),
+        plot(MeasurementField::Current, constants.CurrentFit),
+        plot(MeasurementField::UsefulPower, std::nullopt),
+        plot(MeasurementField::Efficiency, std::nullopt),
     };
     for (const MeasurementRow& row : rows) {
         plots[0].Points.emplace_back(row.Torque, row.Speed);
@@ -169,6 +175,26 @@ AxisRange NiceAxis(double lo, double hi, int ticks)
     return axis;
 }
 
+std::vector<double> AxisTicks(const AxisRange& axis)
+{
+    std::vector<double> ticks;
+    // Counted, not accumulated, so that no tick drifts off its round value.
+    const int steps = static_cast<int>(std::lround((axis.Max - axis.Min) / axis.Step));
+    for (int i = 0; i <= steps; ++i)
+        ticks.push_back(axis.Min + i * axis.Step);
+    return ticks;
+}
+
+std::string AxisLabel(double value, const AxisRange& axis, std::string_view sep)
+{
+    // Whole steps need no decimals; finer steps two, or as many as the
+    // step itself has so that neighbouring ticks never read the same.
+    int decimals = 0;
+    if (axis.Step < 1)
+        decimals = std::max(2, static_cast<int>(std::ceil(-std::log10(axis.Step) - 1e-9)));
+    return FormatReading(static_cast<Real>(value), decimals, sep);
+}
+
 std::string SupplyName(int supplyKind)
 {
     switch (supplyKind) {
@@ -180,52 +206,18 @@ std::string SupplyName(int supplyKind)
 
 std::string ModeName(bool lockedRotor) { return lockedRotor ? "Couple bloqué" : "Couple frein"; }
 
-namespace {
-
-std::string CsvField(const std::string& text, char fieldSeparator)
-{
-    if (text.find_first_of(std::string{fieldSeparator, '"', '\n'}) == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char ch : text) {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    return quoted + '"';
-}
-
-}  // namespace
-
 std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t benchNumber, std::string_view sep)
 {
-    // A decimal comma would clash with comma-separated fields.
-    const char fieldSeparator = sep == "," ? ';' : ',';
-    auto line = [&](const std::vector<std::string>& fields) {
-        std::string out;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                out += fieldSeparator;
-            out += CsvField(fields[i], fieldSeparator);
-        }
-        return out + "\r\n";
-    };
-    auto number = [&](double x, int decimals) { return FormatReading(static_cast<Real>(x), decimals, sep); };
-
+    const CsvConvention csv = CsvConventionFor(sep);
     const MeasurementRow last = rows.empty() ? MeasurementRow{} : rows.back();
-    std::string csv = line({"Banc n° " + std::to_string(benchNumber),
-                            last.MotorIndex != 0 ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
-                            SupplyName(last.SupplyKind)});
-    csv += line({"Moteur", "Alimentation", "Frein (unités)", "Mode", "Tension (V)", "Courant (A)", "Vitesse (tr/min)",
-                 "Couple (mN.m)", "Puissance absorbée (W)", "Puissance utile (W)", "Rendement (%)"});
-    for (const MeasurementRow& row : rows) {
-        const auto eta = Efficiency(row);
-        csv += line({row.MotorIndex != 0 ? std::string(MotorName(row.MotorIndex)) : "", SupplyName(row.SupplyKind),
-                     number(row.BrakeSetting, 2), ModeName(row.LockedRotor), number(row.Voltage, 2),
-                     number(row.Current, 2), number(row.Speed, 0), number(row.Torque, 0),
-                     number(AbsorbedPower(row), 2), number(UsefulPower(row), 2), eta ? number(*eta, 2) : ""});
-    }
-    return csv;
+    std::string text = CsvRecord({"Banc n° " + std::to_string(benchNumber),
+                                  last.MotorIndex != 0 ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
+                                  SupplyName(last.SupplyKind)},
+                                 csv.FieldSeparator);
+    text += CsvRecord(MeasurementHeaders(), csv.FieldSeparator);
+    for (const MeasurementRow& row : rows)
+        text += CsvRecord(MeasurementCells(row, csv.DecimalSeparator), csv.FieldSeparator);
+    return text;
 }
 
 }  // namespace ardemix

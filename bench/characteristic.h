@@ -78,10 +78,15 @@ struct AxisRange {
     double Step = 1;
 };
 AxisRange NiceAxis(double lo, double hi, int ticks = 5);
+// The tick values of an axis, from Min to Max by Step.
+std::vector<double> AxisTicks(const AxisRange& axis);
+// A tick's label, through the one number formatter, for the notebook's
+// charts and the answer key's drawings alike.
+std::string AxisLabel(double value, const AxisRange& axis, std::string_view decimalSeparator);
 
 // The notebook as CSV: a header line naming the bench, the motor and the
-// supply, the column names, then one line per row. With a decimal comma the
-// fields are separated by semicolons, otherwise by commas.
+// supply, the measurement table's headers, then one line per row. With a
+// decimal comma the fields are separated by semicolons, otherwise by commas.
 std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t benchNumber,
                         std::string_view decimalSeparator);
 

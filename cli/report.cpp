@@ -5,6 +5,7 @@
 
 #include "characteristic.h"
 #include "controls.h"
+#include "measurementtable.h"
 #include "motortable.h"
 #include "solver.h"
 
@@ -58,23 +59,21 @@ std::string PlotSvg(const PlotSeries& plot, std::string_view sep)
     svg += "<rect x=\"0\" y=\"0\" width=\"" + Coord(W) + "\" height=\"" + Coord(H) + "\" fill=\"#ffffff\"/>\n";
     svg += "<text x=\"" + Coord(W / 2) + "\" y=\"18\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">"
            + Escape(plot.Title) + " (" + Escape(plot.Unit) + ")</text>\n";
-    const auto tickLabel = [&](double v, double step) {
-        return Escape(FormatReading(static_cast<Real>(v), step < 1 ? 2 : 0, sep));
-    };
-    for (double x = ax.Min; x <= ax.Max + ax.Step / 2; x += ax.Step) {
+    for (double x : AxisTicks(ax)) {
         svg += "<line x1=\"" + Coord(px(x)) + "\" y1=\"" + Coord(top) + "\" x2=\"" + Coord(px(x)) + "\" y2=\""
                + Coord(H - bottom) + "\" stroke=\"#dddddd\"/>\n";
         svg += "<text x=\"" + Coord(px(x)) + "\" y=\"" + Coord(H - bottom + 15)
-               + "\" text-anchor=\"middle\" font-size=\"11\">" + tickLabel(x, ax.Step) + "</text>\n";
+               + "\" text-anchor=\"middle\" font-size=\"11\">" + Escape(AxisLabel(x, ax, sep)) + "</text>\n";
     }
-    for (double y = ay.Min; y <= ay.Max + ay.Step / 2; y += ay.Step) {
+    for (double y : AxisTicks(ay)) {
         svg += "<line x1=\"" + Coord(left) + "\" y1=\"" + Coord(py(y)) + "\" x2=\"" + Coord(W - right) + "\" y2=\""
                + Coord(py(y)) + "\" stroke=\"#dddddd\"/>\n";
         svg += "<text x=\"" + Coord(left - 5) + "\" y=\"" + Coord(py(y) + 4)
-               + "\" text-anchor=\"end\" font-size=\"11\">" + tickLabel(y, ay.Step) + "</text>\n";
+               + "\" text-anchor=\"end\" font-size=\"11\">" + Escape(AxisLabel(y, ay, sep)) + "</text>\n";
     }
     svg += "<text x=\"" + Coord((left + W - right) / 2) + "\" y=\"" + Coord(H - 8)
-           + "\" text-anchor=\"middle\" font-size=\"12\">Couple (mN.m)</text>\n";
+           + "\" text-anchor=\"middle\" font-size=\"12\">"
+           + Escape(Column(MeasurementField::Torque).QuantityHeader()) + "</text>\n";
     if (plot.Fit) {
         const double y0 = plot.Fit->intercept + plot.Fit->slope * ax.Min;
         const double y1 = plot.Fit->intercept + plot.Fit->slope * ax.Max;
@@ -129,7 +128,6 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
     }
     const Real supplyVolts = s.SupplyVoltage;
     std::vector<MeasurementRow> rows;
-    std::vector<int> positions;
     bool started = false;
     for (int p = cfg.brakeFrom; p <= cfg.brakeTo; p += cfg.brakeStep) {
         StoreBrakeCoarse(s, p);
@@ -139,7 +137,6 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
             started = true;
         }
         rows.push_back(NoteMeasurement(s, r, sep));
-        positions.push_back(p);
     }
     // The locked rotor at the same supply gives the armature resistance.
     StoreBrakeCoarse(s, 0);
@@ -170,14 +167,8 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
          + std::to_string(cfg.brakeStep) + ", moteur lancé.</p>\n";
 
     h += "<h2>Constantes déduites</h2>\n<table>\n<tr><th>Grandeur</th><th>Valeur</th></tr>\n";
-    const auto constant = [&](const char* name, const std::optional<double>& v, int decimals, const char* unit) {
-        h += std::string("<tr><td>") + name + "</td><td>" + (v ? num(*v, decimals) + " " + unit : "—") + "</td></tr>\n";
-    };
-    constant("Vitesse à vide", k.NoLoadSpeed, 0, "tr/min");
-    constant("Couple de démarrage (droite de vitesse)", k.StallTorque, 0, "mN.m");
-    constant("Constante de couple", k.TorqueConstant, 2, "mN.m/A");
-    constant("Courant à vide", k.NoLoadCurrent, 2, "A");
-    constant("Résistance d'induit (rotor bloqué)", k.ArmatureResistance, 2, "Ω");
+    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
+        h += "<tr><td>" + Escape(constant.Label) + "</td><td>" + Escape(ConstantText(constant, k, sep)) + "</td></tr>\n";
     h += "</table>\n";
 
     h += "<h2>Seuils de démarrage (sans frein, alimentation stabilisée)</h2>\n<table>\n"
@@ -194,16 +185,15 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
     for (const PlotSeries& plot : CharacteristicPlots(rows))
         h += "<figure>\n" + PlotSvg(plot, sep) + "</figure>\n";
 
-    h += "<h2>Relevé</h2>\n<table>\n<tr><th>Frein (gros)</th><th>Mode</th><th>U (V)</th><th>I (A)</th>"
-         "<th>N (tr/min)</th><th>C (mN.m)</th><th>P absorbée (W)</th><th>P utile (W)</th><th>Rendement (%)</th></tr>\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const MeasurementRow& r = rows[i];
-        const auto eta = Efficiency(r);
-        h += "<tr><td>" + (i < positions.size() ? std::to_string(positions[i]) : std::string("0")) + "</td><td>"
-             + Escape(ModeName(r.LockedRotor)) + "</td><td>" + num(r.Voltage, 2) + "</td><td>" + num(r.Current, 2)
-             + "</td><td>" + num(r.Speed, 0) + "</td><td>" + num(r.Torque, 0) + "</td><td>"
-             + num(AbsorbedPower(r), 2) + "</td><td>" + num(UsefulPower(r), 2) + "</td><td>"
-             + (eta ? num(*eta, 2) : std::string("—")) + "</td></tr>\n";
+    h += "<h2>Relevé</h2>\n<table>\n<tr>";
+    for (const std::string& header : MeasurementHeaders())
+        h += "<th>" + Escape(header) + "</th>";
+    h += "</tr>\n";
+    for (const MeasurementRow& row : rows) {
+        h += "<tr>";
+        for (const std::string& cell : MeasurementCells(row, sep))
+            h += "<td>" + Escape(cell) + "</td>";
+        h += "</tr>\n";
     }
     h += "</table>\n</body>\n</html>\n";
     return h;

@@ -1,16 +1,17 @@
 #include "characteristiccharts.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
 #include <QLineSeries>
-#include <QLocale>
 #include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
-#include <QValueAxis>
 
 #include <algorithm>
+
+#include "measurementtable.h"
 
 namespace ardemix {
 
@@ -21,6 +22,19 @@ constexpr int kCharts = 4;
 QChartView* ChartAt(QWidget* owner, int index)
 {
     return owner->findChild<QChartView*>(QStringLiteral("chart%1").arg(index));
+}
+
+// An axis whose tick labels come from the one number formatter, with the
+// user's decimal separator, rather than from the chart's printf format.
+QCategoryAxis* MakeAxis(const AxisRange& range, const std::string& sep)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setRange(range.Min, range.Max);
+    axis->setStartValue(range.Min);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (double tick : AxisTicks(range))
+        axis->append(QString::fromStdString(AxisLabel(tick, range, sep)), tick);
+    return axis;
 }
 
 void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
@@ -51,15 +65,9 @@ void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
     chart->addSeries(line);
     chart->addSeries(points);
 
-    auto* axisX = new QValueAxis;
-    axisX->setRange(ax.Min, ax.Max);
-    axisX->setTickCount(static_cast<int>((ax.Max - ax.Min) / ax.Step + 1.5));
-    axisX->setLabelFormat(ax.Step < 1 ? "%.2f" : "%.0f");
-    axisX->setTitleText(QStringLiteral("Couple (mN.m)"));
-    auto* axisY = new QValueAxis;
-    axisY->setRange(ay.Min, ay.Max);
-    axisY->setTickCount(static_cast<int>((ay.Max - ay.Min) / ay.Step + 1.5));
-    axisY->setLabelFormat(ay.Step < 1 ? "%.2f" : "%.0f");
+    auto* axisX = MakeAxis(ax, sep);
+    axisX->setTitleText(QString::fromStdString(Column(MeasurementField::Torque).QuantityHeader()));
+    auto* axisY = MakeAxis(ay, sep);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     line->attachAxis(axisX);
@@ -77,13 +85,6 @@ void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
         chart->addSeries(fit);
         fit->attachAxis(axisX);
         fit->attachAxis(axisY);
-    }
-    // The axis labels follow the user's decimal separator.
-    if (sep != ".") {
-        QLocale locale = sep == "," ? QLocale(QLocale::French) : QLocale::c();
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        chart->setLocale(locale);
-        chart->setLocalizeNumbers(true);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "connecthandler.h"
 #include "controls.h"
 #include "errorbox.h"
+#include "measurementtable.h"
 #include "motortable.h"
 #include "questionbox.h"
 #include "savefile.h"
@@ -40,32 +41,12 @@ namespace ardemix {
 
 namespace {
 
-const QStringList kColumns = {
-    QStringLiteral("Moteur"),      QStringLiteral("Alimentation"), QStringLiteral("Frein (unités)"),
-    QStringLiteral("Mode"),        QStringLiteral("U (V)"),        QStringLiteral("I (A)"),
-    QStringLiteral("N (tr/min)"),  QStringLiteral("C (mN.m)"),     QStringLiteral("P absorbée (W)"),
-    QStringLiteral("P utile (W)"), QStringLiteral("Rendement (%)")};
-
-// The cells of one row, as the table, the report and the CSV show them.
-QStringList Cells(const MeasurementRow& row, std::string_view sep)
+QStringList ToQStrings(const std::vector<std::string>& texts)
 {
-    const auto num = [&](double x, int decimals) {
-        return QString::fromStdString(FormatReading(static_cast<Real>(x), decimals, sep));
-    };
-    const auto eta = Efficiency(row);
-    return {row.MotorIndex != 0 ? QString::fromUtf8(MotorName(row.MotorIndex).data(),
-                                                    static_cast<qsizetype>(MotorName(row.MotorIndex).size()))
-                                : QString(),
-            QString::fromStdString(SupplyName(row.SupplyKind)),
-            num(row.BrakeSetting, 2),
-            QString::fromStdString(ModeName(row.LockedRotor)),
-            num(row.Voltage, 2),
-            num(row.Current, 2),
-            num(row.Speed, 0),
-            num(row.Torque, 0),
-            num(AbsorbedPower(row), 2),
-            num(UsefulPower(row), 2),
-            eta ? num(*eta, 2) : QString()};
+    QStringList list;
+    for (const std::string& text : texts)
+        list << QString::fromStdString(text);
+    return list;
 }
 
 // The range question of the automatic sweep.
@@ -99,8 +80,7 @@ std::optional<NotebookWindow::SweepRange> AskSweepRange(QWidget* parent)
 
 }  // namespace
 
-NotebookWindow::NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget* parent)
-    : QMainWindow(parent), m_bench(bench), m_benchNumber(benchNumber)
+NotebookWindow::NotebookWindow(TForm1& bench, QWidget* parent) : QMainWindow(parent), m_bench(bench)
 {
     setObjectName(QStringLiteral("NotebookWindow"));
     setWindowTitle(QStringLiteral("Relevés"));
@@ -119,6 +99,8 @@ NotebookWindow::NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget
 }
 
 NotebookWindow::~NotebookWindow() = default;
+
+std::uint32_t NotebookWindow::benchNumber() const { return m_bench.benchNumber(); }
 
 void NotebookWindow::createActions()
 {
@@ -169,9 +151,9 @@ void NotebookWindow::createCentralWidget()
     layout->addLayout(top);
 
     auto* split = new QSplitter(Qt::Vertical, central);
-    m_table = new QTableWidget(0, static_cast<int>(kColumns.size()), split);
+    m_table = new QTableWidget(0, static_cast<int>(MeasurementColumns().size()), split);
     m_table->setObjectName(QStringLiteral("NotebookTable"));
-    m_table->setHorizontalHeaderLabels(kColumns);
+    m_table->setHorizontalHeaderLabels(ToQStrings(MeasurementHeaders()));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_charts = new CharacteristicCharts(split);
@@ -187,15 +169,15 @@ void NotebookWindow::createCentralWidget()
 void NotebookWindow::refresh()
 {
     const std::string sep = m_bench.decimalSeparator();
-    m_benchLabel->setText(QStringLiteral("Banc n° %1").arg(m_benchNumber));
+    m_benchLabel->setText(QStringLiteral("Banc n° %1").arg(benchNumber()));
+    const std::vector<MeasurementColumn>& columns = MeasurementColumns();
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const QStringList cells = Cells(m_rows[r], sep);
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (c >= 2 && c != 3)
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(MeasurementCell(columns[c], m_rows[r], sep)));
+            if (columns[c].IsNumber())
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_table->setItem(static_cast<int>(r), c, item);
+            m_table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
     if (!m_rows.empty())
@@ -209,21 +191,17 @@ QString NotebookWindow::constantsText() const
 {
     const MotorConstants k = DeriveConstants(m_rows);
     const std::string sep = m_bench.decimalSeparator();
-    const auto value = [&](const std::optional<double>& v, int decimals, const char* unit) {
-        return v ? QString::fromStdString(FormatReading(static_cast<Real>(*v), decimals, sep)) + QLatin1Char(' ')
-                       + QString::fromUtf8(unit)
-                 : QStringLiteral("—");
-    };
-    return QStringLiteral("Vitesse à vide : %1 · Couple de démarrage : %2 · Constante de couple : %3 · "
-                          "Courant à vide : %4 · Résistance d'induit : %5")
-        .arg(value(k.NoLoadSpeed, 0, "tr/min"), value(k.StallTorque, 0, "mN.m"),
-             value(k.TorqueConstant, 2, "mN.m/A"), value(k.NoLoadCurrent, 2, "A"),
-             value(k.ArmatureResistance, 2, "Ω"));
+    QStringList parts;
+    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
+        parts << QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()))
+                     + QStringLiteral(" : ") + QString::fromStdString(ConstantText(constant, k, sep));
+    return parts.join(QStringLiteral(" · "));
 }
 
 MeasurementRow NotebookWindow::currentRow() const
 {
-    return ardemix::NoteMeasurement(m_bench.bench(), m_bench.displayedReadout(), m_bench.decimalSeparator());
+    // The model's last readout, never the boxes' texts: a student may type into those.
+    return ardemix::NoteMeasurement(m_bench.bench(), m_bench.lastReadout(), m_bench.decimalSeparator());
 }
 
 void NotebookWindow::NoteMeasurement()
@@ -281,7 +259,7 @@ QString NotebookWindow::closeNote() const
 
 void NotebookWindow::WriteCsv(const QString& path)
 {
-    const std::string csv = NotebookCsv(m_rows, m_benchNumber, m_bench.decimalSeparator());
+    const std::string csv = NotebookCsv(m_rows, benchNumber(), m_bench.decimalSeparator());
     SaveBytes(path, QByteArray::fromStdString(csv));
     m_exported = m_rows.size();
 }
@@ -297,7 +275,7 @@ void NotebookWindow::WriteChart(const QString& path)
             generator.setOutputDevice(&buffer);
             generator.setSize(size);
             generator.setViewBox(QRect(QPoint(0, 0), size));
-            generator.setTitle(QStringLiteral("Relevés, banc n° %1").arg(m_benchNumber));
+            generator.setTitle(QStringLiteral("Relevés, banc n° %1").arg(benchNumber()));
             QPainter painter(&generator);
             m_charts->render(painter, QRect(QPoint(0, 0), size));
         }
@@ -318,22 +296,28 @@ void NotebookWindow::WriteChart(const QString& path)
     SaveBytes(path, png);
 }
 
-void NotebookWindow::WriteReport(const QString& path)
+QString NotebookWindow::reportHtml() const
 {
     const std::string sep = m_bench.decimalSeparator();
-    QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(m_benchNumber);
+    QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(benchNumber());
     html += QStringLiteral("<p>%1</p>").arg(constantsText().toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    for (const QString& column : kColumns)
-        html += QStringLiteral("<th>%1</th>").arg(column.toHtmlEscaped());
+    for (const std::string& header : MeasurementHeaders())
+        html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(header).toHtmlEscaped());
     html += QStringLiteral("</tr>");
     for (const MeasurementRow& row : m_rows) {
         html += QStringLiteral("<tr>");
-        for (const QString& cell : Cells(row, sep))
-            html += QStringLiteral("<td align=\"right\">%1</td>").arg(cell.toHtmlEscaped());
+        for (const std::string& cell : MeasurementCells(row, sep))
+            html += QStringLiteral("<td align=\"right\">%1</td>").arg(QString::fromStdString(cell).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
+    return html;
+}
+
+void NotebookWindow::WriteReport(const QString& path)
+{
+    QString html = reportHtml();
 
     // The curves go in as a picture after the table; the document is laid
     // out on as many pages as the table needs.
@@ -353,7 +337,7 @@ void NotebookWindow::WriteReport(const QString& path)
         // Landscape: the eleven columns fit without wrapping.
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
                                          QPageLayout::Millimeter));
-        writer.setTitle(QStringLiteral("Compte rendu, banc n° %1").arg(m_benchNumber));
+        writer.setTitle(QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()));
         QTextDocument document;
         document.setDefaultFont(QFont(font().family(), 8));
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ardemix:charts.png")), charts);

@@ -21,12 +21,13 @@ class CharacteristicCharts;
 
 // The measurement notebook ("Relevés"): a table of what the instruments
 // showed, the curves against torque with their fits, and the exports a lab
-// report needs. It reads the bench only through what the bench window
-// displays and moves only the controls a student would.
+// report needs. It reads the bench only through the readout the bench
+// window last showed (never the boxes' texts, which take typed text) and
+// moves only the controls a student would.
 class NotebookWindow : public QMainWindow {
     Q_OBJECT
 public:
-    NotebookWindow(TForm1& bench, std::uint32_t benchNumber, QWidget* parent = nullptr);
+    explicit NotebookWindow(TForm1& bench, QWidget* parent = nullptr);
     ~NotebookWindow() override;
 
     // The commands, also placed in the bench window's "Relevés" menu.
@@ -52,9 +53,13 @@ public:
     void WriteCsv(const QString& path);
     void WriteChart(const QString& path);  // .svg, otherwise PNG
     void WriteReport(const QString& path);  // PDF
+    // The report's text as the PDF prints it (bench, constants, table);
+    // the curves follow it as a picture.
+    QString reportHtml() const;
 
     const std::vector<MeasurementRow>& rows() const { return m_rows; }
-    std::uint32_t benchNumber() const { return m_benchNumber; }
+    // The number of the bench the rows come from: the bench window's own.
+    std::uint32_t benchNumber() const;
     // Rows noted since the last CSV export or printed report.
     int unexportedRows() const;
     // The line the close confirmation adds while rows are unexported, or empty.
@@ -92,7 +97,6 @@ private:
     void askAndWriteReport();
 
     TForm1& m_bench;
-    std::uint32_t m_benchNumber;
     std::vector<MeasurementRow> m_rows;
     std::size_t m_exported = 0;
 

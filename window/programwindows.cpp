@@ -12,7 +12,7 @@ namespace ardemix {
 
 ProgramWindows::ProgramWindows(ErrorDraw errorDraw)
     : Form1(std::move(errorDraw)), Form4(Form1.ResourcesPath, Form1.ResourcesHome),
-      Notebook(Form1, Form1.benchNumber())
+      Notebook(Form1)
 {
     // The about box shows the application's icon.
     QApplication::setWindowIcon(ProgramIcon());

@@ -536,6 +536,7 @@ void TForm1::showReadings()
 
 void TForm1::applyReadout(const TReadout& readout)
 {
+    m_lastReadout = readout;
     LabeledEdit2->setText(QString::fromStdString(readout.TachometerText));
     Edit5->setText(QString::fromStdString(readout.BrakePercentText));
     LabeledEdit3->setText(QString::fromStdString(readout.AmmeterText));

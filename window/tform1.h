@@ -86,6 +86,9 @@ public:
     // The six texts as the instruments show them now, and whether the
     // brake-mode selector is enabled.
     TReadout displayedReadout() const;
+    // The readout last applied to the instruments, as the model gave it:
+    // what anything reading the bench uses, since the boxes take typed text.
+    const TReadout& lastReadout() const { return m_lastReadout; }
 
     // Window events.
     void FormCreate();
@@ -168,6 +171,7 @@ private:
     void commitSession(QSessionManager& manager);
 
     TBenchState m_bench{};
+    TReadout m_lastReadout;
     ErrorDraw m_errorDraw;
     std::uint32_t m_benchNumber = 0;
     CloseNote m_closeNote;

@@ -122,8 +122,8 @@ TEST(NotebookCsv, RegionalConventions)
     const std::string comma = NotebookCsv(rows, 4242, ",");
     EXPECT_EQ(comma,
               "Banc n° 4242;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n"
-              "Moteur;Alimentation;Frein (unités);Mode;Tension (V);Courant (A);Vitesse (tr/min);Couple (mN.m);"
-              "Puissance absorbée (W);Puissance utile (W);Rendement (%)\r\n"
+              "Moteur;Alimentation;Frein (unités);Mode;U (V);I (A);N (tr/min);C (mN.m);"
+              "P absorbée (W);P utile (W);Rendement (%)\r\n"
               "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;2,00;3000;50;24,00;15,71;65,45\r\n"
               "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,55;0,00;0;0;0,00;0,00;\r\n");
     const std::string dot = NotebookCsv(rows, 4242, ".");
@@ -153,6 +153,32 @@ INSTANTIATE_TEST_SUITE_P(Ranges, NiceAxisTest, ::testing::Values(
     AxisRow{0, 1.87,  {0, 2, 0.5}},
     AxisRow{0, 0,     {0, 1, 0.2}},
     AxisRow{-3, 17,   {-5, 20, 5}}));
+// clang-format on
+
+struct TickRow {
+    AxisRange axis;
+    const char* decimalSeparator;
+    std::vector<std::string> labels;
+};
+
+class AxisLabelTest : public ::testing::TestWithParam<TickRow> {};
+
+TEST_P(AxisLabelTest, EveryTickThroughTheOneFormatter)
+{
+    std::vector<std::string> labels;
+    for (double tick : AxisTicks(GetParam().axis))
+        labels.push_back(AxisLabel(tick, GetParam().axis, GetParam().decimalSeparator));
+    EXPECT_EQ(labels, GetParam().labels);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Axes, AxisLabelTest, ::testing::Values(
+    TickRow{{0, 4000, 1000},  ",", {"0", "1000", "2000", "3000", "4000"}},
+    TickRow{{-5, 20, 5},      ".", {"-5", "0", "5", "10", "15", "20"}},
+    TickRow{{0, 2, 0.5},      ",", {"0,00", "0,50", "1,00", "1,50", "2,00"}},
+    TickRow{{0, 1, 0.2},      ".", {"0.00", "0.20", "0.40", "0.60", "0.80", "1.00"}},
+    TickRow{{0.1, 0.4, 0.1},  ".", {"0.10", "0.20", "0.30", "0.40"}},
+    TickRow{{0, 0.02, 0.005}, ",", {"0,000", "0,005", "0,010", "0,015", "0,020"}}));
 // clang-format on
 
 }  // namespace

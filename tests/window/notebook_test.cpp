@@ -7,12 +7,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <sstream>
 
 #include "benchcli.h"
 #include "benchwindow.h"
 #include "characteristic.h"
+#include "measurementtable.h"
 #include "notebookwindow.h"
 #include "programwindows.h"
 #include "uitest.h"
@@ -66,7 +75,7 @@ private slots:
     void noteReadsTheInstruments()
     {
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 17);
+        NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar3=20"));
         notebook.noteAction()->trigger();
         QCOMPARE(notebook.rows().size(), std::size_t{1});
@@ -82,7 +91,10 @@ private slots:
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 6)->text(), QStringLiteral("3274"));
         QCOMPARE(table->item(0, 8)->text(), QStringLiteral("22.44"));  // 12.00 V x 1.87 A
-        QCOMPARE(notebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(), QStringLiteral("Banc n° 17"));
+        // The number is the bench window's own.
+        TForm1 numbered(std::uint32_t{17});
+        NotebookWindow numberedNotebook(numbered);
+        QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(), QStringLiteral("Banc n° 17"));
         QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 
@@ -92,7 +104,7 @@ private slots:
         // ardemix-bench --bench with the same number.
         TForm1 form(std::uint32_t{4242});
         QCOMPARE(form.benchNumber(), 4242u);
-        NotebookWindow notebook(form, form.benchNumber());
+        NotebookWindow notebook(form);
         form.Alimentationstabilise1Click();
         form.Moteurn11Click();
         form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
@@ -117,7 +129,7 @@ private slots:
     void sweepFromRestTakesTheRunningPoint()
     {
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 0);
+        NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar3=200"));
         w.perform(QStringLiteral("ScrollBar2=60"));  // 12 V against the full brake: the motor starts
         notebook.SweepCoarseBrake(0, 0, 1);
@@ -145,7 +157,7 @@ private slots:
         QFETCH(QByteArray, row);
         ScopedUserLocale userLocale(locale);
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 3);
+        NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar4=1 ScrollBar4=0"));
         notebook.NoteMeasurement();
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
@@ -153,8 +165,16 @@ private slots:
         QCOMPARE(notebook.unexportedRows(), 1);
         notebook.exportCsvAction()->trigger();
         const QByteArray csv = ReadAll(path);
-        QVERIFY2(csv.startsWith(firstLine), csv.constData());
         QVERIFY2(csv.contains(row), csv.constData());
+        // The first line names the bench window's number: a bench drawn from
+        // number 3, with the same motor and supply.
+        TForm1 numbered(std::uint32_t{3});
+        NotebookWindow numberedNotebook(numbered);
+        numbered.Alimentationstabilise1Click();
+        numbered.Moteurn11Click();
+        numberedNotebook.NoteMeasurement();
+        numberedNotebook.WriteCsv(path);
+        QVERIFY2(ReadAll(path).startsWith(firstLine), ReadAll(path).constData());
         QCOMPARE(notebook.unexportedRows(), 0);
         QVERIFY(m_fixture->errors().messages().isEmpty());
     }
@@ -162,7 +182,7 @@ private slots:
     void failedExportKeepsTheRows()
     {
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 0);
+        NotebookWindow notebook(w.form());
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("absent/relevé.csv"));
@@ -195,7 +215,7 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(int, left);
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 0);
+        NotebookWindow notebook(w.form());
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
         if (exported)
@@ -226,7 +246,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, start);
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 5);
+        NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 20);
         const QString path = QDir(m_fixture->runFolder().path()).filePath(name);
@@ -303,11 +323,169 @@ private slots:
         windows.Form1.setCloseQuestion([] { return true; });
     }
 
+    void everyTableShowsTheOneHeaderList()
+    {
+        QStringList expected;
+        for (const std::string& header : MeasurementHeaders())
+            expected << QString::fromStdString(header);
+        QCOMPARE(expected.size(), 11);
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 200, 50);
+
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        QStringList screen;
+        for (int c = 0; c < table->columnCount(); ++c)
+            screen << table->horizontalHeaderItem(c)->text();
+        QCOMPARE(screen, expected);
+
+        // The document the PDF export lays out and prints.
+        QTextDocument printed;
+        printed.setHtml(notebook.reportHtml());
+        QTextTable* printedTable = nullptr;
+        for (QTextFrame* frame : printed.rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(frame); t && !printedTable)
+                printedTable = t;
+        QVERIFY(printedTable != nullptr);
+        QCOMPARE(printedTable->rows(), 1 + 5);
+        QStringList pdf;
+        for (int c = 0; c < printedTable->columns(); ++c) {
+            QTextCursor cursor = printedTable->cellAt(0, c).firstCursorPosition();
+            cursor.setPosition(printedTable->cellAt(0, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            pdf << cursor.selectedText();
+        }
+        QCOMPARE(pdf, expected);
+
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("en-têtes.csv"));
+        notebook.WriteCsv(path);
+        const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 2 + 5 + 1);
+        QCOMPARE(lines[1].split(QLatin1Char(',')), expected);
+
+        std::istringstream in;
+        std::ostringstream out, err;
+        QCOMPARE(RunBenchCli({"report", "--motor", "1", "--decimal-separator", "."}, in, out, err), 0);
+        const QString key = QString::fromStdString(out.str());
+        const auto section = [&](const QString& heading) {
+            const qsizetype from = key.indexOf(heading);
+            return key.mid(from, key.indexOf(QStringLiteral("</table>"), from) - from);
+        };
+        const auto matches = [](const QString& html, const QString& pattern) {
+            QStringList found;
+            for (const QRegularExpressionMatch& m : QRegularExpression(pattern).globalMatch(html))
+                found << m.captured(1);
+            return found;
+        };
+        QCOMPARE(matches(section(QStringLiteral("<h2>Relevé</h2>")), QStringLiteral("<th>(.*?)</th>")), expected);
+
+        // The derived constants: the same labels in the notebook and the answer key.
+        QStringList labels;
+        for (const ConstantDefinition& constant : DerivedConstantDefinitions())
+            labels << QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
+        QCOMPARE(matches(section(QStringLiteral("<h2>Constantes déduites</h2>")), QStringLiteral("<tr><td>(.*?)</td>")),
+                 labels);
+        QCOMPARE(matches(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text(),
+                         QStringLiteral("(?:^| · )([^:·]+) : ")),
+                 labels);
+    }
+
+    void chartAxesUseTheOneFormatter_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QStringList>("currentTicks");
+        QTest::addColumn<QStringList>("torqueTicks");
+        const QStringList torque = {"0", "5", "10", "15"};
+        QTest::addRow("comma") << QByteArray("fr_FR.UTF-8") << QStringList{"0,00", "0,50", "1,00", "1,50"} << torque;
+        QTest::addRow("full stop") << QByteArray("C.UTF-8") << QStringList{"0.00", "0.50", "1.00", "1.50"} << torque;
+    }
+
+    void chartAxesUseTheOneFormatter()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QStringList, currentTicks);
+        QFETCH(QStringList, torqueTicks);
+        ScopedUserLocale userLocale(locale);
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        // A light brake: currents under two amperes, ticks every 0.5 A.
+        notebook.SweepCoarseBrake(0, 10, 5);
+        const std::string sep = w.form().decimalSeparator();
+        const auto axis = [&](int chart, Qt::Orientation orientation) {
+            auto* view = notebook.findChild<QChartView*>(QStringLiteral("chart%1").arg(chart));
+            const QList<QAbstractAxis*> axes = view->chart()->axes(orientation);
+            return axes.size() == 1 ? qobject_cast<QCategoryAxis*>(axes[0]) : nullptr;
+        };
+        for (int chart = 0; chart < 4; ++chart) {
+            for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+                QCategoryAxis* shown = axis(chart, orientation);
+                QVERIFY(shown != nullptr);
+                const QStringList labels = shown->categoriesLabels();
+                QVERIFY(labels.size() >= 2);
+                // Each label is the formatter's text for its tick, in the user's convention.
+                const double step = shown->endValue(labels[1]) - shown->endValue(labels[0]);
+                const AxisRange range{shown->min(), shown->max(), step};
+                for (const QString& label : labels)
+                    QCOMPARE(label, QString::fromStdString(AxisLabel(shown->endValue(label), range, sep)));
+            }
+        }
+        QCOMPARE(axis(1, Qt::Vertical)->categoriesLabels(), currentTicks);
+        QCOMPARE(axis(1, Qt::Horizontal)->categoriesLabels(), torqueTicks);
+        QCOMPARE(axis(1, Qt::Horizontal)->titleText(), QStringLiteral("Couple (mN.m)"));
+    }
+
+    void typedTextIsNeverNoted_data()
+    {
+        QTest::addColumn<QString>("readout");
+        QTest::addColumn<int>("column");  // of the notebook's table
+        QTest::addRow("voltmeter") << QStringLiteral("LabeledEdit1") << static_cast<int>(MeasurementField::Voltage);
+        QTest::addRow("tachometer") << QStringLiteral("LabeledEdit2") << static_cast<int>(MeasurementField::Speed);
+        QTest::addRow("ammeter") << QStringLiteral("LabeledEdit3") << static_cast<int>(MeasurementField::Current);
+        QTest::addRow("torque") << QStringLiteral("LabeledEdit4") << static_cast<int>(MeasurementField::Torque);
+    }
+
+    void typedTextIsNeverNoted()
+    {
+        QFETCH(QString, readout);
+        QFETCH(int, column);
+        ProgramWindows windows;
+        windows.Form1.setCloseQuestion([] { return true; });
+        windows.Form1.Alimentationstabilise1Click();
+        windows.Form1.Moteurn11Click();
+        windows.Form1.moveSlider(TForm1::Slider::CoarseVoltage, 60);
+        windows.Form1.moveSlider(TForm1::Slider::CoarseBrake, 20);
+        windows.Form1.show();
+        windows.Form1.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
+        auto* box = windows.Form1.findChild<QLineEdit*>(readout);
+        const QString shown = box->text();
+        const TReadout model = windows.Form1.lastReadout();
+
+        box->setFocus();
+        box->selectAll();
+        const QString typed = QString::fromStdString("99" + windows.Form1.decimalSeparator() + "99");
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed);  // an ordinary edit box: the text shows, and is never read
+        QCOMPARE(windows.Form1.lastReadout(), model);  // the model has not moved
+        QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
+        const QString noted = QString::fromStdString(MeasurementCell(
+            Column(static_cast<MeasurementField>(column)), windows.Notebook.rows()[0], windows.Form1.decimalSeparator()));
+        QCOMPARE(noted, shown);
+        QVERIFY(noted != typed);
+        const MeasurementRow expected = ardemix::NoteMeasurement(windows.Form1.bench(), model, ".");
+        QCOMPARE(windows.Notebook.rows()[0].Voltage, expected.Voltage);
+        QCOMPARE(windows.Notebook.rows()[0].Current, expected.Current);
+        QCOMPARE(windows.Notebook.rows()[0].Speed, expected.Speed);
+        QCOMPARE(windows.Notebook.rows()[0].Torque, expected.Torque);
+    }
+
     void renderNotebook()
     {
         // Kept in the build folder so that anyone can look at the notebook.
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 123456);
+        NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 10);
         w.perform(QStringLiteral("ScrollBar2=0 RadioButton2 ScrollBar2=60"));

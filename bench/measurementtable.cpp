@@ -1,0 +1,103 @@
+#include "measurementtable.h"
+
+#include "motortable.h"
+#include "readout.h"
+
+namespace ardemix {
+
+namespace {
+
+using Number = std::optional<double>;
+
+std::string MotorText(const MeasurementRow& row)
+{
+    return row.MotorIndex != 0 ? std::string(MotorName(row.MotorIndex)) : std::string();
+}
+
+// clang-format off
+const std::vector<MeasurementColumn> kColumns = {
+    {MeasurementField::Motor,         "Moteur",       "Moteur",             "",       0, false, MotorText, nullptr},
+    {MeasurementField::Supply,        "Alimentation", "Alimentation",       "",       0, false,
+     [](const MeasurementRow& r) { return SupplyName(r.SupplyKind); }, nullptr},
+    {MeasurementField::Brake,         "Frein",        "Frein",              "unités", 2, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.BrakeSetting; }},
+    {MeasurementField::Mode,          "Mode",         "Mode",               "",       0, false,
+     [](const MeasurementRow& r) { return ModeName(r.LockedRotor); }, nullptr},
+    {MeasurementField::Voltage,       "U",            "Tension",            "V",      2, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.Voltage; }},
+    {MeasurementField::Current,       "I",            "Courant",            "A",      2, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.Current; }},
+    {MeasurementField::Speed,         "N",            "Vitesse",            "tr/min", 0, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.Speed; }},
+    {MeasurementField::Torque,        "C",            "Couple",             "mN.m",   0, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.Torque; }},
+    {MeasurementField::AbsorbedPower, "P absorbée",   "Puissance absorbée", "W",      2, true,  nullptr,
+     [](const MeasurementRow& r) -> Number { return AbsorbedPower(r); }},
+    {MeasurementField::UsefulPower,   "P utile",      "Puissance utile",    "W",      2, true,  nullptr,
+     [](const MeasurementRow& r) -> Number { return UsefulPower(r); }},
+    {MeasurementField::Efficiency,    "Rendement",    "Rendement",          "%",      2, true,  nullptr,
+     [](const MeasurementRow& r) { return Efficiency(r); }},
+};
+
+const std::vector<ConstantDefinition> kConstants = {
+    {"Vitesse à vide",       "tr/min", 0, &MotorConstants::NoLoadSpeed},
+    {"Couple de démarrage",  "mN.m",   0, &MotorConstants::StallTorque},
+    {"Constante de couple",  "mN.m/A", 2, &MotorConstants::TorqueConstant},
+    {"Courant à vide",       "A",      2, &MotorConstants::NoLoadCurrent},
+    {"Résistance d'induit",  "Ω",      2, &MotorConstants::ArmatureResistance},
+};
+// clang-format on
+
+std::string WithUnit(std::string_view name, std::string_view unit)
+{
+    std::string text(name);
+    if (!unit.empty())
+        text.append(" (").append(unit).append(")");
+    return text;
+}
+
+}  // namespace
+
+std::string MeasurementColumn::Header() const { return WithUnit(Symbol, Unit); }
+
+std::string MeasurementColumn::QuantityHeader() const { return WithUnit(Quantity, Unit); }
+
+const std::vector<MeasurementColumn>& MeasurementColumns() { return kColumns; }
+
+const MeasurementColumn& Column(MeasurementField field) { return kColumns[static_cast<std::size_t>(field)]; }
+
+std::vector<std::string> MeasurementHeaders()
+{
+    std::vector<std::string> headers;
+    for (const MeasurementColumn& column : kColumns)
+        headers.push_back(column.Header());
+    return headers;
+}
+
+std::string MeasurementCell(const MeasurementColumn& column, const MeasurementRow& row, std::string_view sep)
+{
+    if (!column.IsNumber())
+        return column.Text(row);
+    const Number value = column.Value(row);
+    return value ? FormatReading(static_cast<Real>(*value), column.Decimals, sep) : std::string();
+}
+
+std::vector<std::string> MeasurementCells(const MeasurementRow& row, std::string_view sep)
+{
+    std::vector<std::string> cells;
+    for (const MeasurementColumn& column : kColumns)
+        cells.push_back(MeasurementCell(column, row, sep));
+    return cells;
+}
+
+const std::vector<ConstantDefinition>& DerivedConstantDefinitions() { return kConstants; }
+
+std::string ConstantText(const ConstantDefinition& constant, const MotorConstants& values, std::string_view sep)
+{
+    const std::optional<double>& value = values.*constant.Value;
+    if (!value)
+        return "—";
+    return FormatReading(static_cast<Real>(*value), constant.Decimals, sep) + " " + std::string(constant.Unit);
+}
+
+}  // namespace ardemix
