@@ -464,8 +464,14 @@ QString CopyIntoFolder(const QString& source, const QString& folder)
 QString HomeTrashFolder()
 {
     QByteArray data = qgetenv("XDG_DATA_HOME");
-    if (!data.startsWith('/'))
-        data = qgetenv("HOME") + "/.local/share";
+    if (!data.startsWith('/')) {
+        // The trash's folders may be made, never the home folder itself.
+        const QByteArray home = qgetenv("HOME");
+        struct stat info;
+        if (!home.startsWith('/') || ::stat(home.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return {};
+        data = home + "/.local/share";
+    }
     return DecodeFileName(data + "/Trash");
 }
 
@@ -480,8 +486,12 @@ bool MoveToTrash(const QString& path)
     if (::lstat(item.constData(), &info) != 0 || item == "/")
         return false;
     const QByteArray homeTrash = EncodeFileName(HomeTrashFolder());
+    // A home trash that cannot be placed (no home folder) is a failure: the
+    // item does not go to another trash in its stead.
     dev_t trashDevice = 0;
-    if (homeTrash.startsWith('/') && DeviceOf(homeTrash, trashDevice) && trashDevice == info.st_dev)
+    if (!homeTrash.startsWith('/') || !DeviceOf(homeTrash, trashDevice))
+        return false;
+    if (trashDevice == info.st_dev)
         return MoveIntoTrash(item, homeTrash, item);
 
     // Another device: its own trash at its top, recording the path from there.

@@ -56,7 +56,8 @@ QString CopyIntoFolder(const QString& source, const QString& folder);
 // trash cannot take it; the item is then where it was.
 bool MoveToTrash(const QString& path);
 
-// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
+// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash; empty
+// without either a data folder or a home folder.
 QString HomeTrashFolder();
 
 }  // namespace ardemix
