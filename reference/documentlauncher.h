@@ -5,8 +5,13 @@
 namespace ardemix {
 
 // The process's current folder as the system reports it now: no trailing
-// separator except at the root "/".
+// separator except at the root "/". When the system cannot report it (the
+// folder was deleted), the folder the program started in. Names that are not
+// valid UTF-8 are kept as DecodeFileName holds them.
 QString CurrentFolder();
+
+// The folder the program started in, remembered when it started.
+QString StartFolder();
 
 // Joins a folder and a stored relative path written the Windows way
 // ("\aide\cours\cours.htm"): the backslashes become '/', and the join is a
@@ -14,7 +19,8 @@ QString CurrentFolder();
 QString JoinStoredPath(const QString& folder, const QString& storedRelativePath);
 
 // Opens a local file with the user's default application. No shell sees
-// the path. The outcome is ignored.
+// the path, and the opener receives the file system's own bytes
+// (EncodeFileName). The outcome is ignored.
 using FileOpener = std::function<void(const QString& path)>;
 // Tests record the paths asked for; an empty opener restores the desktop's.
 void SetFileOpener(FileOpener opener);

@@ -1,8 +1,8 @@
 #include "foldermodel.h"
 
 #include <QCollator>
-#include <QDir>
 #include <algorithm>
+#include <dirent.h>
 
 #include "fileoperations.h"
 
@@ -40,12 +40,25 @@ void FolderModel::reread()
     QCollator order;
     order.setNumericMode(true);
     order.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QFileInfo> items = QDir(m_folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(items.begin(), items.end(), [&order](const QFileInfo& a, const QFileInfo& b) {
-        if (a.isDir() != b.isDir())
-            return a.isDir();
-        const int byName = order.compare(a.fileName(), b.fileName());
-        return byName != 0 ? byName < 0 : a.fileName() < b.fileName();
+    // The system's own listing: Qt's would skip what it cannot decode or
+    // stat.
+    QList<Item> items;
+    const QByteArray folder = EncodeFileName(m_folder);
+    if (DIR* listing = folder.isEmpty() ? nullptr : ::opendir(folder.constData())) {
+        const QString prefix = m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
+        while (const dirent* entry = ::readdir(listing)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const QString path = prefix + DecodeFileName(QByteArray(entry->d_name));
+            items.append({QFileInfo(path), KindOfItem(path)});
+        }
+        ::closedir(listing);
+    }
+    std::sort(items.begin(), items.end(), [&order](const Item& a, const Item& b) {
+        if (a.kind.isFolder != b.kind.isFolder)
+            return a.kind.isFolder;
+        const int byName = order.compare(a.info.fileName(), b.info.fileName());
+        return byName != 0 ? byName < 0 : a.info.fileName() < b.info.fileName();
     });
     beginResetModel();
     m_items = std::move(items);
@@ -54,13 +67,18 @@ void FolderModel::reread()
 
 QFileInfo FolderModel::fileInfo(const QModelIndex& index) const
 {
-    return index.isValid() && index.row() < m_items.size() ? m_items[index.row()] : QFileInfo();
+    return index.isValid() && index.row() < m_items.size() ? m_items[index.row()].info : QFileInfo();
+}
+
+ItemKind FolderModel::kind(const QModelIndex& index) const
+{
+    return index.isValid() && index.row() < m_items.size() ? m_items[index.row()].kind : ItemKind();
 }
 
 QModelIndex FolderModel::indexOfName(const QString& name) const
 {
     for (qsizetype row = 0; row < m_items.size(); ++row)
-        if (m_items[row].fileName() == name)
+        if (m_items[row].info.fileName() == name)
             return index(int(row));
     return {};
 }
@@ -68,8 +86,8 @@ QModelIndex FolderModel::indexOfName(const QString& name) const
 QStringList FolderModel::names() const
 {
     QStringList names;
-    for (const QFileInfo& item : m_items)
-        names.append(item.fileName());
+    for (const Item& item : m_items)
+        names.append(item.info.fileName());
     return names;
 }
 
@@ -79,13 +97,13 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
-    const QFileInfo& item = m_items[index.row()];
+    const Item& item = m_items[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return item.fileName();
+        return item.info.fileName();
     case Qt::DecorationRole:
-        return m_icons.icon(item);
+        return item.kind.isFolder ? m_icons.icon(QAbstractFileIconProvider::Folder) : m_icons.icon(item.info);
     default:
         return {};
     }
@@ -102,17 +120,18 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_items.size())
         return false;
-    const QFileInfo item = m_items[index.row()];
+    const QFileInfo item = m_items[index.row()].info;
     const QString newName = value.toString();
     if (newName == item.fileName())
         return true;
-    const QString target = QDir(item.absolutePath()).filePath(newName);
+    const QString folder = item.absolutePath();
+    const QString target = folder.endsWith(QLatin1Char('/')) ? folder + newName : folder + QLatin1Char('/') + newName;
     if (!IsValidItemName(newName) || !RenameWithoutReplacing(item.absoluteFilePath(), target)) {
         emit renameFailed(newName);
         return false;
     }
     // The item keeps its place until the folder is read again.
-    m_items[index.row()] = QFileInfo(target);
+    m_items[index.row()] = {QFileInfo(target), KindOfItem(target)};
     emit dataChanged(index, index);
     return true;
 }
@@ -129,7 +148,7 @@ QModelIndexList FolderModel::match(const QModelIndex& start, int role, const QVa
     const int rows = (flags & Qt::MatchWrap) ? count : count - first;
     for (int step = 0; step < rows && (hits < 0 || found.size() < hits); ++step) {
         const int row = (first + step) % count;
-        if (StartsWithIgnoringAsciiCase(m_items[row].fileName(), typed))
+        if (StartsWithIgnoringAsciiCase(m_items[row].info.fileName(), typed))
             found.append(index(row));
     }
     return found;

@@ -5,10 +5,14 @@
 #include <QList>
 #include <QString>
 
+#include "fileoperations.h"
+
 namespace ardemix {
 
 // The items of one folder as the resources browser lists them: folders
 // first, then files, each in the user's name order; hidden items left out.
+// Every other entry is listed: names that are not valid UTF-8 (held as
+// DecodeFileName makes them), dangling and looping links (as files).
 // The folder is read at once, in one pass, on the calling thread, and is not
 // watched: a change made elsewhere shows at the next read.
 class FolderModel : public QAbstractListModel {
@@ -23,7 +27,10 @@ public:
     // Reads the shown folder again.
     void reread();
 
+    // The item's name and path; ask kind() what it is, as QFileInfo's own
+    // queries cannot reach every name.
     QFileInfo fileInfo(const QModelIndex& index) const;
+    ItemKind kind(const QModelIndex& index) const;
     QModelIndex indexOfName(const QString& name) const;
     QStringList names() const;
 
@@ -43,7 +50,11 @@ signals:
 
 private:
     QString m_folder;
-    QList<QFileInfo> m_items;
+    struct Item {
+        QFileInfo info;
+        ItemKind kind;
+    };
+    QList<Item> m_items;
     QFileIconProvider m_icons;
 };
 

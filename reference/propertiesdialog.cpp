@@ -70,6 +70,8 @@ QDialog* ShowPropertiesDialog(const QFileInfo& item, QWidget* parent)
     auto* form = new QFormLayout;
     const auto addRow = [dialog, form](const char* name, const QString& caption, const QString& value) {
         auto* label = new QLabel(value, dialog);
+        // Names and paths are shown as written, never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QString::fromLatin1(name));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(caption, label);

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -45,6 +44,25 @@ bool AskBeforeTrash(const QFileInfo& item, QWidget* parent)
     return AskQuestion(parent, QStringLiteral("Confirmation"),
                        QStringLiteral("Voulez-vous vraiment placer « %1 » dans la corbeille ?").arg(item.fileName()),
                        QStringLiteral("Oui"), QStringLiteral("Non"), DefaultAnswer::No);
+}
+
+// The file system's bytes of a path, in a URL and back: QUrl's own local
+// file conversions go through UTF-8 and lose other names.
+QUrl UrlOfPath(const QString& path)
+{
+    return QUrl::fromEncoded("file://" + EncodeFileName(path).toPercentEncoding("/"));
+}
+
+QString PathOfUrl(const QUrl& url)
+{
+    return DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+// The parent of a clean absolute path; the root is its own parent.
+QString ParentFolder(const QString& folder)
+{
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : folder.left(slash);
 }
 
 QList<QUrl> LocalFilesOnClipboard()
@@ -153,10 +171,18 @@ QStringList TForm4::shownNames() const { return m_model->names(); }
 
 QString TForm4::StartupFolder()
 {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::ConfigLocation);
-    if (!config.isEmpty() && QFileInfo(config + QStringLiteral("/autostart")).isDir())
-        return config + QStringLiteral("/autostart");
-    return QDir::homePath();
+    // The first that is a folder now; the last always is, so the window can
+    // always be built and closed, also without a home folder.
+    const QByteArray home = qgetenv("HOME");
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (!config.startsWith('/'))
+        config = home + "/.config";
+    for (const QByteArray& folder : {config + "/autostart", home})
+        if (folder.startsWith('/') && IsFolder(DecodeFileName(folder)))
+            return QDir::cleanPath(DecodeFileName(folder));
+    if (IsFolder(StartFolder()))
+        return StartFolder();
+    return QStringLiteral("/");
 }
 
 void TForm4::setRootText(const QString& text)
@@ -168,10 +194,11 @@ void TForm4::setRootText(const QString& text)
     if (parsed.endsWith(QLatin1Char(':')))
         parsed += QLatin1Char('/');
     const QString folder = EqualIgnoringAsciiCase(text, kStartupRoot) ? StartupFolder() : parsed;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !IsFolder(folder))
         Raise(QStringLiteral("Erreur de définition du chemin : \"%1\"").arg(parsed));
     m_rootText = text;
-    showFolder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    showFolder(QDir::cleanPath(folder.startsWith(QLatin1Char('/')) ? folder
+                                                                    : CurrentFolder() + QLatin1Char('/') + folder));
 }
 
 void TForm4::setDeleteConfirmation(DeleteConfirmation confirm) { m_confirmDelete = std::move(confirm); }
@@ -243,7 +270,7 @@ void TForm4::openItem(const QFileInfo& item)
 {
     if (item.filePath().isEmpty())
         return;
-    if (item.isDir())
+    if (IsFolder(item.absoluteFilePath()))
         showFolder(QDir::cleanPath(item.absoluteFilePath()));
     else
         OpenWithDefaultApplication(item.absoluteFilePath());
@@ -253,12 +280,12 @@ void TForm4::openSelected() { openItem(selectedItem()); }
 
 void TForm4::goToParent()
 {
-    QDir folder(shownFolder());
-    const QString cameFrom = folder.dirName();
-    if (!folder.cdUp())
+    const QString folder = shownFolder();
+    const QString parent = ParentFolder(folder);
+    if (parent == folder || !IsFolder(parent))
         return;
-    showFolder(folder.absolutePath());
-    selectName(cameFrom);
+    showFolder(parent);
+    selectName(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 void TForm4::refresh()
@@ -290,10 +317,8 @@ void TForm4::moveToTrash()
     const bool confirmed = m_confirmDelete ? m_confirmDelete(item) : AskBeforeTrash(item, this);
     if (!confirmed)
         return;
-    // Without the user's data folder Qt would put a trash into the current
-    // folder; the desktop's rules say to create the folder when missing.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (!QFile::moveToTrash(item.absoluteFilePath()))
+    // Our own trash code: Qt's waits for good on a trash it cannot write.
+    if (!MoveToTrash(item.absoluteFilePath()))
         Raise(QStringLiteral("La suppression de %1 a échoué").arg(item.fileName()));
     m_model->reread();
 }
@@ -304,7 +329,7 @@ void TForm4::copyToClipboard()
     if (item.filePath().isEmpty())
         return;
     auto* data = new QMimeData;
-    const QUrl url = QUrl::fromLocalFile(item.absoluteFilePath());
+    const QUrl url = UrlOfPath(item.absoluteFilePath());
     data->setUrls({url});
     // Desktop file managers read this form too.
     data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
@@ -315,7 +340,7 @@ void TForm4::pasteFromClipboard()
 {
     QString pasted;
     for (const QUrl& url : LocalFilesOnClipboard()) {
-        const QString source = url.toLocalFile();
+        const QString source = PathOfUrl(url);
         pasted = CopyIntoFolder(source, shownFolder());
         if (pasted.isEmpty()) {
             m_model->reread();

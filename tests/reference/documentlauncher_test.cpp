@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "documentlauncher.h"
+#include "fileoperations.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -39,6 +43,10 @@ private slots:
     void tenDocuments();
     void rootOfTheFileSystem();
     void followsTheCurrentFolder();
+    void currentFolderDeleted();
+    void unusualCurrentFolder_data();
+    void unusualCurrentFolder();
+    void realOpenerGetsThePathAsOneArgument_data();
     void realOpenerGetsThePathAsOneArgument();
 
 private:
@@ -105,13 +113,67 @@ void DocumentLauncherTest::followsTheCurrentFolder()
                                     other + QStringLiteral("/aide/cours/cours.htm")}));
 }
 
+// The current folder deleted under the program: the folder it started in,
+// never another one.
+void DocumentLauncherTest::currentFolderDeleted()
+{
+    const QString gone = QFileInfo(m_temp.path()).canonicalFilePath() + QStringLiteral("/parti");
+    QVERIFY(QDir().mkpath(gone));
+    CurrentFolderScope here(gone);
+    QVERIFY(QDir().rmdir(gone));
+    QVERIFY(!StartFolder().isEmpty());
+    QVERIFY(StartFolder() != gone);
+    QCOMPARE(CurrentFolder(), StartFolder());
+    OpenDocument(DocumentPaths::Contents);
+    QCOMPARE(m_opened, QStringList{StartFolder() + QStringLiteral("/aide/index.htm")});
+}
+
+// A current folder whose name is not valid UTF-8: the opener is given its
+// bytes.
+void DocumentLauncherTest::unusualCurrentFolder_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::newRow("latin1") << QByteArray("caf\xE9");
+    QTest::newRow("lone-byte") << QByteArray("\xFF");
+    QTest::newRow("utf8") << QByteArray("caf\xC3\xA9");
+}
+
+void DocumentLauncherTest::unusualCurrentFolder()
+{
+    QFETCH(QByteArray, folder);
+    const QByteArray path = QFile::encodeName(QFileInfo(m_temp.path()).canonicalFilePath()) + '/' + folder;
+    QCOMPARE(::mkdir(path.constData(), 0700), 0);
+    const QString previous = QDir::currentPath();
+    QCOMPARE(::chdir(path.constData()), 0);
+    const QByteArray current = EncodeFileName(CurrentFolder());
+    OpenDocument(DocumentPaths::BrakeGeneral);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(current, path);
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(EncodeFileName(m_opened.first()), path + "/aide/frein/g\xC3\xA9n\xC3\xA9ralit\xC3\xA9s.htm");
+}
+
 // The real opener, with a stand-in "xdg-open" first on PATH that records
 // its arguments, one per NUL-terminated record.
+void DocumentLauncherTest::realOpenerGetsThePathAsOneArgument_data()
+{
+    QTest::addColumn<QByteArray>("folder");  // empty: the hostile folder
+    QTest::newRow("hostile") << QByteArray();
+    QTest::newRow("latin1") << QByteArray("ouvert caf\xE9");
+}
+
 void DocumentLauncherTest::realOpenerGetsThePathAsOneArgument()
 {
+    QFETCH(QByteArray, folder);
+    QByteArray runFolder = QFile::encodeName(m_hostile);
+    if (!folder.isEmpty()) {
+        runFolder = QFile::encodeName(QFileInfo(m_temp.path()).canonicalFilePath()) + '/' + folder;
+        QCOMPARE(::mkdir(runFolder.constData(), 0700), 0);
+    }
     const QString bin = m_temp.filePath(QStringLiteral("bin"));
     const QString record = m_temp.filePath(QStringLiteral("argv"));
     QVERIFY(QDir().mkpath(bin));
+    QFile::remove(record);
     QFile stub(bin + QStringLiteral("/xdg-open"));
     QVERIFY(stub.open(QIODevice::WriteOnly));
     stub.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + QFile::encodeName(record) + ".part'\n"
@@ -123,8 +185,10 @@ void DocumentLauncherTest::realOpenerGetsThePathAsOneArgument()
     qputenv("PATH", QFile::encodeName(bin) + ':' + path);
     SetFileOpener({});
     {
-        CurrentFolderScope here(m_hostile);
+        const QString previous = QDir::currentPath();
+        QCOMPARE(::chdir(runFolder.constData()), 0);
         OpenDocument(DocumentPaths::BrakeGeneral);
+        QVERIFY(QDir::setCurrent(previous));
     }
     qputenv("PATH", path);
 
@@ -132,7 +196,7 @@ void DocumentLauncherTest::realOpenerGetsThePathAsOneArgument()
     QFile recorded(record);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     const QByteArray expected =
-        QFile::encodeName(m_hostile) + QByteArray("/aide/frein/g\xC3\xA9n\xC3\xA9ralit\xC3\xA9s.htm") + '\0';
+        runFolder + QByteArray("/aide/frein/g\xC3\xA9n\xC3\xA9ralit\xC3\xA9s.htm") + '\0';
     QCOMPARE(recorded.readAll(), expected);
     for (const char* marker : {"x1", "x2", "x3"}) {
         QVERIFY(!QFileInfo::exists(m_hostile + QLatin1Char('/') + QLatin1String(marker)));

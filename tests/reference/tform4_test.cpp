@@ -18,7 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QRegularExpression>
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "documentlauncher.h"
 #include "errorbox.h"
@@ -41,6 +47,43 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A file whose name is the given bytes, made through the system's calls.
+void WriteBytesNamed(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, content.constData(), size_t(content.size())) != content.size() || ::close(fd) != 0)
+        qFatal("cannot write %s", path.constData());
+}
+
+QByteArray ReadBytesNamed(const QByteArray& path)
+{
+    QByteArray content(1 << 20, '\0');
+    const int fd = ::open(path.constData(), O_RDONLY);
+    const ssize_t size = fd < 0 ? -1 : ::read(fd, content.data(), size_t(content.size()));
+    if (fd >= 0)
+        ::close(fd);
+    return size < 0 ? QByteArray("<missing>") : content.left(size);
+}
+
+bool ExistsNamed(const QByteArray& path)
+{
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+QByteArray LinkTarget(const QString& path)
+{
+    QByteArray target(4096, '\0');
+    const ssize_t size = ::readlink(EncodeFileName(path).constData(), target.data(), size_t(target.size()));
+    return size < 0 ? QByteArray("<not a link>") : target.left(size);
+}
+
+// Everything a folder holds, hidden items and links included.
+QStringList EverythingIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QListView* ListOf(TForm4& form) { return form.findChild<QListView*>(QStringLiteral("ShellListView1")); }
@@ -109,6 +152,7 @@ private slots:
     void settings();
     void startupFolder_data();
     void startupFolder();
+    void homeVanishesWhileOpen();
     void rootText_data();
     void rootText();
     void listing();
@@ -126,6 +170,18 @@ private slots:
     void renameRefused();
     void trash_data();
     void trash();
+    void trashRecord_data();
+    void trashRecord();
+    void trashRefused_data();
+    void trashRefused();
+    void pasteCutShort_data();
+    void pasteCutShort();
+    void unusualNames_data();
+    void unusualNames();
+    void unusualRunFolder();
+    void links_data();
+    void links();
+    void namesAsPlainText();
     void copyAndPaste();
     void pasteFolderIntoItself();
     void freeNames_data();
@@ -210,23 +266,62 @@ void TForm4Test::settings()
     QCOMPARE(form.rootText(), QStringLiteral("rfStartup"));
 }
 
+// "%U": the test's home folder; "%S": the folder the program started in.
 void TForm4Test::startupFolder_data()
 {
     QTest::addColumn<bool>("autostart");
-    QTest::newRow("autostart") << true;
-    QTest::newRow("home") << false;
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("config");  // XDG_CONFIG_HOME; empty: unset
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("autostart") << true << "%U" << "%U/config" << "%U/config/autostart";
+    QTest::newRow("home") << false << "%U" << "%U/config" << "%U";
+    QTest::newRow("home-config") << false << "%U" << "" << "%U";
+    // As for "nobody" or a lab account not yet created.
+    QTest::newRow("no-home") << false << "%U/absent" << "" << "%S";
+    QTest::newRow("home-is-a-file") << false << "%U/fichier" << "" << "%S";
+    QTest::newRow("empty-home") << false << "" << "" << "%S";
 }
 
 void TForm4Test::startupFolder()
 {
     QFETCH(bool, autostart);
+    QFETCH(QString, home);
+    QFETCH(QString, config);
+    QFETCH(QString, expected);
+    const auto expand = [this](QString s) {
+        return s.replace(QStringLiteral("%U"), m_user->path()).replace(QStringLiteral("%S"), StartFolder());
+    };
+    WriteFile(m_user->filePath(QStringLiteral("fichier")), "");
     if (!autostart)
         QVERIFY(QDir(this->autostart()).removeRecursively());
+    qputenv("HOME", QFile::encodeName(expand(home)));
+    if (config.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(expand(config)));
     TForm4 form(m_resourcesPath, m_resourcesHome);
-    const QString expected = autostart ? this->autostart() : m_user->path();
-    QCOMPARE(TForm4::StartupFolder(), expected);
-    QCOMPARE(form.shownFolder(), expected);
+    QCOMPARE(TForm4::StartupFolder(), expand(expected));
+    QCOMPARE(form.shownFolder(), expand(expected));
     QCOMPARE(form.shownNames().contains(QStringLiteral("lanceur.desktop")), autostart);
+    QVERIFY(m_ui->errors().messages().isEmpty());
+}
+
+// The home folder disappears while the browser shows a folder: it can still
+// be closed, and opened again.
+void TForm4Test::homeVanishesWhileOpen()
+{
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    showForm(form);
+    Select(form, QStringLiteral("sous-dossier"));
+    QTest::keyClick(ListOf(form), Qt::Key_Return);
+    QVERIFY(QDir(m_user->path()).removeRecursively());
+    QVERIFY(form.close());
+    QVERIFY(form.isHidden());
+    QCOMPARE(form.rootText(), QStringLiteral("rfstartup"));
+    QCOMPARE(form.shownFolder(), StartFolder());
+    showForm(form);
+    QCOMPARE(form.shownFolder(), m_resourcesPath);
+    QVERIFY(m_ui->errors().messages().isEmpty());
 }
 
 // From the root `start`, assign `text`; "%R" stands for the run folder.
@@ -677,6 +772,295 @@ void TForm4Test::contextMenu()
     QCOMPARE(SelectedName(form), QString());
     QCOMPARE(captions(), (QStringList{"Coller", "Actualiser"}));
     menu->hide();
+}
+
+// What the trash records: the original path, URL-encoded, and the date;
+// a name already in the trash gives the next free one.
+void TForm4Test::trashRecord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");  // files/<name> already in the trash
+    QTest::addColumn<QString>("trashedAs");
+    QTest::addColumn<QString>("recorded");  // after the run folder
+    QTest::newRow("plain") << "fiche.txt" << false << "fiche.txt" << "/Ressources/fiche.txt";
+    QTest::newRow("encoded") << "relevé 50%.txt" << false << "relevé 50%.txt"
+                             << "/Ressources/relev%C3%A9%2050%25.txt";
+    QTest::newRow("taken") << "fiche.txt" << true << "fiche.2.txt" << "/Ressources/fiche.txt";
+}
+
+void TForm4Test::trashRecord()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QFETCH(QString, trashedAs);
+    QFETCH(QString, recorded);
+    const QString trash = m_user->filePath(QStringLiteral("data/Trash"));
+    WriteFile(run(QStringLiteral("Ressources/") + name), "fiche");
+    if (taken) {
+        QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")));
+        WriteFile(trash + QStringLiteral("/files/") + name, "ancien");
+    }
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    form.setDeleteConfirmation([](const QFileInfo&) { return true; });
+    showForm(form);
+    Select(form, name);
+    Trigger(form, "TrashAction");
+    QVERIFY(m_ui->errors().messages().isEmpty());
+    QCOMPARE(ReadFile(trash + QStringLiteral("/files/") + trashedAs), QByteArray("fiche"));
+    if (taken)
+        QCOMPARE(ReadFile(trash + QStringLiteral("/files/") + name), QByteArray("ancien"));
+    const QList<QByteArray> lines = ReadFile(trash + QStringLiteral("/info/") + trashedAs + QStringLiteral(".trashinfo")).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QByteArray("[Trash Info]"));
+    QCOMPARE(lines[1], "Path=" + EncodeFileName(m_runPath).toPercentEncoding("/") + recorded.toLatin1());
+    QVERIFY2(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                 .match(QString::fromLatin1(lines[2])).hasMatch(), lines[2].constData());
+    QCOMPARE(lines[3], QByteArray());
+}
+
+// A trash that cannot take the item: the error, at once, and nothing lost.
+// /proc/1 is a folder that nobody, root included, can write into.
+void TForm4Test::trashRefused_data()
+{
+    QTest::addColumn<QString>("files");  // "dir", "unwritable", "file"
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("dataHome");  // "user"; "blocked": under a file; "no-home": unset, HOME missing
+    QTest::newRow("info-unwritable") << "dir" << "unwritable" << "user";
+    QTest::newRow("files-unwritable") << "unwritable" << "dir" << "user";
+    QTest::newRow("info-is-a-file") << "dir" << "file" << "user";
+    QTest::newRow("files-is-a-file") << "file" << "dir" << "user";
+    QTest::newRow("data-folder-blocked") << "dir" << "dir" << "blocked";
+    QTest::newRow("no-home") << "dir" << "dir" << "no-home";
+}
+
+void TForm4Test::trashRefused()
+{
+    QFETCH(QString, files);
+    QFETCH(QString, info);
+    QFETCH(QString, dataHome);
+    const QString trash = m_user->filePath(QStringLiteral("data/Trash"));
+    QVERIFY(QDir().mkpath(trash));
+    for (const auto& [part, kind] : {std::pair{QStringLiteral("/files"), files}, std::pair{QStringLiteral("/info"), info}}) {
+        if (kind == QLatin1String("dir"))
+            QVERIFY(QDir().mkpath(trash + part));
+        else if (kind == QLatin1String("unwritable"))
+            QVERIFY(QFile::link(QStringLiteral("/proc/1"), trash + part));
+        else
+            WriteFile(trash + part, "");
+    }
+    if (dataHome == QLatin1String("blocked")) {
+        WriteFile(m_user->filePath(QStringLiteral("bouchon")), "");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_user->filePath(QStringLiteral("bouchon/data"))));
+    } else if (dataHome == QLatin1String("no-home")) {
+        qunsetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(m_user->filePath(QStringLiteral("absent"))));
+    }
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    form.setDeleteConfirmation([](const QFileInfo&) { return true; });
+    showForm(form);
+    Select(form, QStringLiteral("fiche.txt"));
+    Trigger(form, "TrashAction");
+    QCOMPARE(m_ui->errors().take(), QStringList{QStringLiteral("La suppression de fiche.txt a échoué.")});
+    QCOMPARE(ReadFile(run(QStringLiteral("Ressources/fiche.txt"))), QByteArray("fiche"));
+    QVERIFY(form.shownNames().contains(QStringLiteral("fiche.txt")));
+    // No record of a move that did not happen.
+    if (info == QLatin1String("dir"))
+        QCOMPARE(EverythingIn(trash + QStringLiteral("/info")), QStringList());
+}
+
+// A paste cut short (a full disk, stood in for by a file size limit, or an
+// entry that cannot be copied) leaves nothing in the destination.
+void TForm4Test::pasteCutShort_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("folder-disk-full") << "dossier" << true << false;
+    QTest::newRow("folder-fifo-inside") << "dossier" << false << true;
+    QTest::newRow("file-disk-full") << "gros.bin" << true << false;
+}
+
+void TForm4Test::pasteCutShort()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, sizeLimit);
+    QFETCH(bool, fifo);
+    const QByteArray big(200 * 1024, 'x');
+    QVERIFY(QDir().mkpath(run(QStringLiteral("Ressources/dossier/sous"))));
+    QVERIFY(QDir().mkpath(run(QStringLiteral("cible"))));
+    WriteFile(run(QStringLiteral("Ressources/dossier/a.txt")), "abc");
+    WriteFile(run(QStringLiteral("Ressources/dossier/sous/b.txt")), "def");
+    WriteFile(run(QStringLiteral("Ressources/dossier/sous/gros.bin")), big);
+    WriteFile(run(QStringLiteral("Ressources/gros.bin")), big);
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(run(QStringLiteral("Ressources/dossier/tube"))).constData(), 0600), 0);
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    showForm(form);
+    Select(form, copied);
+    Trigger(form, "CopyAction");
+    form.setRootText(run(QStringLiteral("cible")));
+
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (sizeLimit) {
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    Trigger(form, "PasteAction");
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(m_ui->errors().take(), QStringList{QStringLiteral("La copie de %1 a échoué.").arg(copied)});
+    QCOMPARE(EverythingIn(run(QStringLiteral("cible"))), QStringList());
+    QCOMPARE(form.shownNames(), QStringList());
+    QCOMPARE(ReadFile(run(QStringLiteral("Ressources/dossier/sous/gros.bin"))), big);
+    QCOMPARE(ReadFile(run(QStringLiteral("Ressources/gros.bin"))), big);
+}
+
+// Names that are not valid UTF-8 are listed, opened, copied with their
+// folder and put in the trash under their own bytes.
+void TForm4Test::unusualNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("latin1") << QByteArray("caf\xE9.txt");
+    QTest::newRow("lone-continuation") << QByteArray("\x80.txt");
+    QTest::newRow("cut-sequence") << QByteArray("caf\xC3");
+    QTest::newRow("encoded-surrogate") << QByteArray("\xED\xA0\x80.txt");
+    QTest::newRow("overlong-slash") << QByteArray("a\xC0\xAF.txt");
+    QTest::newRow("utf8") << QByteArray("caf\xC3\xA9.txt");
+}
+
+void TForm4Test::unusualNames()
+{
+    QFETCH(QByteArray, name);
+    const QString folder = run(QStringLiteral("Ressources/dossier"));
+    const QByteArray file = EncodeFileName(folder) + '/' + name;
+    QVERIFY(QDir().mkpath(folder));
+    WriteBytesNamed(file, "contenu");
+    const QString shown = DecodeFileName(name);
+    QCOMPARE(EncodeFileName(shown), name);
+
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    form.setDeleteConfirmation([](const QFileInfo&) { return true; });
+    showForm(form);
+    form.setRootText(folder);
+    QCOMPARE(form.shownNames(), QStringList{shown});
+    Select(form, shown);
+    Trigger(form, "OpenAction");
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(EncodeFileName(m_opened.first()), file);
+
+    form.setRootText(m_resourcesPath);
+    Select(form, QStringLiteral("dossier"));
+    Trigger(form, "CopyAction");
+    Trigger(form, "PasteAction");
+    QCOMPARE(ReadBytesNamed(EncodeFileName(run(QStringLiteral("Ressources/dossier - copie/"))) + name),
+             QByteArray("contenu"));
+
+    form.setRootText(folder);
+    Select(form, shown);
+    Trigger(form, "TrashAction");
+    QVERIFY(!ExistsNamed(file));
+    QCOMPARE(ReadBytesNamed(EncodeFileName(m_user->filePath(QStringLiteral("data/Trash/files/"))) + name),
+             QByteArray("contenu"));
+    QVERIFY(m_ui->errors().messages().isEmpty());
+}
+
+// A run folder whose name is not valid UTF-8: "Ressources" is found there.
+void TForm4Test::unusualRunFolder()
+{
+    const QByteArray folder = EncodeFileName(m_user->path()) + "/caf\xE9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    QCOMPARE(::mkdir((folder + "/Ressources").constData(), 0700), 0);
+    WriteBytesNamed(folder + "/Ressources/fiche.txt", "fiche");
+    QCOMPARE(::chdir(folder.constData()), 0);
+    m_resourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
+    QCOMPARE(EncodeFileName(m_resourcesPath), folder + "/Ressources");
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    showForm(form);
+    QVERIFY(QDir::setCurrent(m_runPath));
+    QCOMPARE(EncodeFileName(form.shownFolder()), folder + "/Ressources");
+    QCOMPARE(form.shownNames(), QStringList{QStringLiteral("fiche.txt")});
+    QVERIFY(m_ui->errors().messages().isEmpty());
+}
+
+// Links, dangling and looping ones included, are listed, copied with their
+// folder as links with the same target, renamed and put in the trash.
+void TForm4Test::links_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("dangling") << QByteArray("absent");
+    QTest::newRow("loop") << QByteArray("lien");
+    QTest::newRow("relative") << QByteArray("../fiche.txt");
+    QTest::newRow("folder") << QByteArray("../sous-dossier");
+    QTest::newRow("absolute-dangling") << QByteArray("/absent/fiche.txt");
+}
+
+void TForm4Test::links()
+{
+    QFETCH(QByteArray, target);
+    const QString folder = run(QStringLiteral("Ressources/liens"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::symlink(target.constData(), EncodeFileName(folder + QStringLiteral("/lien")).constData()), 0);
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    form.setDeleteConfirmation([](const QFileInfo&) { return true; });
+    showForm(form);
+    form.setRootText(folder);
+    QCOMPARE(form.shownNames(), QStringList{QStringLiteral("lien")});
+
+    form.setRootText(m_resourcesPath);
+    Select(form, QStringLiteral("liens"));
+    Trigger(form, "CopyAction");
+    Trigger(form, "PasteAction");
+    QCOMPARE(LinkTarget(run(QStringLiteral("Ressources/liens - copie/lien"))), target);
+
+    form.setRootText(folder);
+    RenameInPlace(form, QStringLiteral("lien"), QStringLiteral("lien2"));
+    QCOMPARE(LinkTarget(folder + QStringLiteral("/lien2")), target);
+    Select(form, QStringLiteral("lien2"));
+    Trigger(form, "TrashAction");
+    QCOMPARE(form.shownNames(), QStringList());
+    QCOMPARE(LinkTarget(m_user->filePath(QStringLiteral("data/Trash/files/lien2"))), target);
+    QVERIFY(m_ui->errors().messages().isEmpty());
+}
+
+// A name that looks like markup is shown as written, in the trash question
+// and in the properties.
+void TForm4Test::namesAsPlainText()
+{
+    const QString name = QStringLiteral("<b>gras.txt");
+    WriteFile(run(QStringLiteral("Ressources/") + name), "gras");
+    TForm4 form(m_resourcesPath, m_resourcesHome);
+    showForm(form);
+    Qt::TextFormat format = Qt::AutoText;
+    QString asked;
+    m_ui->watchdog().expect([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box != nullptr);
+        format = box->textFormat();
+        asked = box->text();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Non"))
+                button->click();
+    });
+    Select(form, name);
+    Trigger(form, "TrashAction");
+    QCOMPARE(m_ui->watchdog().pending(), 0);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(asked, QStringLiteral("Voulez-vous vraiment placer « <b>gras.txt » dans la corbeille ?"));
+
+    QTest::keyClick(ListOf(form), Qt::Key_Return, Qt::AltModifier);
+    QPointer<QDialog> dialog = form.findChild<QDialog*>(QStringLiteral("PropertiesDialog"));
+    QVERIFY(dialog);
+    for (const char* value : {"name", "kind", "size", "location", "modified", "permissions"}) {
+        auto* label = dialog->findChild<QLabel*>(QLatin1String(value));
+        QVERIFY2(label != nullptr, value);
+        QVERIFY2(label->textFormat() == Qt::PlainText, value);
+    }
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("name"))->text(), name);
+    dialog->close();
 }
 
 ARDEMIX_UITEST_MAIN(TForm4Test)

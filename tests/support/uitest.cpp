@@ -17,6 +17,16 @@ void PrepareProcess()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of the suite's own: the user's folders are never touched, and
+    // the suites run where HOME names no folder (HOME=/nonexistent).
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/ardemix-home-XXXXXX"));
+    if (!home.isValid())
+        qFatal("cannot make a temporary home folder: %s", qPrintable(home.errorString()));
+    const QByteArray path = QFile::encodeName(home.path());
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
     qputenv("LC_ALL", "C.UTF-8");
     qunsetenv("LANGUAGE");
 }

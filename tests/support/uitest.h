@@ -19,8 +19,10 @@
 namespace ardemix::uitest {
 
 // Call first in main(), before the application object exists: selects the
-// offscreen platform unless one is set and fixes the locale to C.UTF-8
-// (full stop as decimal separator).
+// offscreen platform unless one is set, fixes the locale to C.UTF-8 (full
+// stop as decimal separator) and points HOME and the desktop's folders
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME) into a temporary folder
+// that lives as long as the process.
 void PrepareProcess();
 
 // Call right after the application object exists: it has run
