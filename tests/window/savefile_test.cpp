@@ -79,7 +79,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, rowsExported);
         BenchWindow w;
-        NotebookWindow notebook(w.form(), 3);
+        NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
