@@ -200,7 +200,10 @@ def run_case(args, answer, workdir, trace):
             def ended():
                 questions.look()
                 return program.poll() is not None
-            wait_until("end of the program after Die", ended)
+            try:
+                wait_until("end of the program after Die", ended)
+            except Failure as failure:
+                raise Failure(f"{failure}; close questions seen: {questions.count}")
             facts["exit status"] = program.returncode
             if program.returncode != 0:
                 raise Failure(f"the program exited with status {program.returncode} after Die")
@@ -222,7 +225,10 @@ def run_case(args, answer, workdir, trace):
                 raise Failure("the main window is gone although Annuler was answered")
             facts["running after Annuler"] = True
             program.terminate()
-            program.wait(timeout=WAIT)
+            try:
+                program.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("the program did not end when the test stopped it")
             manager.wait("client-gone")
 
         facts["questions"] = questions.count
