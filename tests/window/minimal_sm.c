@@ -5,6 +5,9 @@
  * standard input:
  *   end      sends SaveYourself (SmSaveBoth, shutdown, interaction allowed,
  *            not fast), as a desktop does when the user logs out;
+ *   end-other-cancels
+ *            the same, but another program is taken to have cancelled the
+ *            logout: ShutdownCancelled follows even a successful save.
  * It grants interaction whenever the client asks, and after SaveYourselfDone
  * sends Die if the save succeeded and nobody cancelled the shutdown, or
  * ShutdownCancelled otherwise. Every event is one line on standard output.
@@ -32,6 +35,7 @@ static SmsConn g_sms;            /* its session-management connection */
 static int g_clientGone;         /* the client closed or lost its connection */
 static int g_shutdownCancelled;  /* the client cancelled during interaction */
 static int g_saving;             /* a SaveYourself is waiting for its Done */
+static int g_otherCancels;       /* another program cancels this shutdown */
 
 static void say(const char* format, ...)
 {
@@ -121,7 +125,7 @@ static void saveYourselfDone(SmsConn sms, SmPointer data, Bool success)
     if (!g_saving)
         return;
     g_saving = 0;
-    if (success && !g_shutdownCancelled) {
+    if (success && !g_shutdownCancelled && !g_otherCancels) {
         SmsDie(sms);
         say("die-sent");
     } else {
@@ -229,12 +233,14 @@ static void acceptClient(IceListenObj listener, double deadline)
 
 static void runCommand(const char* line)
 {
-    if (strcmp(line, "end") == 0) {
+    const int otherCancels = strcmp(line, "end-other-cancels") == 0;
+    if (strcmp(line, "end") == 0 || otherCancels) {
         if (!g_sms) {
             say("error no-client");
             return;
         }
         g_shutdownCancelled = 0;
+        g_otherCancels = otherCancels;
         g_saving = 1;
         SmsSaveYourself(g_sms, SmSaveBoth, True, SmInteractStyleAny, False);
         say("save-yourself-sent shutdown=1 interact=any fast=0");

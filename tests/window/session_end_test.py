@@ -4,11 +4,9 @@
 The real program runs under Xvfb, connected to a minimal X session manager
 (minimal_sm). The manager asks the program to save before a shutdown, with
 leave to interact; the close question "Confirmation" is answered with the
-keyboard (xdotool). Two cases:
-  ok       Return: the manager gets a successful SaveYourselfDone and sends
-           Die; the program exits with status 0 and asks only once.
-  annuler  Escape: the manager learns that the shutdown is cancelled and
-           sends no Die; the program keeps running until the test stops it.
+keyboard (xdotool). The question must come exactly once per ending, and
+after Die the program must exit with status 0; after a cancelled shutdown it
+keeps running until the test stops it. The cases are listed in CASES.
 Every wait has a time limit; none of them is asserted as a duration.
 Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 """
@@ -27,6 +25,18 @@ MAIN_TITLE = "^Simulation de Ardemix"
 WAIT = 30.0          # limit for anything the test waits for
 QUIET = 3.0          # how long a second question is watched for
 POLL = 0.1
+
+# Each case: the endings the session manager starts, in order, as
+# (command to the manager, key answering the close question, outcome).
+CASES = {
+    # OK: the session ends, the program quits on Die without asking again.
+    "ok": [("end", "Return", "die")],
+    # Annuler: the program refuses, the shutdown is cancelled, it keeps running.
+    "annuler": [("end", "Escape", "cancelled")],
+    # OK, but another program cancels the logout: the session goes on, and the
+    # next ending is a new one that asks again.
+    "cancelled elsewhere": [("end-other-cancels", "Return", "cancelled"), ("end", "Return", "die")],
+}
 
 
 class Failure(Exception):
@@ -67,12 +77,12 @@ class Manager:
             if line is not None:
                 self.lines.append(line)
 
-    def seen(self, prefix):
+    def seen(self, prefix, since=0):
         self._drain()
-        return next((l for l in self.lines if l.startswith(prefix)), None)
+        return next((l for l in self.lines[since:] if l.startswith(prefix)), None)
 
-    def wait(self, prefix, limit=WAIT):
-        return wait_until(f'"{prefix}" from the session manager', lambda: self.seen(prefix), limit)
+    def wait(self, prefix, since=0, limit=WAIT):
+        return wait_until(f'"{prefix}" from the session manager', lambda: self.seen(prefix, since), limit)
 
     def send(self, command):
         self.proc.stdin.write(command + "\n")
@@ -149,7 +159,7 @@ class QuestionWatch:
         return now
 
 
-def run_case(args, answer, workdir, trace):
+def run_case(args, case, workdir, trace):
     env_base = dict(os.environ)
     display = Display()
     manager = None
@@ -168,6 +178,10 @@ def run_case(args, answer, workdir, trace):
         program_env = dict(env, HOME=home, XDG_RUNTIME_DIR=runtime, SESSION_MANAGER=address,
                            QT_QPA_PLATFORM="xcb")
         program_env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        # Under the sanitizers, libdbus's own buffer is not counted as the program's leak.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "session_end_lsan.supp")
+        program_env["LSAN_OPTIONS"] = ":".join(
+            filter(None, [program_env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
         log = open(os.path.join(workdir, "program.log"), "w")
         program = subprocess.Popen([args.program], cwd=run_copy, env=program_env, stdout=log,
                                    stderr=subprocess.STDOUT)
@@ -179,61 +193,69 @@ def run_case(args, answer, workdir, trace):
         manager.wait("client-registered")
 
         questions = QuestionWatch(env)
-        manager.send("end")
-        manager.wait("save-yourself-sent")
-        box = wait_until('close question "Confirmation"', questions.look)[0]
-        manager.wait("interact-granted")
-
-        key = "Return" if answer == "ok" else "Escape"
-        xdotool(env, "windowfocus", box)
-        done = xdotool(env, "key", "--clearmodifiers", key)
-        if done.returncode != 0:
-            raise Failure(f"xdotool key {key} failed: {done.stderr.strip()}")
-        result = manager.wait("save-yourself-done")
-
         facts = {}
-        if answer == "ok":
-            if result != "save-yourself-done success=1":
-                raise Failure(f"OK answered, but the session manager saw: {result}")
-            manager.wait("die-sent")
-            # Until the program has gone (or the limit), a second question is watched for.
-            def ended():
-                questions.look()
-                return program.poll() is not None
-            try:
-                wait_until("end of the program after Die", ended)
-            except Failure as failure:
-                raise Failure(f"{failure}; close questions seen: {questions.count}")
-            facts["exit status"] = program.returncode
-            if program.returncode != 0:
-                raise Failure(f"the program exited with status {program.returncode} after Die")
-        else:
-            cancelled = result == "save-yourself-done success=0" or manager.seen("interact-done cancel_shutdown=1")
-            if not cancelled:
-                raise Failure(f"Annuler answered, but the session manager saw: {result}")
-            if manager.seen("die-sent"):
-                raise Failure("the session manager was let to send Die after Annuler")
-            manager.wait("shutdown-cancelled-sent")
+        for ending, (command, key, outcome) in enumerate(CASES[case], start=1):
+            mark = len(manager.lines)
+            manager.send(command)
+            manager.wait("save-yourself-sent", since=mark)
+            boxes = wait_until(f'close question "Confirmation" for ending {ending}',
+                               lambda: questions.look() or program.poll() is not None)
+            if program.poll() is not None:
+                raise Failure(f"the program ended (status {program.returncode}) at ending {ending} without asking")
+            box = boxes[0]
+            manager.wait("interact-granted", since=mark)
+            xdotool(env, "windowfocus", box)
+            done = xdotool(env, "key", "--clearmodifiers", key)
+            if done.returncode != 0:
+                raise Failure(f"xdotool key {key} failed: {done.stderr.strip()}")
+            result = manager.wait("save-yourself-done", since=mark)
+
+            if outcome == "die":
+                if result != "save-yourself-done success=1":
+                    raise Failure(f"{key} answered, but the session manager saw: {result}")
+                manager.wait("die-sent", since=mark)
+                # Until the program has gone (or the limit), a second question is watched for.
+                def ended():
+                    questions.look()
+                    return program.poll() is not None
+                try:
+                    wait_until("end of the program after Die", ended)
+                except Failure as failure:
+                    raise Failure(f"{failure}; close questions seen: {questions.count}")
+                facts["exit status"] = program.returncode
+                if program.returncode != 0:
+                    raise Failure(f"the program exited with status {program.returncode} after Die")
+                continue
+
+            if key == "Escape":
+                refused = result == "save-yourself-done success=0" or manager.seen(
+                    "interact-done cancel_shutdown=1", since=mark)
+                if not refused:
+                    raise Failure(f"Annuler answered, but the session manager saw: {result}")
+            manager.wait("shutdown-cancelled-sent", since=mark)
+            if manager.seen("die-sent", since=mark):
+                raise Failure("the session manager sent Die although the shutdown was cancelled")
             # The exchange is over: the program must still be there, asking nothing more.
             deadline = time.monotonic() + QUIET
             while time.monotonic() < deadline:
                 questions.look()
                 time.sleep(POLL)
             if program.poll() is not None:
-                raise Failure(f"the program ended (status {program.returncode}) although Annuler was answered")
+                raise Failure(f"the program ended (status {program.returncode}) although the shutdown was cancelled")
             if not visible_windows(env, MAIN_TITLE):
-                raise Failure("the main window is gone although Annuler was answered")
-            facts["running after Annuler"] = True
+                raise Failure("the main window is gone although the shutdown was cancelled")
+            facts[f"running after ending {ending}"] = True
+
+        if program.poll() is None:
             program.terminate()
             try:
                 program.wait(timeout=WAIT)
             except subprocess.TimeoutExpired:
                 raise Failure("the program did not end when the test stopped it")
-            manager.wait("client-gone")
 
         facts["questions"] = questions.count
-        if questions.count != 1:
-            raise Failure(f"the close question appeared {questions.count} times")
+        if questions.count != len(CASES[case]):
+            raise Failure(f"the close question appeared {questions.count} times in {len(CASES[case])} endings")
         code = manager.finish()
         if code != 0:
             raise Failure(f"the session manager exited with status {code}")
@@ -266,21 +288,21 @@ def main():
         return 77
 
     failed = 0
-    for answer in ("ok", "annuler"):
+    for case in CASES:
         with tempfile.TemporaryDirectory(prefix="ardemix-session-") as workdir:
             trace = []
             try:
-                facts = run_case(args, answer, workdir, trace)
+                facts = run_case(args, case, workdir, trace)
             except Failure as failure:
                 failed += 1
-                print(f"FAIL {answer}: {failure}")
+                print(f"FAIL {case}: {failure}")
                 print("session manager:\n  " + "\n  ".join(trace))
                 log = os.path.join(workdir, "program.log")
                 if os.path.exists(log):
                     with open(log) as f:
                         print("program output:\n" + f.read())
                 continue
-            print(f"PASS {answer}: " + "; ".join(f"{k}: {v}" for k, v in facts.items()))
+            print(f"PASS {case}: " + "; ".join(f"{k}: {v}" for k, v in facts.items()))
             print("session manager: " + " | ".join(trace))
     return 1 if failed else 0
 
