@@ -600,6 +600,9 @@ void TForm1::closeEvent(QCloseEvent* event)
 // session manager that the program declines to end.
 void TForm1::commitSession(QSessionManager& manager)
 {
+    // Each request is a new ending: after one that another program cancelled,
+    // the session went on and the user is asked again.
+    m_sessionEndAgreed = false;
     if (confirmSessionEnd(manager.allowsInteraction()))
         manager.release();
     else
