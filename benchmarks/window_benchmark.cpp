@@ -22,8 +22,8 @@ public:
     WorstCase() : m_form([] { return 0; })
     {
         m_form.show();
-        m_form.Alimentationstabilise1Click();
-        m_form.MoteurMabuchiRS1Click();
+        m_form.onStabilisedSupplyChosen();
+        m_form.onMabuchiMotorChosen();
         m_form.moveSlider(TForm1::Slider::FineVoltage, 30);
         m_form.moveSlider(TForm1::Slider::CoarseVoltage, 75);
         m_form.moveSlider(TForm1::Slider::CoarseVoltage, 74);

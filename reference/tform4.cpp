@@ -90,7 +90,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
 
     QAction* home = menuBar()->addAction(QStringLiteral("Repertoire \"ressources\""));
     home->setObjectName(QStringLiteral("Niveaurepertoire1"));
-    ConnectHandler(home, &QAction::triggered, this, &TForm4::Niveaurepertoire1Click);
+    ConnectHandler(home, &QAction::triggered, this, &TForm4::showResourcesHome);
 
     m_model = new FolderModel(this);
     // Errors are shown once the editor has closed, not inside its commit.
@@ -155,7 +155,7 @@ void TForm4::FormShow() { setRootText(m_resourcesPath); }
 
 void TForm4::FormClose() { setRootText(kStartupRootAssigned); }
 
-void TForm4::Niveaurepertoire1Click()
+void TForm4::showResourcesHome()
 {
     m_list->hide();
     setRootText(kStartupRootAssigned);

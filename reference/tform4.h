@@ -33,7 +33,7 @@ public:
     // throw HandlerError; the window's own Qt entry points catch it.
     void FormShow();
     void FormClose();
-    void Niveaurepertoire1Click();
+    void showResourcesHome();  // Niveaurepertoire1Click, "Repertoire \"ressources\""
 
     // The root text last assigned to the list, and the folder it shows.
     QString rootText() const;

@@ -1,3 +1,6 @@
+// The bench window's construction: its panels, controls, instruments and
+// menus, laid out as designed, and the accessors that tests and the other
+// windows use. The event handling lives in tform1handlers.cpp.
 #include "tform1.h"
 
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 
+#include "benchcolours.h"
 #include "benchfont.h"
 #include "benchslider.h"
 #include "connecthandler.h"
@@ -34,13 +38,6 @@
 namespace ardemix {
 
 namespace {
-
-const QColor kReadoutColor(152, 209, 192);
-const QColor kHeadlineColor(179, 216, 234);
-const QColor kCream(255, 251, 240);
-const QColor kSilver(192, 192, 192);
-const QColor kGreenText(0, 128, 0);
-const QColor kRedText(255, 0, 0);
 
 // The design's client area below the menu bar.
 constexpr int kClientWidth = 792;
@@ -174,8 +171,8 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     // The two default selections are made before any handler is attached.
-    RadioButton1->setChecked(true);
-    RadioButton3->setChecked(true);
+    m_brakeModeButton->setChecked(true);
+    m_contactOpenButton->setChecked(true);
     connectControls();
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSession, Qt::DirectConnection);
@@ -202,42 +199,42 @@ void TForm1::createMenus()
 
     QMenu* supply = submenu("choixdelalimentation1", "Choix de l'alimentation");
     addCommand(supply, QStringLiteral("Alimentationstabilise1"), Text("Alimentation stabilisée"),
-               &TForm1::Alimentationstabilise1Click);
-    addCommand(supply, QStringLiteral("batterie1"), Text("batterie"), &TForm1::batterie1Click);
+               &TForm1::onStabilisedSupplyChosen);
+    addCommand(supply, QStringLiteral("batterie1"), Text("batterie"), &TForm1::onBatteryChosen);
 
     QMenu* motor = submenu("Choixdumoteur1", "Choix du moteur");
-    addCommand(motor, QStringLiteral("Moteurn11"), Text("Moteur Crouzet 82 830 501"), &TForm1::Moteurn11Click);
+    addCommand(motor, QStringLiteral("Moteurn11"), Text("Moteur Crouzet 82 830 501"), &TForm1::onCrouzetMotorChosen);
     addCommand(motor, QStringLiteral("MoteurMaxonRE302681931"), Text("Moteur Maxon RE30 268 193"),
-               &TForm1::MoteurMaxonRE302681931Click);
+               &TForm1::onMaxonMotorChosen);
     addCommand(motor, QStringLiteral("MoteurMabuchiRS1"), Text("Moteur Mabuchi RS-540SH/SF-5045"),
-               &TForm1::MoteurMabuchiRS1Click);
+               &TForm1::onMabuchiMotorChosen);
 
     QMenu* sheets = submenu("Noticemoteur1", "Notice moteur");
     addCommand(sheets, QStringLiteral("MoteurCrouzet828305011"), Text("Moteur Crouzet 82 830 501"),
-               &TForm1::MoteurCrouzet828305011Click);
+               &TForm1::openCrouzetDataSheet);
     addCommand(sheets, QStringLiteral("MoteurMaxonRE302681932"), Text("Moteur Maxon RE30 268 193"),
-               &TForm1::MoteurMaxonRE302681932Click);
+               &TForm1::openMaxonDataSheet);
     addCommand(sheets, QStringLiteral("MoteurMabuchiRS540SHSF50451"), Text("Moteur Mabuchi RS-540SH/SF-5045"),
-               &TForm1::MoteurMabuchiRS540SHSF50451Click);
+               &TForm1::openMabuchiDataSheet);
 
     QMenu* course = submenu("Coursmoteur1", "Cours moteur");
-    addCommand(course, QStringLiteral("Cours1"), Text("Cours"), &TForm1::Cours1Click);
-    addCommand(course, QStringLiteral("DocumentMaxon1"), Text("Document Maxon"), &TForm1::DocumentMaxon1Click);
+    addCommand(course, QStringLiteral("Cours1"), Text("Cours"), &TForm1::openCourse);
+    addCommand(course, QStringLiteral("DocumentMaxon1"), Text("Document Maxon"), &TForm1::openMaxonTechnologyNote);
 
     QMenu* brake = submenu("Frein1", "Frein à hystérésis");
-    addCommand(brake, QStringLiteral("Gnralits1"), Text("Généralités"), &TForm1::Gnralits1Click);
+    addCommand(brake, QStringLiteral("Gnralits1"), Text("Généralités"), &TForm1::openBrakeOverview);
     addCommand(brake, QStringLiteral("freinMagtrolHD4001"), Text("Notice frein Magtrol HD400"),
-               &TForm1::freinMagtrolHD4001Click);
+               &TForm1::openMagtrolBrakeNote);
 
     addBarCommand(QStringLiteral("Noticealimentation1"), Text("Notice alimentation"),
-                  &TForm1::Noticealimentation1Click);
-    addBarCommand(QStringLiteral("ravailfaire1"), Text("Travail à faire"), &TForm1::ravailfaire1Click);
-    addBarCommand(QStringLiteral("Ressources1"), Text("Ressources"), &TForm1::Ressources1Click);
+                  &TForm1::openSupplyNotice);
+    addBarCommand(QStringLiteral("ravailfaire1"), Text("Travail à faire"), &TForm1::openAssignment);
+    addBarCommand(QStringLiteral("Ressources1"), Text("Ressources"), &TForm1::showResources);
 
     QMenu* help = submenu("aide1", "Aide");
-    addCommand(help, QStringLiteral("Sommaire1"), Text("Sommaire"), &TForm1::Sommaire1Click);
-    addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &TForm1::Aidesurlaide1Click);
-    addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::Apropos1Click);
+    addCommand(help, QStringLiteral("Sommaire1"), Text("Sommaire"), &TForm1::openContents);
+    addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &TForm1::showHelpRemarks);
+    addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::showAboutBox);
 
     // The menus reached from the keyboard, as on the desktop the bench was
     // designed for: F10 opens the first one, the arrows go on from there.
@@ -291,36 +288,36 @@ void TForm1::createBrakeModeArea(TPanel* panel21)
     TPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Text("Verrouillage mécanique pour mesure couple bloqué."));
     panel21->alignChild(panel24, TPanel::Align::Bottom, kStripHeight);
 
-    Panel15 = MakePanel(QStringLiteral("Panel15"), panel1);
-    Panel15->setSingleBorder(true);
-    Panel15->setColor(m_buttonFace);
-    panel1->alignChild(Panel15, TPanel::Align::Left, 112);
-    RadioButton1 = MakeRadio(QStringLiteral("RadioButton1"), Panel15, Text("Couple frein"), {8, 4, 90, 17});
-    RadioButton2 = MakeRadio(QStringLiteral("RadioButton2"), Panel15, Text("Couple bloqué"), {8, 29, 95, 17});
+    m_brakeModeSelector = MakePanel(QStringLiteral("Panel15"), panel1);
+    m_brakeModeSelector->setSingleBorder(true);
+    m_brakeModeSelector->setColor(m_buttonFace);
+    panel1->alignChild(m_brakeModeSelector, TPanel::Align::Left, 112);
+    m_brakeModeButton = MakeRadio(QStringLiteral("RadioButton1"), m_brakeModeSelector, Text("Couple frein"), {8, 4, 90, 17});
+    m_lockedRotorButton = MakeRadio(QStringLiteral("RadioButton2"), m_brakeModeSelector, Text("Couple bloqué"), {8, 29, 95, 17});
 
-    Panel17 = MakePanel(QStringLiteral("Panel17"), panel1);
-    Panel17->setSingleBorder(true);
-    panel1->alignChild(Panel17, TPanel::Align::Fill);
-    MakeLabel(QStringLiteral("Label3"), Panel17, Text("Verrouilage mécanique,"), 78, 9, kGreenText);
-    MakeLabel(QStringLiteral("Label4"), Panel17, Text("accessible si vitesse = 0 et couple = 0."), 50, 27, kGreenText);
+    m_lockHint = MakePanel(QStringLiteral("Panel17"), panel1);
+    m_lockHint->setSingleBorder(true);
+    panel1->alignChild(m_lockHint, TPanel::Align::Fill);
+    MakeLabel(QStringLiteral("Label3"), m_lockHint, Text("Verrouilage mécanique,"), 78, 9, kGreenText);
+    MakeLabel(QStringLiteral("Label4"), m_lockHint, Text("accessible si vitesse = 0 et couple = 0."), 50, 27, kGreenText);
 
-    Panel20 = MakePanel(QStringLiteral("Panel20"), panel1);
-    Panel20->setSingleBorder(true);
-    Panel20->hide();
-    panel1->alignChild(Panel20, TPanel::Align::Fill);
-    MakeLabel(QStringLiteral("Label7"), Panel20, Text("Attention, risque de détérioration "), 54, 9, kRedText);
-    MakeLabel(QStringLiteral("Label6"), Panel20, Text("dû aux fortes intensités"), 77, 27, kRedText);
+    m_lockWarning = MakePanel(QStringLiteral("Panel20"), panel1);
+    m_lockWarning->setSingleBorder(true);
+    m_lockWarning->hide();
+    panel1->alignChild(m_lockWarning, TPanel::Align::Fill);
+    MakeLabel(QStringLiteral("Label7"), m_lockWarning, Text("Attention, risque de détérioration "), 54, 9, kRedText);
+    MakeLabel(QStringLiteral("Label6"), m_lockWarning, Text("dû aux fortes intensités"), 77, 27, kRedText);
 }
 
 void TForm1::createBrakeControls(TPanel* panel7)
 {
     MakeStrip(QStringLiteral("Panel6"), panel7, Text("fin"))->setGeometry(60, 8, 41, 17);
-    ScrollBar1 = MakeSlider(QStringLiteral("ScrollBar1"), panel7, kFineBrakeMax, 104, 8, Text("Freinage fin"));
+    m_fineBrakeSlider = MakeSlider(QStringLiteral("ScrollBar1"), panel7, kFineBrakeMax, 104, 8, Text("Freinage fin"));
     MakeStrip(QStringLiteral("Panel10"), panel7, Text("gros"))->setGeometry(60, 32, 41, 17);
-    ScrollBar3 = MakeSlider(QStringLiteral("ScrollBar3"), panel7, kCoarseBrakeMax, 104, 32, Text("Freinage gros"));
+    m_coarseBrakeSlider = MakeSlider(QStringLiteral("ScrollBar3"), panel7, kCoarseBrakeMax, 104, 32, Text("Freinage gros"));
     MakeLabel(QStringLiteral("Label5"), panel7, Text("freinage %"), 324, 8);
-    Edit5 = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
-    Edit5->setAccessibleName(Text("Intensité de freinage (%)"));
+    m_brakePercentReadout = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
+    m_brakePercentReadout->setAccessibleName(Text("Intensité de freinage (%)"));
     TPanel* panel16 = MakeStrip(QStringLiteral("Panel16"), panel7,
                                 Text("Intensité de freinage %  (freinage maxi=280mN.m)") + QString(14, QLatin1Char(' ')));
     panel7->alignChild(panel16, TPanel::Align::Bottom, kStripHeight);
@@ -329,30 +326,30 @@ void TForm1::createBrakeControls(TPanel* panel7)
 void TForm1::createSupplyArea(TPanel* panel34)
 {
     // Exactly one of the three is shown at a time.
-    Panel36 = MakeStrip(QStringLiteral("Panel36"), panel34, Text("Alimentation"));
-    panel34->alignChild(Panel36, TPanel::Align::Bottom, kStripHeight);
+    m_supplyStrip = MakeStrip(QStringLiteral("Panel36"), panel34, Text("Alimentation"));
+    panel34->alignChild(m_supplyStrip, TPanel::Align::Bottom, kStripHeight);
 
-    Panel13 = MakePanel(QStringLiteral("Panel13"), panel34);
-    Panel13->hide();
-    panel34->alignChild(Panel13, TPanel::Align::Bottom, 73);
-    MakeStrip(QStringLiteral("Panel28"), Panel13, Text("fin"))->setGeometry(60, 8, 41, 17);
-    ScrollBar4 = MakeSlider(QStringLiteral("ScrollBar4"), Panel13, kFineVoltageMax, 104, 8, Text("Tension fin"));
-    MakeStrip(QStringLiteral("Panel11"), Panel13, Text("gros"))->setGeometry(60, 32, 41, 17);
-    ScrollBar2 = MakeSlider(QStringLiteral("ScrollBar2"), Panel13, kCoarseVoltageMax, 104, 32, Text("Tension gros"));
-    LabeledEdit6 = MakeLabeledReadout(QStringLiteral("LabeledEdit6"), Panel13, {324, 24, 41, 21}, Text("(Volt)"),
+    m_stabilisedSupplyPanel = MakePanel(QStringLiteral("Panel13"), panel34);
+    m_stabilisedSupplyPanel->hide();
+    panel34->alignChild(m_stabilisedSupplyPanel, TPanel::Align::Bottom, 73);
+    MakeStrip(QStringLiteral("Panel28"), m_stabilisedSupplyPanel, Text("fin"))->setGeometry(60, 8, 41, 17);
+    m_fineVoltageSlider = MakeSlider(QStringLiteral("ScrollBar4"), m_stabilisedSupplyPanel, kFineVoltageMax, 104, 8, Text("Tension fin"));
+    MakeStrip(QStringLiteral("Panel11"), m_stabilisedSupplyPanel, Text("gros"))->setGeometry(60, 32, 41, 17);
+    m_coarseVoltageSlider = MakeSlider(QStringLiteral("ScrollBar2"), m_stabilisedSupplyPanel, kCoarseVoltageMax, 104, 32, Text("Tension gros"));
+    m_supplyVoltageReadout = MakeLabeledReadout(QStringLiteral("LabeledEdit6"), m_stabilisedSupplyPanel, {324, 24, 41, 21}, Text("(Volt)"),
                                       Text("Tension alimentation moteur (Volt)"));
-    TPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), Panel13, Text("Tension alimentation moteur (0-15volts)"));
-    Panel13->alignChild(panel14, TPanel::Align::Bottom, kStripHeight);
+    TPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Text("Tension alimentation moteur (0-15volts)"));
+    m_stabilisedSupplyPanel->alignChild(panel14, TPanel::Align::Bottom, kStripHeight);
 
-    Panel31 = MakePanel(QStringLiteral("Panel31"), panel34);
-    Panel31->hide();
-    panel34->alignChild(Panel31, TPanel::Align::Bottom, 73);
-    TPanel* panel30 = MakePanel(QStringLiteral("Panel30"), Panel31);
+    m_batteryPanel = MakePanel(QStringLiteral("Panel31"), panel34);
+    m_batteryPanel->hide();
+    panel34->alignChild(m_batteryPanel, TPanel::Align::Bottom, 73);
+    TPanel* panel30 = MakePanel(QStringLiteral("Panel30"), m_batteryPanel);
     panel30->setGeometry(60, 8, 245, 41);
-    RadioButton3 = MakeRadio(QStringLiteral("RadioButton3"), panel30, Text("Contact ouvert"), {60, 2, 113, 17});
-    RadioButton4 = MakeRadio(QStringLiteral("RadioButton4"), panel30, Text("Contact fermé"), {60, 22, 113, 17});
-    TPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), Panel31, Text("Batterie "));
-    Panel31->alignChild(panel32, TPanel::Align::Bottom, kStripHeight);
+    m_contactOpenButton = MakeRadio(QStringLiteral("RadioButton3"), panel30, Text("Contact ouvert"), {60, 2, 113, 17});
+    m_contactClosedButton = MakeRadio(QStringLiteral("RadioButton4"), panel30, Text("Contact fermé"), {60, 22, 113, 17});
+    TPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), m_batteryPanel, Text("Batterie "));
+    m_batteryPanel->alignChild(panel32, TPanel::Align::Bottom, kStripHeight);
 }
 
 // Right half of the top band: the four instruments.
@@ -393,13 +390,13 @@ void TForm1::createInstruments(TPanel* panel2)
         box->alignChild(strip, TPanel::Align::Bottom, kStripHeight);
         const QString readout = QString::fromLatin1(in.readout);
         if (readout == QLatin1String("LabeledEdit1"))
-            LabeledEdit1 = edit;
+            m_voltmeterReadout = edit;
         else if (readout == QLatin1String("LabeledEdit2"))
-            LabeledEdit2 = edit;
+            m_tachometerReadout = edit;
         else if (readout == QLatin1String("LabeledEdit3"))
-            LabeledEdit3 = edit;
+            m_ammeterReadout = edit;
         else
-            LabeledEdit4 = edit;
+            m_torqueReadout = edit;
     }
 }
 
@@ -414,14 +411,14 @@ void TForm1::createPictureArea(TPanel* panel4)
         panel4->alignChild(panel, TPanel::Align::Top, 23);
         return panel;
     };
-    Panel33 = headline("Panel33", "Choisir une alimentation");
-    Panel5 = headline("Panel5", "Choisir un moteur");
+    m_supplyHeadline = headline("Panel33", "Choisir une alimentation");
+    m_motorHeadline = headline("Panel5", "Choisir un moteur");
 
-    Image1 = new QLabel(panel4);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setAccessibleName(Text("Photo du banc"));
-    panel4->alignChild(Image1, TPanel::Align::Fill);
+    m_benchPicture = new QLabel(panel4);
+    m_benchPicture->setObjectName(QStringLiteral("Image1"));
+    m_benchPicture->setAlignment(Qt::AlignCenter);
+    m_benchPicture->setAccessibleName(Text("Photo du banc"));
+    panel4->alignChild(m_benchPicture, TPanel::Align::Fill);
 }
 
 void TForm1::connectControls()
@@ -429,10 +426,10 @@ void TForm1::connectControls()
     const auto onChange = [this](QScrollBar* bar, Handler handler) {
         ConnectHandler(bar, &QScrollBar::valueChanged, this, handler);
     };
-    onChange(ScrollBar1, &TForm1::ScrollBar1Change);
-    onChange(ScrollBar2, &TForm1::ScrollBar2Change);
-    onChange(ScrollBar3, &TForm1::ScrollBar3Change);
-    onChange(ScrollBar4, &TForm1::ScrollBar4Change);
+    onChange(m_fineBrakeSlider, &TForm1::onFineBrakeChanged);
+    onChange(m_coarseVoltageSlider, &TForm1::onCoarseVoltageChanged);
+    onChange(m_coarseBrakeSlider, &TForm1::onCoarseBrakeChanged);
+    onChange(m_fineVoltageSlider, &TForm1::onFineVoltageChanged);
 
     // Only becoming selected runs a handler; deselection runs nothing.
     const auto onSelect = [this](QRadioButton* button, Handler handler) {
@@ -441,10 +438,10 @@ void TForm1::connectControls()
                 (this->*handler)();
         });
     };
-    onSelect(RadioButton1, &TForm1::RadioButton1Click);
-    onSelect(RadioButton2, &TForm1::RadioButton2Click);
-    onSelect(RadioButton3, &TForm1::RadioButton3Click);
-    onSelect(RadioButton4, &TForm1::RadioButton4Click);
+    onSelect(m_brakeModeButton, &TForm1::onBrakeModeSelected);
+    onSelect(m_lockedRotorButton, &TForm1::onLockedRotorSelected);
+    onSelect(m_contactOpenButton, &TForm1::onContactOpenSelected);
+    onSelect(m_contactClosedButton, &TForm1::onContactClosedSelected);
 }
 
 void TForm1::setSecondaryWindows(TOKBottomDlg* help, TAboutBox* about, TForm4* resources)
@@ -471,10 +468,10 @@ void TForm1::setHandlerTrace(HandlerTrace trace) { m_trace = std::move(trace); }
 QScrollBar* TForm1::slider(Slider which) const
 {
     switch (which) {
-    case Slider::FineBrake: return ScrollBar1;
-    case Slider::CoarseBrake: return ScrollBar3;
-    case Slider::FineVoltage: return ScrollBar4;
-    case Slider::CoarseVoltage: return ScrollBar2;
+    case Slider::FineBrake: return m_fineBrakeSlider;
+    case Slider::CoarseBrake: return m_coarseBrakeSlider;
+    case Slider::FineVoltage: return m_fineVoltageSlider;
+    case Slider::CoarseVoltage: return m_coarseVoltageSlider;
     }
     return nullptr;
 }
@@ -484,344 +481,14 @@ void TForm1::moveSlider(Slider which, int position) { slider(which)->setValue(po
 TReadout TForm1::displayedReadout() const
 {
     TReadout shown;
-    shown.TachometerText = LabeledEdit2->text().toStdString();
-    shown.BrakePercentText = Edit5->text().toStdString();
-    shown.AmmeterText = LabeledEdit3->text().toStdString();
-    shown.VoltmeterText = LabeledEdit1->text().toStdString();
-    shown.SupplyPanelText = LabeledEdit6->text().toStdString();
-    shown.TorqueText = LabeledEdit4->text().toStdString();
-    shown.BrakeModeEnabled = Panel15->isEnabled();
+    shown.TachometerText = m_tachometerReadout->text().toStdString();
+    shown.BrakePercentText = m_brakePercentReadout->text().toStdString();
+    shown.AmmeterText = m_ammeterReadout->text().toStdString();
+    shown.VoltmeterText = m_voltmeterReadout->text().toStdString();
+    shown.SupplyPanelText = m_supplyVoltageReadout->text().toStdString();
+    shown.TorqueText = m_torqueReadout->text().toStdString();
+    shown.BrakeModeEnabled = m_brakeModeSelector->isEnabled();
     return shown;
-}
-
-void TForm1::trace(const QString& step) const
-{
-    if (m_trace)
-        m_trace(step);
-}
-
-void TForm1::setPosition(QScrollBar* bar, int position, Handler handler)
-{
-    const int before = bar->value();
-    {
-        const QSignalBlocker blocker(bar);
-        bar->setValue(position);  // clamps to the range
-    }
-    if (bar->value() != before)
-        (this->*handler)();
-}
-
-void TForm1::select(QRadioButton* button, Handler handler)
-{
-    if (button->isChecked())
-        return;
-    {
-        const QSignalBlocker blocker(button);
-        button->setChecked(true);  // the other button of the group is deselected
-    }
-    (this->*handler)();
-}
-
-void TForm1::solve()
-{
-    trace(QStringLiteral("Solve"));
-    applyReadout(SolveOperatingPoint(m_bench, m_decimalSeparator));
-}
-
-void TForm1::showReadings()
-{
-    trace(QStringLiteral("ShowReadings"));
-    applyReadout(ShowReadings(m_bench, m_decimalSeparator));
-}
-
-void TForm1::applyReadout(const TReadout& readout)
-{
-    m_lastReadout = readout;
-    LabeledEdit2->setText(QString::fromStdString(readout.TachometerText));
-    Edit5->setText(QString::fromStdString(readout.BrakePercentText));
-    LabeledEdit3->setText(QString::fromStdString(readout.AmmeterText));
-    LabeledEdit1->setText(QString::fromStdString(readout.VoltmeterText));
-    LabeledEdit6->setText(QString::fromStdString(readout.SupplyPanelText));
-    LabeledEdit4->setText(QString::fromStdString(readout.TorqueText));
-    Panel15->setEnabled(readout.BrakeModeEnabled);
-    Panel15->setColor(readout.BrakeModeEnabled ? m_buttonFace : kCream);
-    emit readoutApplied();
-}
-
-void TForm1::loadPicture(const QString& path)
-{
-    trace(QStringLiteral("Load ") + path);
-    const QImage picture = LoadPicture(path);  // throws, leaving the shown picture as it was
-    if (picture.isNull())
-        Image1->clear();
-    else
-        Image1->setPixmap(QPixmap::fromImage(picture));
-}
-
-// ---- Window events ----
-
-void TForm1::FormCreate()
-{
-    trace(QStringLiteral("FormCreate"));
-    ResourcesPath = CurrentFolder();
-    ResourcesHome = JoinStoredPath(ResourcesPath, QStringLiteral("\\Ressources"));
-    m_decimalSeparator = UserDecimalSeparator();
-    if (!m_errorDraw) {
-        m_benchNumber = TimeOfDaySeed();
-        m_errorDraw = SeededErrorDraw(m_benchNumber);
-    }
-    const ErrorDraw draw = m_errorDraw;
-    applyReadout(InitBench(m_bench, draw, m_decimalSeparator));
-}
-
-bool TForm1::FormCloseQuery()
-{
-    trace(QStringLiteral("FormCloseQuery"));
-    return m_closeQuestion ? m_closeQuestion() : AskCloseConfirmation(this, m_closeNote ? m_closeNote() : QString());
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    // The session's end was already agreed to: the close that follows the
-    // session manager's "die" must not ask a second time, nor be refused.
-    if (m_sessionEndAgreed) {
-        event->accept();
-        return;
-    }
-    bool allowed = false;
-    RunHandler([&] { allowed = FormCloseQuery(); });
-    if (allowed)
-        event->accept();
-    else
-        event->ignore();
-}
-
-// Logging off or shutting down: the same question; "Annuler" tells the
-// session manager that the program declines to end.
-void TForm1::commitSession(QSessionManager& manager)
-{
-    // Each request is a new ending: after one that another program cancelled,
-    // the session went on and the user is asked again.
-    m_sessionEndAgreed = false;
-    if (confirmSessionEnd(manager.allowsInteraction()))
-        manager.release();
-    else
-        manager.cancel();
-}
-
-bool TForm1::confirmSessionEnd(bool mayAsk)
-{
-    if (!m_sessionEndAgreed) {
-        bool allowed = true;
-        // Without leave to ask, the session ends all the same: asking would
-        // only hold it up.
-        if (mayAsk)
-            RunHandler([&] { allowed = FormCloseQuery(); });
-        m_sessionEndAgreed = allowed;
-    }
-    return m_sessionEndAgreed;
-}
-
-void TForm1::changeEvent(QEvent* event)
-{
-    // The user changed the regional settings: the next texts use the new separator.
-    if (event->type() == QEvent::LocaleChange)
-        m_decimalSeparator = UserDecimalSeparator();
-    QMainWindow::changeEvent(event);
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        m_centred = true;
-        CentreOnScreen(*this);
-    }
-    QMainWindow::showEvent(event);
-}
-
-// ---- Supply ----
-
-void TForm1::Alimentationstabilise1Click()
-{
-    trace(QStringLiteral("Alimentationstabilise1Click"));
-    ResetBench();  // the previous supply back to rest
-    SetSupplyKind(m_bench, kStabilisedSupply);
-    ResetBench();
-    loadPicture(QStringLiteral("image/moteur.jpg"));
-    Panel33->setTextColor(Qt::black);
-    Panel33->setCaption(Text("Alimentation stabilisée"));
-    Panel36->hide();
-    Panel13->show();
-    Panel31->hide();
-    ConnectStabilisedSupply(m_bench);
-    showReadings();
-}
-
-void TForm1::batterie1Click()
-{
-    trace(QStringLiteral("batterie1Click"));
-    ResetBench();
-    SetSupplyKind(m_bench, kBattery);
-    ResetBench();
-    loadPicture(QStringLiteral("image/batO.jpg"));
-    Panel33->setTextColor(Qt::black);
-    Panel33->setCaption(Text("Batterie"));
-    Panel36->hide();
-    Panel31->show();
-    Panel13->hide();
-    ConnectBattery(m_bench);
-    showReadings();
-}
-
-void TForm1::ScrollBar2Change()
-{
-    trace(QStringLiteral("ScrollBar2Change"));
-    StoreVoltageCoarse(m_bench, ScrollBar2->value());
-    solve();
-}
-
-void TForm1::ScrollBar4Change()
-{
-    trace(QStringLiteral("ScrollBar4Change"));
-    StoreVoltageFine(m_bench, ScrollBar4->value());
-    solve();
-}
-
-void TForm1::RadioButton3Click()
-{
-    trace(QStringLiteral("RadioButton3Click"));
-    loadPicture(QStringLiteral("image/batO.jpg"));
-    StoreContactOpen(m_bench);
-    solve();
-}
-
-void TForm1::RadioButton4Click()
-{
-    trace(QStringLiteral("RadioButton4Click"));
-    loadPicture(QStringLiteral("image/batF.jpg"));
-    StoreContactClosed(m_bench);
-    solve();
-}
-
-// ---- Motor and brake ----
-
-void TForm1::chooseMotor(int motorIndex)
-{
-    ResetBench();
-    ChooseMotor(m_bench, motorIndex);
-    Panel5->setTextColor(Qt::black);
-    Panel5->setCaption(Text("Moteur ") + QString::fromUtf8(MotorName(motorIndex)));
-}
-
-void TForm1::Moteurn11Click()
-{
-    trace(QStringLiteral("Moteurn11Click"));
-    chooseMotor(1);
-}
-
-void TForm1::MoteurMaxonRE302681931Click()
-{
-    trace(QStringLiteral("MoteurMaxonRE302681931Click"));
-    chooseMotor(2);
-}
-
-void TForm1::MoteurMabuchiRS1Click()
-{
-    trace(QStringLiteral("MoteurMabuchiRS1Click"));
-    chooseMotor(3);
-}
-
-void TForm1::ScrollBar1Change()
-{
-    trace(QStringLiteral("ScrollBar1Change"));
-    StoreBrakeFine(m_bench, ScrollBar1->value());
-    Edit5->setText(QString::fromStdString(FormatReading(m_bench.BrakePercent, 2, m_decimalSeparator)));
-    solve();
-}
-
-void TForm1::ScrollBar3Change()
-{
-    trace(QStringLiteral("ScrollBar3Change"));
-    StoreBrakeCoarse(m_bench, ScrollBar3->value());
-    Edit5->setText(QString::fromStdString(FormatReading(m_bench.BrakePercent, 2, m_decimalSeparator)));
-    solve();
-}
-
-void TForm1::RadioButton1Click()
-{
-    trace(QStringLiteral("RadioButton1Click"));
-    SetLockedRotor(m_bench, false);
-    solve();
-    Panel17->show();
-    Panel20->hide();
-}
-
-void TForm1::RadioButton2Click()
-{
-    trace(QStringLiteral("RadioButton2Click"));
-    SetLockedRotor(m_bench, true);
-    solve();
-    Panel17->hide();
-    Panel20->show();
-}
-
-void TForm1::ResetBench()
-{
-    trace(QStringLiteral("ResetBench"));
-    if (m_bench.SupplyKind == kStabilisedSupply) {
-        setPosition(ScrollBar1, 0, &TForm1::ScrollBar1Change);
-        setPosition(ScrollBar2, 0, &TForm1::ScrollBar2Change);
-        setPosition(ScrollBar3, 0, &TForm1::ScrollBar3Change);
-        setPosition(ScrollBar4, 0, &TForm1::ScrollBar4Change);
-        select(RadioButton1, &TForm1::RadioButton1Click);
-        SwitchOffSupply(m_bench);
-    } else if (m_bench.SupplyKind == kBattery) {
-        loadPicture(QStringLiteral("image/batO.jpg"));
-        setPosition(ScrollBar3, 0, &TForm1::ScrollBar3Change);
-        setPosition(ScrollBar1, 0, &TForm1::ScrollBar1Change);
-        select(RadioButton1, &TForm1::RadioButton1Click);
-        select(RadioButton3, &TForm1::RadioButton3Click);
-    }
-    ResetBenchFields(m_bench);
-    showReadings();
-}
-
-// ---- Documents, resources and dialogs ----
-
-void TForm1::MoteurCrouzet828305011Click() { OpenDocument(DocumentPaths::Crouzet); }
-void TForm1::MoteurMaxonRE302681932Click() { OpenDocument(DocumentPaths::Maxon); }
-void TForm1::MoteurMabuchiRS540SHSF50451Click() { OpenDocument(DocumentPaths::Mabuchi); }
-void TForm1::Cours1Click() { OpenDocument(DocumentPaths::Course); }
-void TForm1::DocumentMaxon1Click() { OpenDocument(DocumentPaths::MaxonTechnology); }
-void TForm1::Gnralits1Click() { OpenDocument(DocumentPaths::BrakeGeneral); }
-void TForm1::freinMagtrolHD4001Click() { OpenDocument(DocumentPaths::BrakeMagtrol); }
-void TForm1::Noticealimentation1Click() { OpenDocument(DocumentPaths::Supply); }
-void TForm1::ravailfaire1Click() { OpenDocument(DocumentPaths::Assignment); }
-void TForm1::Sommaire1Click() { OpenDocument(DocumentPaths::Contents); }
-
-void TForm1::Ressources1Click()
-{
-    trace(QStringLiteral("Ressources1Click"));
-    ResourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
-    if (m_resources == nullptr)
-        return;
-    m_resources->show();
-    m_resources->raise();
-    m_resources->activateWindow();
-}
-
-void TForm1::Aidesurlaide1Click()
-{
-    trace(QStringLiteral("Aidesurlaide1Click"));
-    if (m_helpDialog != nullptr)
-        m_helpDialog->exec();
-}
-
-void TForm1::Apropos1Click()
-{
-    trace(QStringLiteral("Apropos1Click"));
-    if (m_aboutBox != nullptr)
-        m_aboutBox->exec();
 }
 
 }  // namespace ardemix

@@ -98,38 +98,43 @@ public:
     // end. Once agreed, the closing that follows asks nothing more.
     bool confirmSessionEnd(bool mayAsk);
 
+    // The handlers, each with the established name (the object's name and
+    // event) that the handler trace reports and the tests follow.
+
     // Supply.
-    void Alimentationstabilise1Click();
-    void batterie1Click();
-    void ScrollBar2Change();
-    void ScrollBar4Change();
-    void RadioButton3Click();
-    void RadioButton4Click();
+    void onStabilisedSupplyChosen();  // Alimentationstabilise1Click
+    void onBatteryChosen();           // batterie1Click
+    void onCoarseVoltageChanged();    // ScrollBar2Change
+    void onFineVoltageChanged();      // ScrollBar4Change
+    void onContactOpenSelected();     // RadioButton3Click, "Contact ouvert"
+    void onContactClosedSelected();   // RadioButton4Click, "Contact fermé"
 
     // Motor and brake.
-    void Moteurn11Click();
-    void MoteurMaxonRE302681931Click();
-    void MoteurMabuchiRS1Click();
-    void ScrollBar1Change();
-    void ScrollBar3Change();
-    void RadioButton1Click();
-    void RadioButton2Click();
+    void onCrouzetMotorChosen();      // Moteurn11Click
+    void onMaxonMotorChosen();        // MoteurMaxonRE302681931Click
+    void onMabuchiMotorChosen();      // MoteurMabuchiRS1Click
+    void onFineBrakeChanged();        // ScrollBar1Change
+    void onCoarseBrakeChanged();      // ScrollBar3Change
+    void onBrakeModeSelected();       // RadioButton1Click, "Couple frein"
+    void onLockedRotorSelected();     // RadioButton2Click, "Couple bloqué"
+    // Puts the bench back to rest through the controls' own handlers; every
+    // supply and motor command runs it first.
     void ResetBench();
 
     // Documents, resources and dialogs.
-    void MoteurCrouzet828305011Click();
-    void MoteurMaxonRE302681932Click();
-    void MoteurMabuchiRS540SHSF50451Click();
-    void Cours1Click();
-    void DocumentMaxon1Click();
-    void Gnralits1Click();
-    void freinMagtrolHD4001Click();
-    void Noticealimentation1Click();
-    void ravailfaire1Click();
-    void Ressources1Click();
-    void Sommaire1Click();
-    void Aidesurlaide1Click();
-    void Apropos1Click();
+    void openCrouzetDataSheet();      // MoteurCrouzet828305011Click
+    void openMaxonDataSheet();        // MoteurMaxonRE302681932Click
+    void openMabuchiDataSheet();      // MoteurMabuchiRS540SHSF50451Click
+    void openCourse();                // Cours1Click
+    void openMaxonTechnologyNote();   // DocumentMaxon1Click
+    void openBrakeOverview();         // Gnralits1Click, "Généralités"
+    void openMagtrolBrakeNote();      // freinMagtrolHD4001Click
+    void openSupplyNotice();          // Noticealimentation1Click
+    void openAssignment();            // ravailfaire1Click, "Travail à faire"
+    void showResources();             // Ressources1Click
+    void openContents();              // Sommaire1Click
+    void showHelpRemarks();           // Aidesurlaide1Click
+    void showAboutBox();              // Apropos1Click
 
 signals:
     // A readout has just been applied to the instruments.
@@ -186,30 +191,30 @@ private:
     TAboutBox* m_aboutBox = nullptr;
     TForm4* m_resources = nullptr;
 
-    // Controls the handlers touch.
-    TPanel* Panel5 = nullptr;
-    TPanel* Panel13 = nullptr;
-    TPanel* Panel15 = nullptr;
-    TPanel* Panel17 = nullptr;
-    TPanel* Panel20 = nullptr;
-    TPanel* Panel31 = nullptr;
-    TPanel* Panel33 = nullptr;
-    TPanel* Panel36 = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
-    QScrollBar* ScrollBar3 = nullptr;
-    QScrollBar* ScrollBar4 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    QLineEdit* LabeledEdit1 = nullptr;
-    QLineEdit* LabeledEdit2 = nullptr;
-    QLineEdit* LabeledEdit3 = nullptr;
-    QLineEdit* LabeledEdit4 = nullptr;
-    QLineEdit* LabeledEdit6 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLabel* Image1 = nullptr;
+    // Controls the handlers touch, with their object names.
+    TPanel* m_motorHeadline = nullptr;          // Panel5
+    TPanel* m_stabilisedSupplyPanel = nullptr;  // Panel13
+    TPanel* m_brakeModeSelector = nullptr;      // Panel15
+    TPanel* m_lockHint = nullptr;               // Panel17
+    TPanel* m_lockWarning = nullptr;            // Panel20
+    TPanel* m_batteryPanel = nullptr;           // Panel31
+    TPanel* m_supplyHeadline = nullptr;         // Panel33
+    TPanel* m_supplyStrip = nullptr;            // Panel36, "Alimentation" before any supply
+    QScrollBar* m_fineBrakeSlider = nullptr;    // ScrollBar1
+    QScrollBar* m_coarseVoltageSlider = nullptr;  // ScrollBar2
+    QScrollBar* m_coarseBrakeSlider = nullptr;  // ScrollBar3
+    QScrollBar* m_fineVoltageSlider = nullptr;  // ScrollBar4
+    QRadioButton* m_brakeModeButton = nullptr;  // RadioButton1
+    QRadioButton* m_lockedRotorButton = nullptr;  // RadioButton2
+    QRadioButton* m_contactOpenButton = nullptr;  // RadioButton3
+    QRadioButton* m_contactClosedButton = nullptr;  // RadioButton4
+    QLineEdit* m_voltmeterReadout = nullptr;    // LabeledEdit1
+    QLineEdit* m_tachometerReadout = nullptr;   // LabeledEdit2
+    QLineEdit* m_ammeterReadout = nullptr;      // LabeledEdit3
+    QLineEdit* m_torqueReadout = nullptr;       // LabeledEdit4
+    QLineEdit* m_supplyVoltageReadout = nullptr;  // LabeledEdit6
+    QLineEdit* m_brakePercentReadout = nullptr;  // Edit5
+    QLabel* m_benchPicture = nullptr;           // Image1
 };
 
 }  // namespace ardemix

@@ -105,8 +105,8 @@ private slots:
         TForm1 form(std::uint32_t{4242});
         QCOMPARE(form.benchNumber(), 4242u);
         NotebookWindow notebook(form);
-        form.Alimentationstabilise1Click();
-        form.Moteurn11Click();
+        form.onStabilisedSupplyChosen();
+        form.onCrouzetMotorChosen();
         form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
         form.moveSlider(TForm1::Slider::CoarseBrake, 40);
         notebook.SweepCoarseBrake(0, 100, 25);
@@ -170,8 +170,8 @@ private slots:
         // number 3, with the same motor and supply.
         TForm1 numbered(std::uint32_t{3});
         NotebookWindow numberedNotebook(numbered);
-        numbered.Alimentationstabilise1Click();
-        numbered.Moteurn11Click();
+        numbered.onStabilisedSupplyChosen();
+        numbered.onCrouzetMotorChosen();
         numberedNotebook.NoteMeasurement();
         numberedNotebook.WriteCsv(path);
         QVERIFY2(ReadAll(path).startsWith(firstLine), ReadAll(path).constData());
@@ -451,8 +451,8 @@ private slots:
         QFETCH(int, column);
         ProgramWindows windows;
         windows.Form1.setCloseQuestion([] { return true; });
-        windows.Form1.Alimentationstabilise1Click();
-        windows.Form1.Moteurn11Click();
+        windows.Form1.onStabilisedSupplyChosen();
+        windows.Form1.onCrouzetMotorChosen();
         windows.Form1.moveSlider(TForm1::Slider::CoarseVoltage, 60);
         windows.Form1.moveSlider(TForm1::Slider::CoarseBrake, 20);
         windows.Form1.show();

@@ -1,0 +1,362 @@
+// The bench window's event handling: the handlers of its controls and menu
+// commands, the bench reset, and the window events. Each handler stores
+// its input through the bench operations, then solves or refreshes.
+#include "tform1.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSessionManager>
+#include <QSignalBlocker>
+
+#include "benchcolours.h"
+#include "controls.h"
+#include "documentlauncher.h"
+#include "errorbox.h"
+#include "jpegpicture.h"
+#include "motortable.h"
+#include "questionbox.h"
+#include "solver.h"
+#include "taboutbox.h"
+#include "tform4.h"
+#include "tokbottomdlg.h"
+#include "tpanel.h"
+#include "windowplacement.h"
+
+namespace ardemix {
+
+void TForm1::trace(const QString& step) const
+{
+    if (m_trace)
+        m_trace(step);
+}
+
+void TForm1::setPosition(QScrollBar* bar, int position, Handler handler)
+{
+    const int before = bar->value();
+    {
+        const QSignalBlocker blocker(bar);
+        bar->setValue(position);  // clamps to the range
+    }
+    if (bar->value() != before)
+        (this->*handler)();
+}
+
+void TForm1::select(QRadioButton* button, Handler handler)
+{
+    if (button->isChecked())
+        return;
+    {
+        const QSignalBlocker blocker(button);
+        button->setChecked(true);  // the other button of the group is deselected
+    }
+    (this->*handler)();
+}
+
+void TForm1::solve()
+{
+    trace(QStringLiteral("Solve"));
+    applyReadout(SolveOperatingPoint(m_bench, m_decimalSeparator));
+}
+
+void TForm1::showReadings()
+{
+    trace(QStringLiteral("ShowReadings"));
+    applyReadout(ShowReadings(m_bench, m_decimalSeparator));
+}
+
+void TForm1::applyReadout(const TReadout& readout)
+{
+    m_lastReadout = readout;
+    m_tachometerReadout->setText(QString::fromStdString(readout.TachometerText));
+    m_brakePercentReadout->setText(QString::fromStdString(readout.BrakePercentText));
+    m_ammeterReadout->setText(QString::fromStdString(readout.AmmeterText));
+    m_voltmeterReadout->setText(QString::fromStdString(readout.VoltmeterText));
+    m_supplyVoltageReadout->setText(QString::fromStdString(readout.SupplyPanelText));
+    m_torqueReadout->setText(QString::fromStdString(readout.TorqueText));
+    m_brakeModeSelector->setEnabled(readout.BrakeModeEnabled);
+    m_brakeModeSelector->setColor(readout.BrakeModeEnabled ? m_buttonFace : kCream);
+    emit readoutApplied();
+}
+
+void TForm1::loadPicture(const QString& path)
+{
+    trace(QStringLiteral("Load ") + path);
+    const QImage picture = LoadPicture(path);  // throws, leaving the shown picture as it was
+    if (picture.isNull())
+        m_benchPicture->clear();
+    else
+        m_benchPicture->setPixmap(QPixmap::fromImage(picture));
+}
+
+// ---- Window events ----
+
+void TForm1::FormCreate()
+{
+    trace(QStringLiteral("FormCreate"));
+    ResourcesPath = CurrentFolder();
+    ResourcesHome = JoinStoredPath(ResourcesPath, QStringLiteral("\\Ressources"));
+    m_decimalSeparator = UserDecimalSeparator();
+    if (!m_errorDraw) {
+        m_benchNumber = TimeOfDaySeed();
+        m_errorDraw = SeededErrorDraw(m_benchNumber);
+    }
+    const ErrorDraw draw = m_errorDraw;
+    applyReadout(InitBench(m_bench, draw, m_decimalSeparator));
+}
+
+bool TForm1::FormCloseQuery()
+{
+    trace(QStringLiteral("FormCloseQuery"));
+    return m_closeQuestion ? m_closeQuestion() : AskCloseConfirmation(this, m_closeNote ? m_closeNote() : QString());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The session's end was already agreed to: the close that follows the
+    // session manager's "die" must not ask a second time, nor be refused.
+    if (m_sessionEndAgreed) {
+        event->accept();
+        return;
+    }
+    bool allowed = false;
+    RunHandler([&] { allowed = FormCloseQuery(); });
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// Logging off or shutting down: the same question; "Annuler" tells the
+// session manager that the program declines to end.
+void TForm1::commitSession(QSessionManager& manager)
+{
+    // Each request is a new ending: after one that another program cancelled,
+    // the session went on and the user is asked again.
+    m_sessionEndAgreed = false;
+    if (confirmSessionEnd(manager.allowsInteraction()))
+        manager.release();
+    else
+        manager.cancel();
+}
+
+bool TForm1::confirmSessionEnd(bool mayAsk)
+{
+    if (!m_sessionEndAgreed) {
+        bool allowed = true;
+        // Without leave to ask, the session ends all the same: asking would
+        // only hold it up.
+        if (mayAsk)
+            RunHandler([&] { allowed = FormCloseQuery(); });
+        m_sessionEndAgreed = allowed;
+    }
+    return m_sessionEndAgreed;
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // The user changed the regional settings: the next texts use the new separator.
+    if (event->type() == QEvent::LocaleChange)
+        m_decimalSeparator = UserDecimalSeparator();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnScreen(*this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+// ---- Supply ----
+
+void TForm1::onStabilisedSupplyChosen()
+{
+    trace(QStringLiteral("Alimentationstabilise1Click"));
+    ResetBench();  // the previous supply back to rest
+    SetSupplyKind(m_bench, kStabilisedSupply);
+    ResetBench();
+    loadPicture(QStringLiteral("image/moteur.jpg"));
+    m_supplyHeadline->setTextColor(Qt::black);
+    m_supplyHeadline->setCaption(QStringLiteral("Alimentation stabilisée"));
+    m_supplyStrip->hide();
+    m_stabilisedSupplyPanel->show();
+    m_batteryPanel->hide();
+    ConnectStabilisedSupply(m_bench);
+    showReadings();
+}
+
+void TForm1::onBatteryChosen()
+{
+    trace(QStringLiteral("batterie1Click"));
+    ResetBench();
+    SetSupplyKind(m_bench, kBattery);
+    ResetBench();
+    loadPicture(QStringLiteral("image/batO.jpg"));
+    m_supplyHeadline->setTextColor(Qt::black);
+    m_supplyHeadline->setCaption(QStringLiteral("Batterie"));
+    m_supplyStrip->hide();
+    m_batteryPanel->show();
+    m_stabilisedSupplyPanel->hide();
+    ConnectBattery(m_bench);
+    showReadings();
+}
+
+void TForm1::onCoarseVoltageChanged()
+{
+    trace(QStringLiteral("ScrollBar2Change"));
+    StoreVoltageCoarse(m_bench, m_coarseVoltageSlider->value());
+    solve();
+}
+
+void TForm1::onFineVoltageChanged()
+{
+    trace(QStringLiteral("ScrollBar4Change"));
+    StoreVoltageFine(m_bench, m_fineVoltageSlider->value());
+    solve();
+}
+
+void TForm1::onContactOpenSelected()
+{
+    trace(QStringLiteral("RadioButton3Click"));
+    loadPicture(QStringLiteral("image/batO.jpg"));
+    StoreContactOpen(m_bench);
+    solve();
+}
+
+void TForm1::onContactClosedSelected()
+{
+    trace(QStringLiteral("RadioButton4Click"));
+    loadPicture(QStringLiteral("image/batF.jpg"));
+    StoreContactClosed(m_bench);
+    solve();
+}
+
+// ---- Motor and brake ----
+
+void TForm1::chooseMotor(int motorIndex)
+{
+    ResetBench();
+    ChooseMotor(m_bench, motorIndex);
+    m_motorHeadline->setTextColor(Qt::black);
+    m_motorHeadline->setCaption(QStringLiteral("Moteur ") + QString::fromUtf8(MotorName(motorIndex)));
+}
+
+void TForm1::onCrouzetMotorChosen()
+{
+    trace(QStringLiteral("Moteurn11Click"));
+    chooseMotor(1);
+}
+
+void TForm1::onMaxonMotorChosen()
+{
+    trace(QStringLiteral("MoteurMaxonRE302681931Click"));
+    chooseMotor(2);
+}
+
+void TForm1::onMabuchiMotorChosen()
+{
+    trace(QStringLiteral("MoteurMabuchiRS1Click"));
+    chooseMotor(3);
+}
+
+void TForm1::onFineBrakeChanged()
+{
+    trace(QStringLiteral("ScrollBar1Change"));
+    StoreBrakeFine(m_bench, m_fineBrakeSlider->value());
+    m_brakePercentReadout->setText(QString::fromStdString(FormatReading(m_bench.BrakePercent, 2, m_decimalSeparator)));
+    solve();
+}
+
+void TForm1::onCoarseBrakeChanged()
+{
+    trace(QStringLiteral("ScrollBar3Change"));
+    StoreBrakeCoarse(m_bench, m_coarseBrakeSlider->value());
+    m_brakePercentReadout->setText(QString::fromStdString(FormatReading(m_bench.BrakePercent, 2, m_decimalSeparator)));
+    solve();
+}
+
+void TForm1::onBrakeModeSelected()
+{
+    trace(QStringLiteral("RadioButton1Click"));
+    SetLockedRotor(m_bench, false);
+    solve();
+    m_lockHint->show();
+    m_lockWarning->hide();
+}
+
+void TForm1::onLockedRotorSelected()
+{
+    trace(QStringLiteral("RadioButton2Click"));
+    SetLockedRotor(m_bench, true);
+    solve();
+    m_lockHint->hide();
+    m_lockWarning->show();
+}
+
+void TForm1::ResetBench()
+{
+    trace(QStringLiteral("ResetBench"));
+    if (m_bench.SupplyKind == kStabilisedSupply) {
+        setPosition(m_fineBrakeSlider, 0, &TForm1::onFineBrakeChanged);
+        setPosition(m_coarseVoltageSlider, 0, &TForm1::onCoarseVoltageChanged);
+        setPosition(m_coarseBrakeSlider, 0, &TForm1::onCoarseBrakeChanged);
+        setPosition(m_fineVoltageSlider, 0, &TForm1::onFineVoltageChanged);
+        select(m_brakeModeButton, &TForm1::onBrakeModeSelected);
+        SwitchOffSupply(m_bench);
+    } else if (m_bench.SupplyKind == kBattery) {
+        loadPicture(QStringLiteral("image/batO.jpg"));
+        setPosition(m_coarseBrakeSlider, 0, &TForm1::onCoarseBrakeChanged);
+        setPosition(m_fineBrakeSlider, 0, &TForm1::onFineBrakeChanged);
+        select(m_brakeModeButton, &TForm1::onBrakeModeSelected);
+        select(m_contactOpenButton, &TForm1::onContactOpenSelected);
+    }
+    ResetBenchFields(m_bench);
+    showReadings();
+}
+
+// ---- Documents, resources and dialogs ----
+
+void TForm1::openCrouzetDataSheet() { OpenDocument(DocumentPaths::Crouzet); }
+void TForm1::openMaxonDataSheet() { OpenDocument(DocumentPaths::Maxon); }
+void TForm1::openMabuchiDataSheet() { OpenDocument(DocumentPaths::Mabuchi); }
+void TForm1::openCourse() { OpenDocument(DocumentPaths::Course); }
+void TForm1::openMaxonTechnologyNote() { OpenDocument(DocumentPaths::MaxonTechnology); }
+void TForm1::openBrakeOverview() { OpenDocument(DocumentPaths::BrakeGeneral); }
+void TForm1::openMagtrolBrakeNote() { OpenDocument(DocumentPaths::BrakeMagtrol); }
+void TForm1::openSupplyNotice() { OpenDocument(DocumentPaths::Supply); }
+void TForm1::openAssignment() { OpenDocument(DocumentPaths::Assignment); }
+void TForm1::openContents() { OpenDocument(DocumentPaths::Contents); }
+
+void TForm1::showResources()
+{
+    trace(QStringLiteral("Ressources1Click"));
+    ResourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
+    if (m_resources == nullptr)
+        return;
+    m_resources->show();
+    m_resources->raise();
+    m_resources->activateWindow();
+}
+
+void TForm1::showHelpRemarks()
+{
+    trace(QStringLiteral("Aidesurlaide1Click"));
+    if (m_helpDialog != nullptr)
+        m_helpDialog->exec();
+}
+
+void TForm1::showAboutBox()
+{
+    trace(QStringLiteral("Apropos1Click"));
+    if (m_aboutBox != nullptr)
+        m_aboutBox->exec();
+}
+
+}  // namespace ardemix
