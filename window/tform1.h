@@ -172,6 +172,8 @@ private:
     void showReadings();
     void applyReadout(const TReadout& readout);
     void loadPicture(const QString& path);
+    void chooseSupply(std::int32_t kind, const QString& picture, const QString& caption,
+                      void (*connectSupply)(TBenchState&));
     void chooseMotor(int motorIndex);
     void commitSession(QSessionManager& manager);
 

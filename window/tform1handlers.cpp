@@ -176,36 +176,35 @@ void TForm1::showEvent(QShowEvent* event)
 
 // ---- Supply ----
 
+// A supply command: the previous supply back to rest, then the new one at
+// rest, its picture, headline and panel, and its own values.
+void TForm1::chooseSupply(std::int32_t kind, const QString& picture, const QString& caption,
+                          void (*connectSupply)(TBenchState&))
+{
+    ResetBench();  // the previous supply back to rest
+    SetSupplyKind(m_bench, kind);
+    ResetBench();
+    loadPicture(picture);
+    m_supplyHeadline->setTextColor(Qt::black);
+    m_supplyHeadline->setCaption(caption);
+    m_supplyStrip->hide();
+    m_stabilisedSupplyPanel->setVisible(kind == kStabilisedSupply);
+    m_batteryPanel->setVisible(kind == kBattery);
+    connectSupply(m_bench);
+    showReadings();
+}
+
 void TForm1::onStabilisedSupplyChosen()
 {
     trace(QStringLiteral("Alimentationstabilise1Click"));
-    ResetBench();  // the previous supply back to rest
-    SetSupplyKind(m_bench, kStabilisedSupply);
-    ResetBench();
-    loadPicture(QStringLiteral("image/moteur.jpg"));
-    m_supplyHeadline->setTextColor(Qt::black);
-    m_supplyHeadline->setCaption(QStringLiteral("Alimentation stabilisée"));
-    m_supplyStrip->hide();
-    m_stabilisedSupplyPanel->show();
-    m_batteryPanel->hide();
-    ConnectStabilisedSupply(m_bench);
-    showReadings();
+    chooseSupply(kStabilisedSupply, QStringLiteral("image/moteur.jpg"), QStringLiteral("Alimentation stabilisée"),
+                 &ConnectStabilisedSupply);
 }
 
 void TForm1::onBatteryChosen()
 {
     trace(QStringLiteral("batterie1Click"));
-    ResetBench();
-    SetSupplyKind(m_bench, kBattery);
-    ResetBench();
-    loadPicture(QStringLiteral("image/batO.jpg"));
-    m_supplyHeadline->setTextColor(Qt::black);
-    m_supplyHeadline->setCaption(QStringLiteral("Batterie"));
-    m_supplyStrip->hide();
-    m_batteryPanel->show();
-    m_stabilisedSupplyPanel->hide();
-    ConnectBattery(m_bench);
-    showReadings();
+    chooseSupply(kBattery, QStringLiteral("image/batO.jpg"), QStringLiteral("Batterie"), &ConnectBattery);
 }
 
 void TForm1::onCoarseVoltageChanged()

@@ -524,6 +524,18 @@ void TForm1WindowTest::decimalSeparator()
     QCOMPARE(w.text("LabeledEdit1"), QStringLiteral("0") + laterSeparator + QStringLiteral("00"));
 }
 
+// Shows the bench window with a close question that counts how often it is
+// asked and always gives `answer`.
+static void ShowWithCountedQuestion(BenchWindow& w, bool answer, int& asked)
+{
+    w.form().setCloseQuestion([answer, &asked] {
+        ++asked;
+        return answer;
+    });
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+}
+
 void TForm1WindowTest::closeQuestionInjected_data()
 {
     QTest::addColumn<bool>("answer");
@@ -536,12 +548,7 @@ void TForm1WindowTest::closeQuestionInjected()
     QFETCH(bool, answer);
     BenchWindow w;
     int asked = 0;
-    w.form().setCloseQuestion([&] {
-        ++asked;
-        return answer;
-    });
-    w.form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    ShowWithCountedQuestion(w, answer, asked);
     w.perform("Alimentationstabilise1 Moteurn11 ScrollBar2=60");
     const TReadout before = w.form().displayedReadout();
     w.takeSteps();
@@ -574,12 +581,7 @@ void TForm1WindowTest::sessionEndAsksOnce()
     QFETCH(bool, agreed);
     BenchWindow w;
     int asked = 0;
-    w.form().setCloseQuestion([&] {
-        ++asked;
-        return answer;
-    });
-    w.form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    ShowWithCountedQuestion(w, answer, asked);
     QCOMPARE(w.form().confirmSessionEnd(mayAsk), agreed);
     QCOMPARE(asked, questions);
     // A second request for the same ending asks nothing more once agreed.
