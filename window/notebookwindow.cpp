@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSvgGenerator>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QUrl>
@@ -208,6 +209,15 @@ void NotebookWindow::NoteMeasurement()
 {
     m_rows.push_back(currentRow());
     refresh();
+    announce(QStringLiteral("Mesure n° %1 notée.").arg(m_rows.size()));
+}
+
+void NotebookWindow::announce(const QString& text)
+{
+    statusBar()->showMessage(text, kAnnouncementMilliseconds);
+    // With the notebook out of sight the student still sees that it worked.
+    if (!isVisible())
+        m_bench.showConfirmation(text);
 }
 
 void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
@@ -222,6 +232,8 @@ void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
         m_bench.moveSlider(slider, position < kCoarseBrakeMax ? position + 1 : position - 1);
         m_bench.moveSlider(slider, position);
     };
+    const std::size_t before = m_rows.size();
+    std::optional<int> stalledAt;
     for (int position = from; position <= to; position += step) {
         const bool wasAtRest = m_bench.bench().TachometerReading == 0;
         if (m_bench.slider(slider)->value() == position)
@@ -231,9 +243,22 @@ void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
         if (wasAtRest && m_bench.bench().TachometerReading != 0)
             solveAgainAt(position);
         m_rows.push_back(currentRow());
+        // A motor that turned and now stands still has stalled: every further
+        // position would note the same stall point again.
+        if (!wasAtRest && m_bench.bench().TachometerReading == 0) {
+            stalledAt = position;
+            break;
+        }
     }
     m_bench.moveSlider(slider, original);
     refresh();
+    const std::size_t noted = m_rows.size() - before;
+    if (stalledAt)
+        announce(QStringLiteral("Le moteur a calé au frein gros %1 : relevé arrêté, %2 mesures notées dont le point de calage.")
+                     .arg(*stalledAt)
+                     .arg(noted));
+    else
+        announce(QStringLiteral("Relevé automatique : %1 mesures notées.").arg(noted));
 }
 
 void NotebookWindow::ClearNotebook()

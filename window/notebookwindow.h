@@ -87,6 +87,10 @@ private:
     void createActions();
     void createCentralWidget();
     void refresh();
+    // Says what a command noted: in the notebook's status bar, and in the
+    // bench window's title while the notebook is not shown.
+    void announce(const QString& text);
+    static constexpr int kAnnouncementMilliseconds = 5000;
     // What the instruments show now, as a student notes it.
     MeasurementRow currentRow() const;
     QString constantsText() const;

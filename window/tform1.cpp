@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QTimer>
 #include <QSignalBlocker>
 
 #include "benchcolours.h"
@@ -45,6 +46,7 @@ constexpr int kClientHeight = 554;
 constexpr int kStripHeight = 17;
 constexpr int kFooterHeight = 18;
 constexpr int kLabelSpacing = 3;  // between a readout box and its unit label
+constexpr int kConfirmationMilliseconds = 4000;
 
 const QString kTitle = QStringLiteral(
     "Simulation de Ardemix \u00e0 aimants permanents par l'\u00e9quipe du projet Ardemix, "
@@ -450,6 +452,18 @@ void TForm1::setSecondaryWindows(TOKBottomDlg* help, TAboutBox* about, TForm4* r
     m_aboutBox = about;
     m_resources = resources;
 }
+
+void TForm1::showConfirmation(const QString& text)
+{
+    setWindowTitle(kTitle + QStringLiteral(" — ") + text);
+    const int shown = ++m_confirmationsShown;
+    QTimer::singleShot(kConfirmationMilliseconds, this, [this, shown] {
+        if (shown == m_confirmationsShown)
+            setWindowTitle(kTitle);
+    });
+}
+
+QString TForm1::baseTitle() const { return kTitle; }
 
 void TForm1::setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
 

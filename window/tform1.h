@@ -56,6 +56,11 @@ public:
     // The decimal separator the instruments show now.
     const std::string& decimalSeparator() const { return m_decimalSeparator; }
 
+    // Shows a short confirmation after the title for a few seconds (a
+    // measurement noted while the notebook is closed); the layout stays.
+    void showConfirmation(const QString& text);
+    QString baseTitle() const;
+
     // The three windows the menu commands show; they outlive this one's
     // event handling.
     void setSecondaryWindows(TOKBottomDlg* help, TAboutBox* about, TForm4* resources);
@@ -188,6 +193,7 @@ private:
     QColor m_buttonFace;
     bool m_centred = false;
     bool m_sessionEndAgreed = false;
+    int m_confirmationsShown = 0;  // only the last one puts the title back
 
     TOKBottomDlg* m_helpDialog = nullptr;
     TAboutBox* m_aboutBox = nullptr;

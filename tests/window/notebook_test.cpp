@@ -12,6 +12,7 @@
 #include <QChartView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -135,6 +136,52 @@ private slots:
         notebook.SweepCoarseBrake(0, 0, 1);
         QCOMPARE(notebook.rows()[0].Speed, 3399.0);  // running, not the 3345 of a start
         QCOMPARE(w.slider(QStringLiteral("ScrollBar3"))->value(), 200);
+    }
+
+    // A sweep that brakes the motor to a stall stops there, notes the stall
+    // point once and says so, instead of noting it again at every position.
+    void sweepStopsAtTheStall()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 MoteurMabuchiRS1 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 200, 10);
+        const std::vector<MeasurementRow>& rows = notebook.rows();
+        QVERIFY(rows.size() >= 2);
+        QVERIFY2(rows.size() < 21, "the sweep went on past the stall");
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            QVERIFY(rows[i].Speed > 0);
+        QCOMPARE(rows.back().Speed, 0.0);
+        QVERIFY(rows.back().Current > 0);
+        const int stall = static_cast<int>(rows.back().BrakeSetting);
+        QCOMPARE(stall, static_cast<int>(rows.size() - 1) * 10);
+        const QString said = notebook.statusBar()->currentMessage();
+        QVERIFY2(said.contains(QStringLiteral("calé au frein gros %1").arg(stall)), qPrintable(said));
+        QCOMPARE(w.slider(QStringLiteral("ScrollBar3"))->value(), 0);  // the brake put back
+    }
+
+    // With the notebook closed, a note and a sweep are confirmed in the bench
+    // window's title, which comes back as it was; the layout does not move.
+    void confirmationInTheBenchTitle()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+        const QString title = w.form().windowTitle();
+        const QSize size = w.form().size();
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.noteAction()->trigger();
+        QCOMPARE(w.form().windowTitle(), title + QStringLiteral(" — Mesure n° 1 notée."));
+        QCOMPARE(w.form().size(), size);
+        notebook.SweepCoarseBrake(0, 20, 10);
+        QCOMPARE(w.form().windowTitle(), title + QStringLiteral(" — Relevé automatique : 3 mesures notées."));
+        QTRY_COMPARE_WITH_TIMEOUT(w.form().windowTitle(), title, 10000);
+        // Shown, the notebook says it in its own status bar only.
+        notebook.show();
+        notebook.noteAction()->trigger();
+        QCOMPARE(notebook.statusBar()->currentMessage(), QStringLiteral("Mesure n° 5 notée."));
+        QCOMPARE(w.form().windowTitle(), title);
     }
 
     void csvInBothConventions_data()
