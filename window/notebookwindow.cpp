@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -96,7 +97,13 @@ NotebookWindow::NotebookWindow(TForm1& bench, QWidget* parent) : QMainWindow(par
     };
     createActions();
     createCentralWidget();
+    // A short pause gathers a burst of notes into one redraw of the curves.
+    m_redrawTimer = new QTimer(this);
+    m_redrawTimer->setSingleShot(true);
+    m_redrawTimer->setInterval(kRedrawDelayMilliseconds);
+    ConnectHandler(m_redrawTimer, &QTimer::timeout, this, &NotebookWindow::redraw);
     refresh();
+    flushPendingRedraw();
 }
 
 NotebookWindow::~NotebookWindow() = default;
@@ -171,21 +178,46 @@ void NotebookWindow::refresh()
 {
     const std::string sep = m_bench.decimalSeparator();
     m_benchLabel->setText(QStringLiteral("Banc n° %1").arg(benchNumber()));
+    updateTable(sep);
+    m_redrawTimer->start();
+    emit rowsChanged();
+}
+
+void NotebookWindow::updateTable(const std::string& separator)
+{
+    if (m_rows.size() < m_tableRows || separator != m_tableSeparator) {
+        m_table->setRowCount(0);
+        m_tableRows = 0;
+        m_tableSeparator = separator;
+    }
+    if (m_rows.size() == m_tableRows)
+        return;
     const std::vector<MeasurementColumn>& columns = MeasurementColumns();
     m_table->setRowCount(static_cast<int>(m_rows.size()));
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    for (std::size_t r = m_tableRows; r < m_rows.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(MeasurementCell(columns[c], m_rows[r], sep)));
+            auto* item = new QTableWidgetItem(QString::fromStdString(MeasurementCell(columns[c], m_rows[r], separator)));
             if (columns[c].IsNumber())
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
-    if (!m_rows.empty())
-        m_table->scrollToBottom();
-    m_charts->setRows(m_rows, sep);
+    m_tableRows = m_rows.size();
+    m_table->scrollToBottom();
+}
+
+void NotebookWindow::flushPendingRedraw()
+{
+    if (m_redrawTimer->isActive()) {
+        m_redrawTimer->stop();
+        redraw();
+    }
+}
+
+void NotebookWindow::redraw()
+{
+    m_charts->setRows(m_rows, m_bench.decimalSeparator());
     m_constants->setText(constantsText());
-    emit rowsChanged();
 }
 
 QString NotebookWindow::constantsText() const
@@ -291,6 +323,7 @@ void NotebookWindow::WriteCsv(const QString& path)
 
 void NotebookWindow::WriteChart(const QString& path)
 {
+    flushPendingRedraw();  // the pictures show every row
     const QSize size(1200, 840);
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         QByteArray svg;
@@ -342,6 +375,7 @@ QString NotebookWindow::reportHtml() const
 
 void NotebookWindow::WriteReport(const QString& path)
 {
+    flushPendingRedraw();  // the pictures show every row
     QString html = reportHtml();
 
     // The curves go in as a picture after the table; the document is laid

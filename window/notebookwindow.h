@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTableWidget;
+class QTimer;
 class QWidget;
 
 namespace ardemix {
@@ -58,6 +59,9 @@ public:
     QString reportHtml() const;
 
     const std::vector<MeasurementRow>& rows() const { return m_rows; }
+    // The curves and constants are redrawn a moment after the rows change,
+    // once for a burst of notes; this redraws them now if they are behind.
+    void flushPendingRedraw();
     // The number of the bench the rows come from: the bench window's own.
     std::uint32_t benchNumber() const;
     // Rows noted since the last CSV export or printed report.
@@ -87,6 +91,11 @@ private:
     void createActions();
     void createCentralWidget();
     void refresh();
+    // Brings the table up to the rows: appends the new ones, or rebuilds it
+    // after a clear or a change of decimal separator.
+    void updateTable(const std::string& separator);
+    void redraw();
+    static constexpr int kRedrawDelayMilliseconds = 100;
     // Says what a command noted: in the notebook's status bar, and in the
     // bench window's title while the notebook is not shown.
     void announce(const QString& text);
@@ -113,6 +122,9 @@ private:
     QLabel* m_benchLabel = nullptr;
     QLabel* m_constants = nullptr;
     QTableWidget* m_table = nullptr;
+    std::size_t m_tableRows = 0;        // rows the table shows
+    std::string m_tableSeparator;       // the separator they were written with
+    QTimer* m_redrawTimer = nullptr;
     CharacteristicCharts* m_charts = nullptr;
 
     SweepQuestion m_sweepQuestion;

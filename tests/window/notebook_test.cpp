@@ -138,6 +138,33 @@ private slots:
         QCOMPARE(w.slider(QStringLiteral("ScrollBar3"))->value(), 200);
     }
 
+    // Noting rows updates the table at once and the curves and constants a
+    // moment later, once for a burst; an export never shows them behind.
+    void curvesRedrawnOnceAfterABurst()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        auto* constants = notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"));
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        const QString empty = constants->text();
+        notebook.SweepCoarseBrake(0, 100, 20);
+        notebook.NoteMeasurement();
+        QCOMPARE(table->rowCount(), 7);
+        QCOMPARE(table->item(6, 6)->text(), QString::number(notebook.rows()[6].Speed));
+        QCOMPARE(constants->text(), empty);
+        QTRY_VERIFY(constants->text() != empty);
+        const QString drawn = constants->text();
+        // Clearing rebuilds the table; the rows after it start from the top.
+        notebook.setClearQuestion([](QWidget*, const QString&) { return true; });
+        notebook.ClearNotebook();
+        QCOMPARE(table->rowCount(), 0);
+        notebook.NoteMeasurement();
+        QCOMPARE(table->rowCount(), 1);
+        notebook.flushPendingRedraw();
+        QVERIFY(constants->text() != drawn);
+    }
+
     // A sweep that brakes the motor to a stall stops there, notes the stall
     // point once and says so, instead of noting it again at every position.
     void sweepStopsAtTheStall()
@@ -432,6 +459,7 @@ private slots:
             labels << QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
         QCOMPARE(matches(section(QStringLiteral("<h2>Constantes déduites</h2>")), QStringLiteral("<tr><td>(.*?)</td>")),
                  labels);
+        notebook.flushPendingRedraw();
         QCOMPARE(matches(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text(),
                          QStringLiteral("(?:^| · )([^:·]+) : ")),
                  labels);
@@ -458,6 +486,7 @@ private slots:
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         // A light brake: currents under two amperes, ticks every 0.5 A.
         notebook.SweepCoarseBrake(0, 10, 5);
+        notebook.flushPendingRedraw();
         const std::string sep = w.form().decimalSeparator();
         const auto axis = [&](int chart, Qt::Orientation orientation) {
             auto* view = notebook.findChild<QChartView*>(QStringLiteral("chart%1").arg(chart));
@@ -543,6 +572,7 @@ private slots:
         const QDir build(QCoreApplication::applicationDirPath());
         QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
         notebook.WriteReport(build.filePath(QStringLiteral("notebook-report.pdf")));
+        notebook.flushPendingRedraw();
         QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text().contains(QStringLiteral("Résistance d'induit : 0.52")));
     }
 
