@@ -52,4 +52,19 @@ QFont HeadlineFont()
     return font;
 }
 
+QFont PrintFont(int points)
+{
+    static const QString family = [] {
+        const QString dejaVu = QStringLiteral("DejaVu Sans");
+        if (QFontDatabase::families().contains(dejaVu) && QFontDatabase::isScalable(dejaVu))
+            return dejaVu;
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kPrintFontFile));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? dejaVu : families.front();
+    }();
+    QFont font(family);
+    font.setPointSize(points);
+    return font;
+}
+
 }  // namespace ardemix

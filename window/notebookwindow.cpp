@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +23,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -28,6 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "benchfont.h"
 #include "characteristiccharts.h"
 #include "connecthandler.h"
 #include "controls.h"
@@ -88,8 +93,11 @@ NotebookWindow::NotebookWindow(TForm1& bench, QWidget* parent) : QMainWindow(par
     setWindowTitle(QStringLiteral("Relevés"));
     resize(900, 720);
     m_sweepQuestion = AskSweepRange;
-    m_saveQuestion = [](QWidget* parentWidget, const QString& caption, const QString& filter) {
-        return QFileDialog::getSaveFileName(parentWidget, caption, QString(), filter);
+    m_saveQuestion = [](QWidget* parentWidget, const SaveRequest& request) {
+        SaveChoice choice;
+        choice.path = QFileDialog::getSaveFileName(parentWidget, request.caption, request.folder, request.filters,
+                                                   &choice.filter);
+        return choice;
     };
     m_clearQuestion = [](QWidget* parentWidget, const QString& text) {
         return AskQuestion(parentWidget, QStringLiteral("Relevés"), text, QStringLiteral("Effacer"),
@@ -376,6 +384,12 @@ QString NotebookWindow::reportHtml() const
 void NotebookWindow::WriteReport(const QString& path)
 {
     flushPendingRedraw();  // the pictures show every row
+    // Never the window's own font: the bench's dialog font is bitmaps only,
+    // and the PDF engine, failing to embed it, also breaks the screen's
+    // drawing of it (see PrintFont).
+    const QFont reportFont = PrintFont(8);
+    if (!QFontDatabase::isScalable(QFontInfo(reportFont).family()))
+        WriteFailed(path, QStringLiteral("la police DejaVu Sans n'est pas installée"));
     QString html = reportHtml();
 
     // The curves go in as a picture after the table; the document is laid
@@ -398,7 +412,7 @@ void NotebookWindow::WriteReport(const QString& path)
                                          QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()));
         QTextDocument document;
-        document.setDefaultFont(QFont(font().family(), 8));
+        document.setDefaultFont(reportFont);
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ardemix:charts.png")), charts);
         document.setHtml(html);
         document.print(&writer);
@@ -407,12 +421,55 @@ void NotebookWindow::WriteReport(const QString& path)
     m_exported = m_rows.size();
 }
 
-QString NotebookWindow::askSaveFile(const QString& caption, const QString& filter, const QString& suffix)
+void NotebookWindow::setSaveQuestion(SaveQuestion question)
 {
-    QString path = m_saveQuestion ? m_saveQuestion(this, caption, filter) : QString();
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += suffix;
-    return path;
+    if (!question) {
+        m_saveQuestion = nullptr;
+        return;
+    }
+    m_saveQuestion = [question = std::move(question)](QWidget* parentWidget, const SaveRequest& request) {
+        return SaveChoice{question(parentWidget, request.caption, request.filters), QString()};
+    };
+}
+
+QString NotebookWindow::saveFolder()
+{
+    // An installed copy's own folder cannot be written, and a student looks
+    // for a report among their documents.
+    const QString home = QDir::homePath();
+    for (const QString& folder : {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                  home == QDir::rootPath() ? QString() : home}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::tempPath();
+}
+
+QString NotebookWindow::NameWithExtension(const QString& path, const QString& filters, const QString& chosenFilter)
+{
+    // "Image PNG (*.png);;Dessin SVG (*.svg)": each filter's extension.
+    QStringList extensions;
+    QString chosenExtension;
+    for (const QString& filter : filters.split(QStringLiteral(";;"))) {
+        const qsizetype star = filter.lastIndexOf(QLatin1String("(*."));
+        const QString extension = filter.mid(star + 3).chopped(1).toLower();
+        extensions << extension;
+        if (filter == chosenFilter || chosenExtension.isEmpty())
+            chosenExtension = extension;
+    }
+    // A name that already ends with an offered extension keeps it; any
+    // other (none, or a dot inside the name) gets the chosen filter's.
+    if (path.isEmpty() || extensions.contains(QFileInfo(path).suffix().toLower()))
+        return path;
+    return path + QLatin1Char('.') + chosenExtension;
+}
+
+QString NotebookWindow::askSaveFile(const QString& caption, const QString& filters)
+{
+    if (!m_saveQuestion)
+        return {};
+    const SaveChoice choice = m_saveQuestion(this, SaveRequest{caption, saveFolder(), filters});
+    return NameWithExtension(choice.path, filters, choice.filter);
 }
 
 void NotebookWindow::askAndSweep()
@@ -423,7 +480,7 @@ void NotebookWindow::askAndSweep()
 
 void NotebookWindow::askAndWriteCsv()
 {
-    const QString path = askSaveFile(QStringLiteral("Exporter en CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"));
+    const QString path = askSaveFile(QStringLiteral("Exporter en CSV"), QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         WriteCsv(path);
 }
@@ -431,15 +488,14 @@ void NotebookWindow::askAndWriteCsv()
 void NotebookWindow::askAndWriteChart()
 {
     const QString path = askSaveFile(QStringLiteral("Exporter le graphique"),
-                                     QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"), QStringLiteral(".png"));
+                                     QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"));
     if (!path.isEmpty())
         WriteChart(path);
 }
 
 void NotebookWindow::askAndWriteReport()
 {
-    const QString path = askSaveFile(QStringLiteral("Imprimer le compte rendu"), QStringLiteral("PDF (*.pdf)"),
-                                     QStringLiteral(".pdf"));
+    const QString path = askSaveFile(QStringLiteral("Imprimer le compte rendu"), QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty())
         WriteReport(path);
 }

@@ -77,9 +77,29 @@ public:
     };
     using SweepQuestion = std::function<std::optional<SweepRange>(QWidget* parent)>;
     void setSweepQuestion(SweepQuestion question) { m_sweepQuestion = std::move(question); }
-    // Returns the file chosen to save into, or empty to cancel.
+    // The save dialog: asked with a caption, the folder it opens in and its
+    // filters (";;" between them); answers the file chosen (empty to
+    // cancel) and the filter chosen (empty for the first).
+    struct SaveRequest {
+        QString caption;
+        QString folder;
+        QString filters;
+    };
+    struct SaveChoice {
+        QString path;
+        QString filter;
+    };
+    using SaveFileQuestion = std::function<SaveChoice(QWidget* parent, const SaveRequest& request)>;
+    void setSaveQuestion(SaveFileQuestion question) { m_saveQuestion = std::move(question); }
+    // The shorter form: the file only, under the first filter.
     using SaveQuestion = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
-    void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+    void setSaveQuestion(SaveQuestion question);
+    // Where the save dialogs open: the user's documents folder, else the
+    // home folder, else the temporary folder.
+    static QString saveFolder();
+    // `path` as the file to write: a name without one of the filters'
+    // extensions gets the chosen filter's (the first when none is named).
+    static QString NameWithExtension(const QString& path, const QString& filters, const QString& chosenFilter);
     // Asked before unexported rows are cleared; true clears them.
     using ClearQuestion = std::function<bool(QWidget* parent, const QString& text)>;
     void setClearQuestion(ClearQuestion question) { m_clearQuestion = std::move(question); }
@@ -103,7 +123,7 @@ private:
     // What the instruments show now, as a student notes it.
     MeasurementRow currentRow() const;
     QString constantsText() const;
-    QString askSaveFile(const QString& caption, const QString& filter, const QString& suffix);
+    QString askSaveFile(const QString& caption, const QString& filters);
     void askAndSweep();
     void askAndWriteCsv();
     void askAndWriteChart();
@@ -128,7 +148,7 @@ private:
     CharacteristicCharts* m_charts = nullptr;
 
     SweepQuestion m_sweepQuestion;
-    SaveQuestion m_saveQuestion;
+    SaveFileQuestion m_saveQuestion;
     ClearQuestion m_clearQuestion;
 };
 

@@ -1,0 +1,269 @@
+// The notebook's exports as files a lab report can rest on: the PDF in an
+// embedded scalable font, read back with poppler-utils; the bench window
+// drawn the same after a PDF; the save dialogs' folder and each filter's
+// format.
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "benchfont.h"
+#include "benchwindow.h"
+#include "notebookwindow.h"
+#include "uitest.h"
+
+using namespace ardemix;
+using namespace ardemix::uitest;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A poppler-utils command's standard output; fails the test if it cannot run.
+QString Poppler(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("%s did not run (poppler-utils installed?): %s", qPrintable(program),
+               process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// An environment variable set for one test and put back after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_was)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_previous;
+};
+
+// The bench in a state whose readouts hold 7 and 9 (12.07 V, 3295 tr/min,
+// 1.87 A), digits no caption of the window shows.
+void ShowReadingsWithNewDigits(BenchWindow& w) { w.perform(QStringLiteral("ScrollBar3=20 ScrollBar4=7")); }
+
+// Every font engine, face and glyph drawn so far forgotten: the next texts
+// are drawn afresh, whatever an earlier test did.
+// False if the dialog font could not be loaded again.
+bool ForgetDrawnGlyphs()
+{
+    QFontDatabase::removeAllApplicationFonts();
+    const QString file = QString::fromLatin1(kDialogFontFile);
+    const bool loaded = !QFile::exists(file) || QFontDatabase::addApplicationFont(file) >= 0;
+    QApplication::setFont(BenchFont());
+    return loaded;
+}
+
+}  // namespace
+
+class NotebookExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<UiFixture>();
+        // As the program starts: the application's font is the bench's.
+        QApplication::setFont(BenchFont());
+    }
+    void cleanup()
+    {
+        m_fixture.reset();
+        QApplication::setFont(QFont());
+    }
+
+    void reportIsInAnEmbeddedReadableFont()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 40, 20);
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("compte rendu.pdf"));
+        notebook.WriteReport(path);
+
+        // pdffonts: a table under a header ending in a line of dashes; the
+        // columns from the right are object, generation, uni, sub, emb.
+        const QStringList fontLines = Poppler(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(fontLines.size() > 2);
+        QStringList fonts;
+        for (const QString& line : fontLines.mid(2)) {
+            const QStringList cells = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(cells.size() >= 7, qPrintable(line));
+            QVERIFY2(cells[0].contains(QLatin1String("DejaVuSans")), qPrintable(line));
+            QVERIFY2(cells[cells.size() - 5] == QLatin1String("yes"), qPrintable(line));  // embedded
+            fonts << cells[0];
+        }
+
+        // pdftotext -bbox: every word's box, in points.
+        const QString boxes = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+        double lowest = 1e9;
+        QStringList words;
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            lowest = std::min(lowest, m.captured(2).toDouble() - m.captured(1).toDouble());
+            words << m.captured(3);
+        }
+        QVERIFY2(words.contains(QStringLiteral("3399")) && words.contains(QStringLiteral("Banc")), qPrintable(words.join(' ')));
+        QVERIFY2(lowest >= 7.0, qPrintable(QString::number(lowest)));
+        qInfo("fonts %s; %lld words, lowest %.2f pt", qPrintable(fonts.join(QStringLiteral(", "))),
+              static_cast<long long>(words.size()), lowest);
+    }
+
+    void benchWindowIsDrawnTheSameAfterAnExport()
+    {
+        QVERIFY(ForgetDrawnGlyphs());
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 40, 20);
+        // The readouts' new digits drawn for the first time, no PDF yet.
+        ShowReadingsWithNewDigits(w);
+        const QImage before = w.form().grab().toImage();
+
+        // The digits above drawn afresh again, this time after exports.
+        QVERIFY(ForgetDrawnGlyphs());
+        w.perform(QStringLiteral("ScrollBar3=0 ScrollBar4=0"));
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("r.pdf"));
+        // A first export, the window drawn, a second export: what a student
+        // does, and what once left the screen's glyphs blank.
+        notebook.WriteReport(path);
+        const QImage between = w.form().grab().toImage();
+        notebook.WriteReport(path);
+        ShowReadingsWithNewDigits(w);
+        const QImage after = w.form().grab().toImage();
+
+        QVERIFY(between != before);  // the readouts did change
+        if (after != before) {
+            const QDir build(QCoreApplication::applicationDirPath());
+            after.save(build.filePath(QStringLiteral("notebook-export-after.png")));
+            before.save(build.filePath(QStringLiteral("notebook-export-before.png")));
+        }
+        QVERIFY2(after == before, "the bench window is drawn differently after a PDF export");
+        QCOMPARE(w.text(QStringLiteral("LabeledEdit2")), QStringLiteral("3295"));
+    }
+
+    void saveDialogsOpenInTheDocumentsFolder_data()
+    {
+        QTest::addColumn<QStringList>("folders");  // under a scratch folder
+        QTest::addColumn<QString>("userDirs");  // user-dirs.dirs, or empty
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");  // relative, or "<temp>"
+        QTest::addRow("documents") << QStringList{"home/Documents"} << QString() << "home" << "home/Documents";
+        QTest::addRow("named by user-dirs")
+            << QStringList{"home/Documents", "home/Mes documents"}
+            << QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n") << "home" << "home/Mes documents";
+        QTest::addRow("no documents folder") << QStringList{"home"} << QString() << "home" << "home";
+        QTest::addRow("no home") << QStringList{} << QString() << "absent" << "<temp>";
+    }
+
+    void saveDialogsOpenInTheDocumentsFolder()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, userDirs);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir root(scratch.path());
+        for (const QString& folder : folders)
+            QVERIFY(root.mkpath(folder));
+        QVERIFY(root.mkpath(QStringLiteral("config")));
+        if (!userDirs.isEmpty()) {
+            QFile file(root.filePath(QStringLiteral("config/user-dirs.dirs")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(userDirs.toUtf8()), userDirs.toUtf8().size());
+            QVERIFY(file.flush());
+        }
+        ScopedVariable homeVariable("HOME", root.filePath(home).toLocal8Bit());
+        ScopedVariable configVariable("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.NoteMeasurement();
+        QStringList asked;
+        notebook.setSaveQuestion([&](QWidget*, const NotebookWindow::SaveRequest& request) {
+            asked << request.folder;
+            return NotebookWindow::SaveChoice{};  // cancelled
+        });
+        for (QAction* action : {notebook.exportCsvAction(), notebook.exportChartAction(), notebook.printAction()})
+            action->trigger();
+        const QString folder = expected == QLatin1String("<temp>") ? QDir::tempPath() : root.filePath(expected);
+        QCOMPARE(asked, QStringList(3, folder));
+        QVERIFY(folder != QDir::currentPath() && folder != QCoreApplication::applicationDirPath());
+        QCOMPARE(notebook.unexportedRows(), 1);
+    }
+
+    void eachFilterWritesItsOwnFormat_data()
+    {
+        QTest::addColumn<int>("command");  // 0 CSV, 1 chart, 2 PDF
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("start");  // within the first bytes
+        QTest::addRow("csv") << 0 << "relevé" << "CSV (*.csv)" << "relevé.csv" << QByteArray("Banc n");
+        QTest::addRow("png") << 1 << "courbes" << "Image PNG (*.png)" << "courbes.png" << QByteArray("\x89PNG");
+        QTest::addRow("svg") << 1 << "courbes" << "Dessin SVG (*.svg)" << "courbes.svg" << QByteArray("<?xml");
+        QTest::addRow("svg, dot in the name") << 1 << "courbes.v2" << "Dessin SVG (*.svg)" << "courbes.v2.svg"
+                                              << QByteArray("<?xml");
+        QTest::addRow("png typed, svg filter") << 1 << "courbes.PNG" << "Dessin SVG (*.svg)" << "courbes.PNG"
+                                               << QByteArray("\x89PNG");
+        QTest::addRow("no filter named") << 1 << "courbes" << "" << "courbes.png" << QByteArray("\x89PNG");
+        QTest::addRow("pdf") << 2 << "compte rendu" << "PDF (*.pdf)" << "compte rendu.pdf" << QByteArray("%PDF");
+    }
+
+    void eachFilterWritesItsOwnFormat()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, start);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.NoteMeasurement();
+        QString offered;
+        notebook.setSaveQuestion([&](QWidget*, const NotebookWindow::SaveRequest& request) {
+            offered = request.filters;
+            return NotebookWindow::SaveChoice{QDir(folder.path()).filePath(typed), filter};
+        });
+        const QList<QAction*> commands = {notebook.exportCsvAction(), notebook.exportChartAction(), notebook.printAction()};
+        commands[command]->trigger();
+        QVERIFY(filter.isEmpty() || offered.split(QStringLiteral(";;")).contains(filter));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray bytes = ReadAll(QDir(folder.path()).filePath(written));
+        QVERIFY2(bytes.left(16).contains(start), bytes.left(16).toHex().constData());
+        QVERIFY(m_fixture->errors().messages().isEmpty());
+    }
+
+private:
+    std::unique_ptr<UiFixture> m_fixture;
+};
+
+ARDEMIX_UITEST_MAIN(NotebookExportTest)
+#include "notebook_export_test.moc"
