@@ -182,16 +182,18 @@ Thresholds StartingThresholds(const TBenchState& fresh, int motor, int brake, st
     constexpr int kTop = kCoarseVoltageMax * 20 + kFineVoltageMax;
     Thresholds t;
     int h = 0;
-    for (; h <= kTop && !t.start; ++h) {
+    for (; h <= kTop; ++h) {
         StoreVoltageHundredths(s, h);
         const TReadout r = SolveOperatingPoint(s, sep);
-        if (Turning(s))
+        if (Turning(s)) {
             t.start = r.VoltmeterText;
+            break;
+        }
     }
     if (!t.start)
         return t;
     t.stillTurning = t.start;
-    for (h -= 2; h >= 0; --h) {
+    while (--h >= 0) {
         StoreVoltageHundredths(s, h);
         const TReadout r = SolveOperatingPoint(s, sep);
         if (!Turning(s))
@@ -390,15 +392,15 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
     h += "<p>" + Escape(supply) + ". Frein : gros réglage de " + std::to_string(cfg.brakeFrom) + " à "
          + std::to_string(cfg.brakeTo) + " par pas de " + std::to_string(cfg.brakeStep)
          + ", moteur lancé ; la dernière ligne est le rotor bloqué sous la même tension.</p>\n";
-    h += "<h3>Constantes déduites</h3>\n";
+    h += "<h2>Constantes déduites</h2>\n";
     std::vector<ConstantLine> sweepConstants;
     for (const ConstantDefinition& constant : DerivedConstantDefinitions())
         sweepConstants.emplace_back(constant.Label, ConstantText(constant, k, sep));
     h += ConstantsTableHtml(sweepConstants);
-    h += "<h3>Courbes</h3>\n";
+    h += "<h2>Courbes</h2>\n";
     for (const PlotSeries& plot : CharacteristicPlots(rows))
         h += "<figure>\n" + PlotSvg(plot, sep) + "</figure>\n";
-    h += "<h3>Relevé</h3>\n" + MeasurementTableHtml(rows, sep) + "</section>\n";
+    h += "<h2>Relevé</h2>\n" + MeasurementTableHtml(rows, sep) + "</section>\n";
 
     // Starting thresholds, read on this bench's voltmeter.
     h += "<section id=\"seuils\">\n<h2>Seuils de démarrage</h2>\n<p>Alimentation stabilisée, « "
