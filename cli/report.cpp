@@ -379,7 +379,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
         {"Constante de f.é.m. Ke (inverse de la pente de N(U))", QuantityText(keFromSlope, 3, "mV/(tr/min)", sep)},
         {"La droite N(U) coupe l'axe des tensions à", QuantityText(startVoltage, 2, "V", sep)},
         {"Constante de f.é.m. Ke (moyenne de (U − R·I) / N, R du rotor bloqué)", QuantityText(keMean, 3, "mV/(tr/min)", sep)},
-        {"K = 60·Ke / (2π)", QuantityText(keSi, 2, "mV.s/rad", sep)},
+        {"K = 60·Ke / (2π), Ke moyen", QuantityText(keSi, 2, "mV.s/rad", sep)},
         {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " I0 sous 12 V",
          ConstantText(Definition(&MotorConstants::NoLoadCurrent), noLoadK, sep)},
         {"Pente de I0(N)", QuantityText(lossFit ? std::optional<double>(lossFit->slope * 1000) : std::nullopt, 3,
