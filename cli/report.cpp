@@ -1,7 +1,10 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <stdexcept>
 
 #include "characteristic.h"
 #include "controls.h"
@@ -92,31 +95,186 @@ std::string PlotSvg(const PlotSeries& plot, std::string_view sep)
     return svg;
 }
 
-// Lowest slider voltage (0.01 V steps, no brake) at which the motor turns,
-// from rest or once turning.
-std::optional<int> StartingHundredths(int motor, bool turning)
+// The series the assignment sheet has the students measure, as slider
+// positions of the stabilised supply (coarse 0.2 V, fine 0.01 V a step).
+struct SliderVoltage {
+    int coarse;
+    int fine;
+};
+// Locked rotor: steps of 0.4 V up to 2.0 V, no further (the current is
+// limited by the armature resistance alone).
+constexpr SliderVoltage kLockedRotorVoltages[] = {{2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}};
+// No load: 2, 4, ... 14 V and the top of the supply, 15.30 V.
+constexpr SliderVoltage kTwelveVolts = {60, 0};
+constexpr SliderVoltage kNoLoadVoltages[] = {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0},
+                                             kTwelveVolts, {70, 0}, {kCoarseVoltageMax, kFineVoltageMax}};
+// The starting thresholds are taken without brake and with the coarse brake at 5 units.
+constexpr int kThresholdBrakes[] = {0, 5};
+
+bool Turning(const TBenchState& s) { return s.SpeedCounter - 1 > 0; }
+
+// A fresh bench with the motor mounted on the stabilised supply at 0 V,
+// brake released, motor at rest: where each series of the sheet starts.
+TBenchState StabilisedAtRest(TBenchState s, int motor)
 {
-    for (int h = 0; h <= kCoarseVoltageMax * 20 + kFineVoltageMax; ++h) {
-        TBenchState s{};
-        ChooseMotor(s, motor);
-        StoreVoltageCoarse(s, h / 20);
-        StoreVoltageFine(s, h % 20);
-        if (turning)
-            AssumeTurning(s);
-        ComputeOperatingPoint(s);
-        if (s.SpeedCounter - 1 > 0)
-            return h;
+    ChooseMotor(s, motor);
+    ChooseStabilisedSupply(s);
+    StoreVoltageCoarse(s, 0);
+    StoreVoltageFine(s, 0);
+    StoreBrakeFine(s, 0);
+    StoreBrakeCoarse(s, 0);
+    SetLockedRotor(s, false);
+    PutAtRest(s);
+    return s;
+}
+
+std::vector<MeasurementRow> LockedRotorRows(const TBenchState& fresh, int motor, std::string_view sep)
+{
+    TBenchState s = StabilisedAtRest(fresh, motor);
+    // Chosen at 0 V, as the selector allows only with the instruments at zero.
+    SetLockedRotor(s, true);
+    std::vector<MeasurementRow> rows;
+    for (const SliderVoltage v : kLockedRotorVoltages) {
+        StoreVoltageCoarse(s, v.coarse);
+        StoreVoltageFine(s, v.fine);
+        rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
     }
-    return std::nullopt;
+    return rows;
+}
+
+std::vector<MeasurementRow> NoLoadRows(const TBenchState& fresh, int motor, std::string_view sep)
+{
+    TBenchState s = StabilisedAtRest(fresh, motor);
+    std::vector<MeasurementRow> rows;
+    for (const SliderVoltage v : kNoLoadVoltages) {
+        StoreVoltageCoarse(s, v.coarse);
+        StoreVoltageFine(s, v.fine);
+        SolveOperatingPoint(s, sep);
+        // The sheet's step of the fine slider back and forth: the second
+        // reading is the running point, not the one just after the start.
+        rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
+    }
+    return rows;
+}
+
+// Both starting thresholds, as the bench's voltmeter shows them.
+struct Thresholds {
+    std::optional<std::string> start;         // first reading at which the motor turns, voltage rising from rest
+    std::optional<std::string> stillTurning;  // last reading at which it still turns, voltage falling
+};
+
+// Sets both voltage sliders for `hundredths` of a volt, the coarse one as
+// high as it goes.
+void StoreVoltageHundredths(TBenchState& s, int hundredths)
+{
+    const int coarse = std::min(hundredths / 20, kCoarseVoltageMax);
+    StoreVoltageCoarse(s, coarse);
+    StoreVoltageFine(s, hundredths - coarse * 20);
+}
+
+// The sheet's procedure: from rest, the voltage up by 0.01 V until the
+// motor starts, then down by 0.01 V until it stops. The errors change only
+// what the voltmeter shows, never where the motor starts or stops.
+Thresholds StartingThresholds(const TBenchState& fresh, int motor, int brake, std::string_view sep)
+{
+    TBenchState s = StabilisedAtRest(fresh, motor);
+    StoreBrakeCoarse(s, brake);
+    constexpr int kTop = kCoarseVoltageMax * 20 + kFineVoltageMax;
+    Thresholds t;
+    int h = 0;
+    for (; h <= kTop; ++h) {
+        StoreVoltageHundredths(s, h);
+        const TReadout r = SolveOperatingPoint(s, sep);
+        if (Turning(s)) {
+            t.start = r.VoltmeterText;
+            break;
+        }
+    }
+    if (!t.start)
+        return t;
+    t.stillTurning = t.start;
+    while (--h >= 0) {
+        StoreVoltageHundredths(s, h);
+        const TReadout r = SolveOperatingPoint(s, sep);
+        if (!Turning(s))
+            break;
+        t.stillTurning = r.VoltmeterText;
+    }
+    return t;
+}
+
+const ConstantDefinition& Definition(std::optional<double> MotorConstants::*value)
+{
+    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
+        if (constant.Value == value)
+            return constant;
+    throw std::logic_error("no derived constant for that value");
+}
+
+std::string MeasurementTableHtml(const std::vector<MeasurementRow>& rows, std::string_view sep)
+{
+    std::string h = "<table>\n<tr>";
+    for (const std::string& header : MeasurementHeaders())
+        h += "<th>" + Escape(header) + "</th>";
+    h += "</tr>\n";
+    for (const MeasurementRow& row : rows) {
+        h += "<tr>";
+        for (const std::string& cell : MeasurementCells(row, sep))
+            h += "<td>" + Escape(cell) + "</td>";
+        h += "</tr>\n";
+    }
+    return h + "</table>\n";
+}
+
+// A table of constants: each a label and its text ("—" when the rows do not give it).
+using ConstantLine = std::pair<std::string, std::string>;
+std::string ConstantsTableHtml(const std::vector<ConstantLine>& lines)
+{
+    std::string h = "<table>\n<tr><th>Grandeur</th><th>Valeur</th></tr>\n";
+    for (const auto& [label, text] : lines)
+        h += "<tr><td>" + Escape(label) + "</td><td>" + Escape(text) + "</td></tr>\n";
+    return h + "</table>\n";
+}
+
+std::string QuantityText(std::optional<double> value, int decimals, std::string_view unit, std::string_view sep)
+{
+    if (!value || !std::isfinite(*value))
+        return "—";
+    return FormatReading(static_cast<Real>(*value), decimals, sep) + " " + std::string(unit);
+}
+
+// Locked rotor: R from U / I at each step; Kt and I0(0) from C = Kt (I - I0(0))
+// over the steps where the torque is no longer zero.
+MotorConstants LockedRotorConstants(const std::vector<MeasurementRow>& rows)
+{
+    MotorConstants c;
+    double sum = 0;
+    int count = 0;
+    std::vector<std::pair<double, double>> torque;
+    for (const MeasurementRow& row : rows) {
+        if (row.Current > 0) {
+            sum += row.Voltage / row.Current;
+            ++count;
+        }
+        if (row.Torque > 0)
+            torque.emplace_back(row.Current, row.Torque);
+    }
+    if (count > 0)
+        c.ArmatureResistance = sum / count;
+    if (const auto fit = FitLine(torque); fit && fit->slope > 0) {
+        c.TorqueConstant = fit->slope;
+        c.NoLoadCurrent = -fit->intercept / fit->slope;
+    }
+    return c;
 }
 
 }  // namespace
 
 std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_view sep)
 {
-    const auto num = [&](double x, int decimals) { return Escape(FormatReading(static_cast<Real>(x), decimals, sep)); };
+    const TBenchState fresh = s;
 
-    // Set the bench up as the window would, then start the motor.
+    // Brake sweep: set the bench up as the window would, then start the motor.
     ChooseMotor(s, cfg.motor);
     if (cfg.supplyKind == kBattery) {
         ChooseBattery(s);
@@ -138,13 +296,18 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
         }
         rows.push_back(NoteMeasurement(s, r, sep));
     }
-    // The locked rotor at the same supply gives the armature resistance.
+    // The locked rotor at the same supply: the starting current the sweep's
+    // line leads to, and a resistance for its constants.
     StoreBrakeCoarse(s, 0);
     SetLockedRotor(s, true);
     const TReadout locked = SolveOperatingPoint(s, sep);
     rows.push_back(NoteMeasurement(s, locked, sep));
-
     const MotorConstants k = DeriveConstants(rows);
+
+    const std::vector<MeasurementRow> lockedRows = LockedRotorRows(fresh, cfg.motor, sep);
+    const MotorConstants lockedK = LockedRotorConstants(lockedRows);
+    const std::vector<MeasurementRow> noLoadRows = NoLoadRows(fresh, cfg.motor, sep);
+
     const std::string motor = "Moteur " + std::string(MotorName(cfg.motor));
     const std::string supply = (cfg.supplyKind == 2 ? "Batterie " : "Alimentation stabilisée à ")
                                + FormatReading(supplyVolts, 2, sep)
@@ -162,40 +325,104 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
            "@media print{figure{break-inside:avoid}}\n"
            "</style>\n</head>\n<body>\n";
     h += "<h1>Corrigé : " + Escape(motor) + "</h1>\n";
-    h += "<p>" + Escape(supply) + ". " + Escape(cfg.benchLabel) + ". Frein : gros réglage de "
-         + std::to_string(cfg.brakeFrom) + " à " + std::to_string(cfg.brakeTo) + " par pas de "
-         + std::to_string(cfg.brakeStep) + ", moteur lancé.</p>\n";
+    h += "<p>" + Escape(cfg.benchLabel) + ". Chaque série est relevée comme le demande le travail à faire, "
+         "moteur d'abord à l'arrêt.</p>\n";
 
-    h += "<h2>Constantes déduites</h2>\n<table>\n<tr><th>Grandeur</th><th>Valeur</th></tr>\n";
+    // Locked rotor.
+    h += "<section id=\"rotor-bloque\">\n<h2>Essai rotor bloqué</h2>\n<p>Alimentation stabilisée, « "
+         + Escape(ModeName(true)) + " », tension montée par paliers de 0" + Escape(sep) + "4 V jusqu'à 2"
+         + Escape(sep) + "0 V.</p>\n";
+    h += ConstantsTableHtml({
+        {std::string(Definition(&MotorConstants::ArmatureResistance).Label) + " (moyenne de U / I)",
+         ConstantText(Definition(&MotorConstants::ArmatureResistance), lockedK, sep)},
+        {std::string(Definition(&MotorConstants::TorqueConstant).Label) + " Kt (pente de C(I), couple non nul)",
+         ConstantText(Definition(&MotorConstants::TorqueConstant), lockedK, sep)},
+        {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " à l'arrêt I0(0) (C(I) coupe l'axe des courants)",
+         ConstantText(Definition(&MotorConstants::NoLoadCurrent), lockedK, sep)},
+    });
+    h += MeasurementTableHtml(lockedRows, sep) + "</section>\n";
+
+    // No load: Ke from the slope of N(U) and from E = U - R I with the
+    // locked-rotor resistance; the loss current against speed.
+    std::vector<std::pair<double, double>> speedAgainstVoltage, currentAgainstSpeed;
+    double keSum = 0;
+    int keCount = 0;
+    for (const MeasurementRow& row : noLoadRows) {
+        if (row.Speed <= 0)
+            continue;
+        speedAgainstVoltage.emplace_back(row.Voltage, row.Speed);
+        currentAgainstSpeed.emplace_back(row.Speed, row.Current);
+        if (lockedK.ArmatureResistance) {
+            keSum += (row.Voltage - *lockedK.ArmatureResistance * row.Current) / row.Speed;
+            ++keCount;
+        }
+    }
+    const std::optional<LineFit> speedFit = FitLine(speedAgainstVoltage);
+    const std::optional<LineFit> lossFit = FitLine(currentAgainstSpeed);
+    std::optional<double> keFromSlope, startVoltage, keMean, keSi;
+    if (speedFit && speedFit->slope > 0) {
+        keFromSlope = 1000 / speedFit->slope;  // mV per rpm
+        startVoltage = -speedFit->intercept / speedFit->slope;
+    }
+    if (keCount > 0) {
+        keMean = 1000 * keSum / keCount;
+        keSi = 60 * *keMean / (2 * std::numbers::pi);  // mV.s/rad, comparable with Kt in mN.m/A
+    }
+    // The no-load current at the sweep's usual 12 V, to set beside the sweep's.
+    MotorConstants noLoadK;
+    for (std::size_t i = 0; i < noLoadRows.size(); ++i)
+        if (kNoLoadVoltages[i].coarse == kTwelveVolts.coarse && kNoLoadVoltages[i].fine == kTwelveVolts.fine)
+            noLoadK.NoLoadCurrent = noLoadRows[i].Current;
+    h += "<section id=\"a-vide\">\n<h2>Essais à vide</h2>\n<p>Alimentation stabilisée, frein à 0, « "
+         + Escape(ModeName(false)) + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
+    h += ConstantsTableHtml({
+        {"Constante de f.é.m. Ke (inverse de la pente de N(U))", QuantityText(keFromSlope, 3, "mV/(tr/min)", sep)},
+        {"La droite N(U) coupe l'axe des tensions à", QuantityText(startVoltage, 2, "V", sep)},
+        {"Constante de f.é.m. Ke (moyenne de (U − R·I) / N, R du rotor bloqué)", QuantityText(keMean, 3, "mV/(tr/min)", sep)},
+        {"K = 60·Ke / (2π), Ke moyen", QuantityText(keSi, 2, "mV.s/rad", sep)},
+        {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " I0 sous 12 V",
+         ConstantText(Definition(&MotorConstants::NoLoadCurrent), noLoadK, sep)},
+        {"Pente de I0(N)", QuantityText(lossFit ? std::optional<double>(lossFit->slope * 1000) : std::nullopt, 3,
+                                        "mA/(tr/min)", sep)},
+    });
+    h += MeasurementTableHtml(noLoadRows, sep) + "</section>\n";
+
+    // Brake sweep.
+    h += "<section id=\"en-charge\">\n<h2>Essais en charge</h2>\n";
+    h += "<p>" + Escape(supply) + ". Frein : gros réglage de " + std::to_string(cfg.brakeFrom) + " à "
+         + std::to_string(cfg.brakeTo) + " par pas de " + std::to_string(cfg.brakeStep)
+         + ", moteur lancé ; la dernière ligne est le rotor bloqué sous la même tension.</p>\n";
+    h += "<h2>Constantes déduites</h2>\n";
+    std::vector<ConstantLine> sweepConstants;
     for (const ConstantDefinition& constant : DerivedConstantDefinitions())
-        h += "<tr><td>" + Escape(constant.Label) + "</td><td>" + Escape(ConstantText(constant, k, sep)) + "</td></tr>\n";
-    h += "</table>\n";
-
-    h += "<h2>Seuils de démarrage (sans frein, alimentation stabilisée)</h2>\n<table>\n"
-         "<tr><th>Situation</th><th>Tension</th></tr>\n";
-    const auto threshold = [&](const char* name, std::optional<int> hundredths) {
-        h += std::string("<tr><td>") + name + "</td><td>"
-             + (hundredths ? num(*hundredths / 100.0, 2) + " V" : std::string("—")) + "</td></tr>\n";
-    };
-    threshold("Démarrage depuis l'arrêt", StartingHundredths(cfg.motor, false));
-    threshold("Le moteur tourne encore jusqu'à", StartingHundredths(cfg.motor, true));
-    h += "</table>\n";
-
+        sweepConstants.emplace_back(constant.Label, ConstantText(constant, k, sep));
+    h += ConstantsTableHtml(sweepConstants);
     h += "<h2>Courbes</h2>\n";
     for (const PlotSeries& plot : CharacteristicPlots(rows))
         h += "<figure>\n" + PlotSvg(plot, sep) + "</figure>\n";
+    h += "<h2>Relevé</h2>\n" + MeasurementTableHtml(rows, sep) + "</section>\n";
 
-    h += "<h2>Relevé</h2>\n<table>\n<tr>";
-    for (const std::string& header : MeasurementHeaders())
-        h += "<th>" + Escape(header) + "</th>";
-    h += "</tr>\n";
-    for (const MeasurementRow& row : rows) {
-        h += "<tr>";
-        for (const std::string& cell : MeasurementCells(row, sep))
-            h += "<td>" + Escape(cell) + "</td>";
-        h += "</tr>\n";
+    // Starting thresholds, read on this bench's voltmeter.
+    h += "<section id=\"seuils\">\n<h2>Seuils de démarrage</h2>\n<p>Alimentation stabilisée, « "
+         + Escape(ModeName(false))
+         + " », tension changée par pas de 0" + Escape(sep)
+         + "01 V ; tensions telles que le voltmètre du banc les indique.</p>\n<table>\n<tr><th>Situation</th>";
+    std::vector<Thresholds> thresholds;
+    for (const int brake : kThresholdBrakes) {
+        h += brake == 0 ? std::string("<th>Sans frein</th>")
+                        : "<th>Frein à " + std::to_string(brake) + " unités</th>";
+        thresholds.push_back(StartingThresholds(fresh, cfg.motor, brake, sep));
     }
-    h += "</table>\n</body>\n</html>\n";
+    h += "</tr>\n";
+    const auto thresholdRow = [&](const char* name, std::optional<std::string> Thresholds::*which) {
+        h += std::string("<tr><td>") + name + "</td>";
+        for (const Thresholds& t : thresholds)
+            h += "<td>" + (t.*which ? Escape(*(t.*which)) + " V" : std::string("—")) + "</td>";
+        h += "</tr>\n";
+    };
+    thresholdRow("Démarrage depuis l'arrêt", &Thresholds::start);
+    thresholdRow("Le moteur tourne encore jusqu'à", &Thresholds::stillTurning);
+    h += "</table>\n</section>\n</body>\n</html>\n";
     return h;
 }
 

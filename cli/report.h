@@ -19,9 +19,12 @@ struct ReportSettings {
 };
 
 // The answer key: one self-contained HTML page (inline SVG, no outside
-// link) with the characteristic over the brake range, its table, the four
-// curves, the derived constants and the starting thresholds. `state` holds
-// the instrument errors (fresh from InitBench).
+// link) with every series the assignment sheet asks for, each in its own
+// measurement table with the constants it gives: the locked rotor from 0.4
+// to 2.0 V (R, Kt, I0(0)), no load from 2 to 15.30 V (Ke, K, I0), the
+// brake sweep with its four curves, and the starting thresholds with and
+// without the brake as the bench's voltmeter shows them. `state` holds the
+// instrument errors (fresh from InitBench); every series reads through them.
 std::string AnswerKeyHtml(const ReportSettings& settings, TBenchState state, std::string_view decimalSeparator);
 
 }  // namespace ardemix

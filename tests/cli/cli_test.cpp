@@ -10,6 +10,9 @@
 
 #include "benchcli.h"
 #include "benchstate.h"
+#include "measurementtable.h"
+#include "motortable.h"
+#include "readout.h"
 
 namespace ardemix {
 namespace {
@@ -212,6 +215,15 @@ TEST(BenchCli, BenchNumberDrawsTheErrorsOfThatBench)
     EXPECT_NE(byNumber.out, RunCli({"--bench", "4243", "--decimal-separator", "."}, script).out);
 }
 
+// The part of an answer key between <section id="ID"> and its end.
+std::string Section(const std::string& html, const std::string& id)
+{
+    const std::size_t start = html.find("<section id=\"" + id + "\">");
+    if (start == std::string::npos)
+        return {};
+    return html.substr(start, html.find("</section>", start) - start);
+}
+
 TEST(BenchCli, ReportIsOneSelfContainedPage)
 {
     const CliRun r = RunCli({"report", "--motor", "1", "--bench", "4242", "--brake", "0:100:10", "--decimal-separator", ","}, "");
@@ -227,9 +239,10 @@ TEST(BenchCli, ReportIsOneSelfContainedPage)
     EXPECT_EQ(r.out.find("src="), std::string::npos);
     EXPECT_EQ(r.out.find("<script"), std::string::npos);
     // Eleven brake positions and the locked rotor.
+    const std::string sweep = Section(r.out, "en-charge");
     std::size_t rows = 0;
     for (const char* mode : {"<td>Couple frein</td>", "<td>Couple bloqué</td>"})
-        for (std::size_t at = r.out.find(mode); at != std::string::npos; at = r.out.find(mode, at + 1))
+        for (std::size_t at = sweep.find(mode); at != std::string::npos; at = sweep.find(mode, at + 1))
             ++rows;
     EXPECT_EQ(rows, 12u);
     EXPECT_NE(r.out.find("<td>Démarrage depuis l'arrêt</td><td>0,63 V</td>"), std::string::npos);
@@ -339,6 +352,171 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliStreams, ::testing::Values(
     [](const ::testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.name); });
 // clang-format on
 #endif
+
+// ---- The answer key's series ----
+
+// The cells of each row of the `index`-th table of an HTML fragment; the
+// header row's cells come first.
+std::vector<std::vector<std::string>> TableCells(const std::string& html, std::size_t index)
+{
+    std::size_t at = html.find("<table>");
+    for (std::size_t i = 0; i < index && at != std::string::npos; ++i)
+        at = html.find("<table>", at + 1);
+    std::vector<std::vector<std::string>> rows;
+    if (at == std::string::npos)
+        return rows;
+    const std::string table = html.substr(at, html.find("</table>", at) - at);
+    for (std::size_t tr = table.find("<tr>"); tr != std::string::npos; tr = table.find("<tr>", tr + 1)) {
+        const std::string row = table.substr(tr, table.find("</tr>", tr) - tr);
+        std::vector<std::string> cells;
+        // Cells are <th>...</th> or <td>...</td>, after the row's own <tr>.
+        for (std::size_t open = row.find("<t", 1); open != std::string::npos; open = row.find("<t", open + 1)) {
+            const std::size_t from = open + 4;
+            cells.push_back(row.substr(from, row.find("</t", from) - from));
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The leading number of a cell written with a full stop ("0.63 V").
+double Number(const std::string& cell)
+{
+    return std::stod(cell);
+}
+
+std::size_t ColumnOf(MeasurementField field)
+{
+    return static_cast<std::size_t>(field);
+}
+
+struct SeriesRow {
+    const char* section;
+    std::size_t table;       // the measurement table's place in its section
+    std::size_t rows;        // measured rows
+    const char* mode;
+    std::vector<std::string> voltages;  // the set voltages, read without error
+    const char* lastMode;               // the mode of the rows after those
+};
+
+class AnswerKeySeries : public ::testing::TestWithParam<std::tuple<int, SeriesRow>> {};
+
+TEST_P(AnswerKeySeries, OwnTableWithTheSharedHeaders)
+{
+    const auto& [motor, series] = GetParam();
+    const CliRun r = RunCli({"report", "--motor", std::to_string(motor), "--brake", "0:200:20", "--decimal-separator", "."}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto cells = TableCells(Section(r.out, series.section), series.table);
+    ASSERT_EQ(cells.size(), series.rows + 1) << series.section;
+    EXPECT_EQ(cells[0], MeasurementHeaders());
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Motor)], MotorName(motor));
+        if (i <= series.voltages.size()) {
+            EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Mode)], series.mode);
+            EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Voltage)], series.voltages[i - 1]) << series.section << i;
+        } else {
+            EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Mode)], series.lastMode);
+        }
+    }
+    // No load: the speed rises with the voltage; locked: it stays at zero.
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const double speed = Number(cells[i][ColumnOf(MeasurementField::Speed)]);
+        if (std::string(series.section) == "a-vide" && i > 1) {
+            EXPECT_GT(speed, Number(cells[i - 1][ColumnOf(MeasurementField::Speed)]));
+        } else if (std::string(series.section) == "rotor-bloque") {
+            EXPECT_EQ(speed, 0);
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, AnswerKeySeries, ::testing::Combine(::testing::Values(1, 2, 3), ::testing::Values(
+    SeriesRow{"rotor-bloque", 1, 5,  "Couple bloqué", {"0.40", "0.80", "1.20", "1.60", "2.00"}, ""},
+    SeriesRow{"a-vide",       1, 8,  "Couple frein",  {"2.00", "4.00", "6.00", "8.00", "10.00", "12.00", "14.00", "15.30"}, ""},
+    // Eleven brake positions, then the locked rotor under the same 12 V.
+    SeriesRow{"en-charge",    1, 12, "Couple frein",  {"12.00", "12.00", "12.00", "12.00", "12.00", "12.00", "12.00", "12.00",
+                                                       "12.00", "12.00", "12.00"}, "Couple bloqué"})));
+// clang-format on
+
+class AnswerKeyLockedRotor : public ::testing::TestWithParam<int> {};
+
+TEST_P(AnswerKeyLockedRotor, ResistanceOfTheMotorWithinRounding)
+{
+    const int motor = GetParam();
+    const double resistance = static_cast<double>(MotorParams(motor).Resistance);
+    const CliRun r = RunCli({"report", "--motor", std::to_string(motor), "--decimal-separator", "."}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string section = Section(r.out, "rotor-bloque");
+    const auto rows = TableCells(section, 1);
+    ASSERT_EQ(rows.size(), 6u);
+    // U and I are shown to 0.005: U / I may be off by R (0.005 / U + 0.005 / I).
+    double worst = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const double u = Number(rows[i][ColumnOf(MeasurementField::Voltage)]);
+        const double current = Number(rows[i][ColumnOf(MeasurementField::Current)]);
+        const double bound = resistance * (0.005 / u + 0.005 / current);
+        EXPECT_NEAR(u / current, resistance, bound) << "row " << i;
+        worst = std::max(worst, bound);
+    }
+    // The key's own figure, rounded to two decimals.
+    const auto constants = TableCells(section, 0);
+    ASSERT_GE(constants.size(), 2u);
+    EXPECT_TRUE(constants[1][0].starts_with("Résistance d'induit")) << constants[1][0];
+    EXPECT_NEAR(Number(constants[1][1]), resistance, worst + 0.005) << constants[1][1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnswerKeyLockedRotor, ::testing::Values(1, 2, 3));
+
+struct ThresholdRow {
+    int motor;
+    std::uint32_t bench;
+    bool errorShows;  // the voltmeter's error moves a threshold by at least the last digit
+};
+
+class AnswerKeyThresholds : public ::testing::TestWithParam<ThresholdRow> {};
+
+TEST_P(AnswerKeyThresholds, ShownOnThatBenchsVoltmeter)
+{
+    const ThresholdRow& row = GetParam();
+    SeededErrorDraw draw(row.bench);
+    draw();  // ammeter
+    draw();  // tachometer
+    const int voltmeterK = draw();
+    const Real voltmeterError = static_cast<Real>(voltmeterK) / 5000;
+
+    const auto thresholds = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"report", "--motor", std::to_string(row.motor), "--decimal-separator", "."};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun r = RunCli(args, "");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return TableCells(Section(r.out, "seuils"), 0);
+    };
+    const auto exact = thresholds({});
+    const auto onBench = thresholds({"--bench", std::to_string(row.bench)});
+    // Two situations (start, still turning), each without and with the brake.
+    ASSERT_EQ(exact.size(), 3u);
+    ASSERT_EQ(onBench.size(), 3u);
+    for (std::size_t i = 1; i < exact.size(); ++i) {
+        ASSERT_EQ(exact[i].size(), 3u);
+        for (std::size_t j = 1; j < exact[i].size(); ++j) {
+            const Real set = static_cast<Real>(Number(exact[i][j]));
+            EXPECT_EQ(onBench[i][j], FormatReading(set * (voltmeterError + 1), 2, ".") + " V")
+                << exact[i][0] << " " << exact[0][j] << ", k = " << voltmeterK;
+        }
+    }
+    EXPECT_EQ(onBench != exact, row.errorShows) << "k = " << voltmeterK;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, AnswerKeyThresholds, ::testing::Values(
+    ThresholdRow{1, 7,      true},
+    ThresholdRow{1, 99,     true},
+    ThresholdRow{1, 123456, true},
+    ThresholdRow{1, 4242,   false},
+    ThresholdRow{2, 7,      false},
+    ThresholdRow{3, 1,      true},
+    ThresholdRow{3, 99,     true}));
+// clang-format on
 
 }  // namespace
 }  // namespace ardemix
