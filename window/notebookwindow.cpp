@@ -172,6 +172,9 @@ void NotebookWindow::createCentralWidget()
     m_table->setHorizontalHeaderLabels(ToQStrings(MeasurementHeaders()));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns sized from the rows in view, so that a new row costs the same
+    // with ten rows or ten thousand.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
     m_charts = new CharacteristicCharts(split);
     m_charts->setObjectName(QStringLiteral("NotebookCharts"));
     layout->addWidget(split, 1);
