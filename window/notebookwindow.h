@@ -9,6 +9,7 @@
 #include "characteristic.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QTableWidget;
@@ -58,6 +59,9 @@ public:
     QString reportHtml() const;
 
     const std::vector<MeasurementRow>& rows() const { return m_rows; }
+    // The series the curves and constants show: the one the student picked
+    // while it has rows, otherwise that of the last brake row.
+    std::optional<SeriesKey> shownSeries() const;
     // The number of the bench the rows come from: the bench window's own.
     std::uint32_t benchNumber() const;
     // Rows noted since the last CSV export or printed report.
@@ -90,6 +94,9 @@ private:
     // What the instruments show now, as a student notes it.
     MeasurementRow currentRow() const;
     QString constantsText() const;
+    // Lists the rows' series in the picker and draws the shown one.
+    void refreshSeries();
+    void onSeriesChosen(int index);
     QString askSaveFile(const QString& caption, const QString& filter, const QString& suffix);
     void askAndSweep();
     void askAndWriteCsv();
@@ -99,6 +106,8 @@ private:
     TForm1& m_bench;
     std::vector<MeasurementRow> m_rows;
     std::size_t m_exported = 0;
+    std::vector<SeriesKey> m_series;  // the picker's entries, in order
+    std::optional<SeriesKey> m_chosenSeries;
 
     QAction* m_note = nullptr;
     QAction* m_sweep = nullptr;
@@ -108,6 +117,8 @@ private:
     QAction* m_print = nullptr;
     QLabel* m_benchLabel = nullptr;
     QLabel* m_constants = nullptr;
+    QLabel* m_constantsSource = nullptr;
+    QComboBox* m_seriesPicker = nullptr;
     QTableWidget* m_table = nullptr;
     CharacteristicCharts* m_charts = nullptr;
 
