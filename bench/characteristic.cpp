@@ -191,23 +191,44 @@ SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, c
     SeriesConstants c;
     c.Series = series;
     MotorConstants& k = c.Values;
-    std::vector<std::pair<double, double>> speed, current;
-    double volts = 0, noLoadAmps = 0;
+    // One point per operating point: rows repeated at one brake setting are
+    // averaged, so that a point noted twice (the no-load point of the sweep
+    // and of the no-load series) weighs no more than the others.
+    struct OperatingPoint {
+        double Brake = 0, Torque = 0, Speed = 0, Current = 0, Voltage = 0;
+        int Rows = 0;
+    };
+    std::vector<OperatingPoint> points;
+    double noLoadAmps = 0;
     for (const MeasurementRow& row : rows) {
         if (SeriesOf(row) != series || row.LockedRotor || row.Speed <= 0)
             continue;
-        c.TorqueMin = speed.empty() ? row.Torque : std::min(c.TorqueMin, row.Torque);
-        c.TorqueMax = speed.empty() ? row.Torque : std::max(c.TorqueMax, row.Torque);
-        speed.emplace_back(row.Torque, row.Speed);
-        current.emplace_back(row.Torque, row.Current);
-        volts += row.Voltage;
+        auto point = std::find_if(points.begin(), points.end(),
+                                  [&](const OperatingPoint& p) { return p.Brake == row.BrakeSetting; });
+        if (point == points.end())
+            point = points.insert(points.end(), OperatingPoint{row.BrakeSetting});
+        point->Torque += row.Torque;
+        point->Speed += row.Speed;
+        point->Current += row.Current;
+        point->Voltage += row.Voltage;
+        ++point->Rows;
         if (row.BrakeSetting == 0) {
             noLoadAmps += row.Current;
             ++c.NoLoadRows;
         }
     }
-    if (!speed.empty())
-        c.Voltage = volts / static_cast<double>(speed.size());
+    std::vector<std::pair<double, double>> speed, current;
+    double volts = 0;
+    for (const OperatingPoint& p : points) {
+        const double torque = p.Torque / p.Rows;
+        c.TorqueMin = speed.empty() ? torque : std::min(c.TorqueMin, torque);
+        c.TorqueMax = speed.empty() ? torque : std::max(c.TorqueMax, torque);
+        speed.emplace_back(torque, p.Speed / p.Rows);
+        current.emplace_back(torque, p.Current / p.Rows);
+        volts += p.Voltage / p.Rows;
+    }
+    if (!points.empty())
+        c.Voltage = volts / static_cast<double>(points.size());
     k.SpeedFit = FitLine(speed);
     k.CurrentFit = FitLine(current);
     if (k.SpeedFit) {

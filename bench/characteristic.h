@@ -93,7 +93,8 @@ std::optional<SeriesKey> DefaultSeries(const std::vector<MeasurementRow>& rows);
 
 // The constants of one chosen series, each from the rows it needs: the
 // speed and current lines (hence no-load speed, stall torque, torque
-// constant) from the series' running rows; the no-load current as the mean
+// constant) from the series' running rows, repeats at one brake setting
+// averaged into one point; the no-load current as the mean
 // of its running rows at brake 0, else the current line's intercept; the
 // armature resistance from the motor's locked-rotor rows, at the series'
 // supply and voltage when there are some, else at any voltage.
@@ -102,7 +103,7 @@ struct SeriesConstants {
     MotorConstants Values;
     double TorqueMin = 0;  // mN.m, the torque range the lines were fitted over
     double TorqueMax = 0;
-    double Voltage = 0;    // V, mean measured voltage of the fitted rows
+    double Voltage = 0;    // V, mean measured voltage of the fitted points
     int NoLoadRows = 0;    // rows the no-load current is the mean of; 0: from the current line
     std::vector<SeriesKey> ResistanceFrom;  // the locked-rotor series behind the resistance
 };

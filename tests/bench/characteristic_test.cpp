@@ -238,16 +238,11 @@ TEST_P(MixedNotebookTest, TheSweepSeriesGivesTheSweepsConstants)
     const MotorConstants mixed = DeriveConstants(all);
     const SeriesConstants series = DeriveSeriesConstants(all, brake12);
     ASSERT_TRUE(alone.NoLoadSpeed && alone.StallTorque && series.Values.NoLoadSpeed && series.Values.StallTorque);
-    // Exactly the sweep's rows and the no-load point at 12 V; that repeated
-    // point weighs a little more, not enough to move the figures.
-    std::vector<MeasurementRow> seriesRows = sweep;
-    seriesRows.push_back(all[sweep.size() + 2]);
-    const MotorConstants same = DeriveConstants(seriesRows);
-    EXPECT_EQ(series.Values.NoLoadSpeed, same.NoLoadSpeed);
-    EXPECT_EQ(series.Values.StallTorque, same.StallTorque);
-    EXPECT_EQ(series.Values.TorqueConstant, same.TorqueConstant);
-    EXPECT_NEAR(*series.Values.NoLoadSpeed, *alone.NoLoadSpeed, 1e-3 * *alone.NoLoadSpeed);
-    EXPECT_NEAR(*series.Values.StallTorque, *alone.StallTorque, 1e-3 * *alone.StallTorque);
+    // The no-load point at 12 V repeats the sweep's first: the same figures, to the bit.
+    EXPECT_EQ(series.Values.NoLoadSpeed, alone.NoLoadSpeed);
+    EXPECT_EQ(series.Values.StallTorque, alone.StallTorque);
+    EXPECT_EQ(series.Values.TorqueConstant, alone.TorqueConstant);
+    EXPECT_EQ(series.Values.SpeedFit->points, alone.SpeedFit->points);
     EXPECT_GT(std::fabs(mixed.NoLoadSpeed.value_or(0) - *alone.NoLoadSpeed)
                   + std::fabs(mixed.StallTorque.value_or(0) - *alone.StallTorque),
               20);
@@ -322,6 +317,7 @@ TEST_P(ModelCurvesTest, PowerAndEfficiencyFollowTheFittedLines)
     for (double c : {10.0, 40.0, 80.0, 120.0}) {
         rows.push_back(Row(12, 1 + c / 34, 3400 - 4.5 * c, c));
         rows.back().SetVoltage = 12;
+        rows.back().BrakeSetting = c / 2;
     }
     rows.push_back(Row(12, 24, 0, 780, true));
     rows.push_back(Row(6, 2, 1000, 200));
