@@ -51,6 +51,9 @@ void Fill(QChart* chart, const PlotSeries& plot, const SampledCurve& model, cons
     auto* points = new QScatterSeries;
     points->setObjectName(QStringLiteral("points"));
     points->setMarkerSize(7);
+    // The answer key's colours: blue points, red model.
+    points->setColor(QColor(0x1f, 0x4e, 0x79));
+    points->setBorderColor(QColor(0x1f, 0x4e, 0x79));
     auto* curve = new QLineSeries;
     curve->setObjectName(QStringLiteral("model"));
     curve->setPen(QPen(QColor(0xc0, 0x39, 0x2b), 1.5));
