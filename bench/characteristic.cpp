@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "controls.h"
 #include "csv.h"
 #include "measurementtable.h"
 #include "motortable.h"
@@ -42,6 +43,7 @@ MeasurementRow NoteMeasurement(const TBenchState& s, const TReadout& r, std::str
     row.Current = ParseDisplayed(r.AmmeterText, sep).value_or(0);
     row.Speed = ParseDisplayed(r.TachometerText, sep).value_or(0);
     row.Torque = ParseDisplayed(r.TorqueText, sep).value_or(0);
+    row.SetVoltage = static_cast<double>(s.SupplyVoltage);
     return row;
 }
 
@@ -148,6 +150,186 @@ std::vector<PlotSeries> CharacteristicPlots(const std::vector<MeasurementRow>& a
             plots[3].Points.emplace_back(row.Torque, *eta);
     }
     return plots;
+}
+
+SeriesKey SeriesOf(const MeasurementRow& row)
+{
+    return SeriesKey{row.MotorIndex, row.SupplyKind, std::lround(row.SetVoltage * 100), row.LockedRotor};
+}
+
+std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
+{
+    std::string supply = SupplyName(series.SupplyKind);
+    const std::string volts = FormatReading(static_cast<Real>(series.SetVoltageHundredths) / 100, 2, sep) + " V";
+    if (series.SupplyKind == kStabilisedSupply)
+        supply += " " + volts;
+    else if (series.SupplyKind == kBattery)
+        supply += series.SetVoltageHundredths != 0 ? " " + volts : std::string(", contact ouvert");
+    const std::string motor = series.MotorIndex != 0 ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
+}
+
+std::vector<SeriesKey> ListSeries(const std::vector<MeasurementRow>& rows)
+{
+    std::vector<SeriesKey> series;
+    for (const MeasurementRow& row : rows)
+        if (const SeriesKey key = SeriesOf(row); std::find(series.begin(), series.end(), key) == series.end())
+            series.push_back(key);
+    return series;
+}
+
+std::optional<SeriesKey> DefaultSeries(const std::vector<MeasurementRow>& rows)
+{
+    if (rows.empty())
+        return std::nullopt;
+    const auto brake = std::find_if(rows.rbegin(), rows.rend(), [](const MeasurementRow& row) { return !row.LockedRotor; });
+    return SeriesOf(brake != rows.rend() ? *brake : rows.back());
+}
+
+SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, const SeriesKey& series)
+{
+    SeriesConstants c;
+    c.Series = series;
+    MotorConstants& k = c.Values;
+    // One point per operating point: rows repeated at one brake setting are
+    // averaged, so that a point noted twice (the no-load point of the sweep
+    // and of the no-load series) weighs no more than the others.
+    struct OperatingPoint {
+        double Brake = 0, Torque = 0, Speed = 0, Current = 0, Voltage = 0;
+        int Rows = 0;
+    };
+    std::vector<OperatingPoint> points;
+    double noLoadAmps = 0;
+    for (const MeasurementRow& row : rows) {
+        if (SeriesOf(row) != series || row.LockedRotor || row.Speed <= 0)
+            continue;
+        auto point = std::find_if(points.begin(), points.end(),
+                                  [&](const OperatingPoint& p) { return p.Brake == row.BrakeSetting; });
+        if (point == points.end())
+            point = points.insert(points.end(), OperatingPoint{row.BrakeSetting});
+        point->Torque += row.Torque;
+        point->Speed += row.Speed;
+        point->Current += row.Current;
+        point->Voltage += row.Voltage;
+        ++point->Rows;
+        if (row.BrakeSetting == 0) {
+            noLoadAmps += row.Current;
+            ++c.NoLoadRows;
+        }
+    }
+    std::vector<std::pair<double, double>> speed, current;
+    double volts = 0;
+    for (const OperatingPoint& p : points) {
+        const double torque = p.Torque / p.Rows;
+        c.TorqueMin = speed.empty() ? torque : std::min(c.TorqueMin, torque);
+        c.TorqueMax = speed.empty() ? torque : std::max(c.TorqueMax, torque);
+        speed.emplace_back(torque, p.Speed / p.Rows);
+        current.emplace_back(torque, p.Current / p.Rows);
+        volts += p.Voltage / p.Rows;
+    }
+    if (!points.empty())
+        c.Voltage = volts / static_cast<double>(points.size());
+    k.SpeedFit = FitLine(speed);
+    k.CurrentFit = FitLine(current);
+    if (k.SpeedFit) {
+        k.NoLoadSpeed = k.SpeedFit->intercept;
+        if (k.SpeedFit->slope < 0)
+            k.StallTorque = -k.SpeedFit->intercept / k.SpeedFit->slope;
+    }
+    if (k.CurrentFit) {
+        k.NoLoadCurrent = k.CurrentFit->intercept;
+        if (k.CurrentFit->slope > 0)
+            k.TorqueConstant = 1 / k.CurrentFit->slope;
+    }
+    // Measured at no load, the current needs no extrapolation.
+    if (c.NoLoadRows > 0)
+        k.NoLoadCurrent = noLoadAmps / c.NoLoadRows;
+
+    // U = R I through the origin, over the motor's locked-rotor rows: those
+    // at this series' supply and voltage when there are some.
+    for (const bool sameVoltage : {true, false}) {
+        double ui = 0, ii = 0;
+        for (const MeasurementRow& row : rows) {
+            const SeriesKey key = SeriesOf(row);
+            if (!row.LockedRotor || row.Current <= 0 || key.MotorIndex != series.MotorIndex || series.MotorIndex == 0)
+                continue;
+            if (sameVoltage && (key.SupplyKind != series.SupplyKind || key.SetVoltageHundredths != series.SetVoltageHundredths))
+                continue;
+            ui += row.Voltage * row.Current;
+            ii += row.Current * row.Current;
+            if (std::find(c.ResistanceFrom.begin(), c.ResistanceFrom.end(), key) == c.ResistanceFrom.end())
+                c.ResistanceFrom.push_back(key);
+        }
+        if (ii > 0) {
+            k.ArmatureResistance = ui / ii;
+            break;
+        }
+    }
+    return c;
+}
+
+std::string ConstantsSource(const SeriesConstants& c, std::string_view sep)
+{
+    const int points = c.Values.SpeedFit ? c.Values.SpeedFit->points : 0;
+    std::string text = "Série : " + SeriesLabel(c.Series, sep) + " (" + std::to_string(points)
+                       + (points > 1 ? " points)" : " point)");
+    if (c.NoLoadRows > 0)
+        text += " · courant à vide : moyenne de " + std::to_string(c.NoLoadRows)
+                + (c.NoLoadRows > 1 ? " mesures sans frein" : " mesure sans frein");
+    else if (c.Values.NoLoadCurrent)
+        text += " · courant à vide : droite I(C) à couple nul";
+    text += " · résistance d'induit : ";
+    if (c.ResistanceFrom.empty())
+        text += "aucune mesure en couple bloqué";
+    for (std::size_t i = 0; i < c.ResistanceFrom.size(); ++i)
+        text += (i > 0 ? " et " : "") + SeriesLabel(c.ResistanceFrom[i], sep);
+    return text;
+}
+
+std::vector<SampledCurve> SampleModelCurves(const SeriesConstants& c, int samples)
+{
+    std::vector<SampledCurve> curves(4);
+    const std::optional<LineFit>& speed = c.Values.SpeedFit;
+    const std::optional<LineFit>& current = c.Values.CurrentFit;
+    if (samples < 2 || !(c.TorqueMax > c.TorqueMin))
+        return curves;
+    for (int i = 0; i < samples; ++i) {
+        // Counted from both ends, so that the last sample is the range's end exactly.
+        const double torque = i == samples - 1 ? c.TorqueMax
+                                               : c.TorqueMin + (c.TorqueMax - c.TorqueMin) * i / (samples - 1);
+        std::optional<double> power;
+        if (speed) {
+            const double rpm = speed->intercept + speed->slope * torque;
+            power = torque / 1000 * 2 * std::numbers::pi * rpm / 60;
+            curves[0].emplace_back(torque, rpm);
+            curves[2].emplace_back(torque, *power);
+        }
+        if (current) {
+            const double amps = current->intercept + current->slope * torque;
+            curves[1].emplace_back(torque, amps);
+            if (power && c.Voltage * amps > 0)
+                curves[3].emplace_back(torque, *power / (c.Voltage * amps) * 100);
+        }
+    }
+    return curves;
+}
+
+std::vector<SeriesPlot> SeriesPlots(const std::vector<MeasurementRow>& all, const SeriesKey& series)
+{
+    std::vector<MeasurementRow> rows;
+    for (const MeasurementRow& row : all)
+        if (SeriesOf(row) == series)
+            rows.push_back(row);
+    // The plots of the series' own rows, with its lines.
+    const SeriesConstants c = DeriveSeriesConstants(all, series);
+    std::vector<PlotSeries> plots = CharacteristicPlots(rows);
+    plots[0].Fit = c.Values.SpeedFit;
+    plots[1].Fit = c.Values.CurrentFit;
+    std::vector<SampledCurve> model = SampleModelCurves(c);
+    std::vector<SeriesPlot> result;
+    for (std::size_t i = 0; i < plots.size(); ++i)
+        result.push_back(SeriesPlot{std::move(plots[i]), std::move(model[i])});
+    return result;
 }
 
 AxisRange NiceAxis(double lo, double hi, int ticks)

@@ -22,6 +22,7 @@ struct MeasurementRow {
     double Current = 0;       // A
     double Speed = 0;         // rpm
     double Torque = 0;        // mN.m
+    double SetVoltage = 0;    // V, the supply's own voltage: the stabilised supply's sliders, the battery's EMF
 };
 
 // A display text read back as a number; none for a text that is not one.
@@ -70,6 +71,62 @@ struct PlotSeries {
     std::optional<LineFit> Fit;
 };
 std::vector<PlotSeries> CharacteristicPlots(const std::vector<MeasurementRow>& rows);
+
+// A series: the rows taken on one motor, with one supply at one set
+// voltage, in one brake mode. A characteristic is read within one series;
+// mixing voltages or modes in one fit gives no motor's line.
+struct SeriesKey {
+    int MotorIndex = 0;
+    int SupplyKind = 0;
+    long SetVoltageHundredths = 0;  // 0.01 V, so that slider sums compare equal
+    bool LockedRotor = false;
+    bool operator==(const SeriesKey&) const = default;
+};
+SeriesKey SeriesOf(const MeasurementRow& row);
+// "Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein"
+std::string SeriesLabel(const SeriesKey& series, std::string_view decimalSeparator);
+// The series the rows belong to, in the order of their first row.
+std::vector<SeriesKey> ListSeries(const std::vector<MeasurementRow>& rows);
+// The series of the last brake-mode row (the one a student is sweeping),
+// else of the last row; none without rows.
+std::optional<SeriesKey> DefaultSeries(const std::vector<MeasurementRow>& rows);
+
+// The constants of one chosen series, each from the rows it needs: the
+// speed and current lines (hence no-load speed, stall torque, torque
+// constant) from the series' running rows, repeats at one brake setting
+// averaged into one point; the no-load current as the mean
+// of its running rows at brake 0, else the current line's intercept; the
+// armature resistance from the motor's locked-rotor rows, at the series'
+// supply and voltage when there are some, else at any voltage.
+struct SeriesConstants {
+    SeriesKey Series;
+    MotorConstants Values;
+    double TorqueMin = 0;  // mN.m, the torque range the lines were fitted over
+    double TorqueMax = 0;
+    double Voltage = 0;    // V, mean measured voltage of the fitted points
+    int NoLoadRows = 0;    // rows the no-load current is the mean of; 0: from the current line
+    std::vector<SeriesKey> ResistanceFrom;  // the locked-rotor series behind the resistance
+};
+SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, const SeriesKey& series);
+// Where the constants come from, for the reader of the notebook or the key:
+// "Série : … (12 points) · courant à vide : moyenne de 1 mesure sans frein · résistance d'induit : …"
+std::string ConstantsSource(const SeriesConstants& constants, std::string_view decimalSeparator);
+
+// The fitted model sampled over the torque range of the fit, for the four
+// plots in CharacteristicPlots' order: N(C) and I(C) from the lines, the
+// useful power P = C omega with omega = 2 pi N(C) / 60 (C in N.m), and the
+// efficiency P / (U I(C)) in %. A plot whose line is missing stays empty;
+// so do efficiency samples without absorbed power.
+using SampledCurve = std::vector<std::pair<double, double>>;  // (torque mN.m, value)
+std::vector<SampledCurve> SampleModelCurves(const SeriesConstants& constants, int samples = 60);
+
+// The four plots of one series: its measured points (sorted by torque),
+// its lines, and the sampled model.
+struct SeriesPlot {
+    PlotSeries Plot;
+    SampledCurve Model;
+};
+std::vector<SeriesPlot> SeriesPlots(const std::vector<MeasurementRow>& rows, const SeriesKey& series);
 
 // A round axis range covering [lo, hi] with about `ticks` steps of 1, 2 or 5 x 10^n.
 struct AxisRange {

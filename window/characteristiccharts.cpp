@@ -37,7 +37,7 @@ QCategoryAxis* MakeAxis(const AxisRange& range, const std::string& sep)
     return axis;
 }
 
-void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
+void Fill(QChart* chart, const PlotSeries& plot, const SampledCurve& model, const std::string& sep)
 {
     chart->removeAllSeries();
     // Removing an axis hands it back to us.
@@ -48,21 +48,34 @@ void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
     chart->setTitle(QString::fromStdString(plot.Title + " (" + plot.Unit + ")"));
     chart->legend()->hide();
 
-    auto* line = new QLineSeries;
     auto* points = new QScatterSeries;
-    points->setMarkerSize(6);
+    points->setObjectName(QStringLiteral("points"));
+    points->setMarkerSize(7);
+    // The answer key's colours: blue points, red model.
+    points->setColor(QColor(0x1f, 0x4e, 0x79));
+    points->setBorderColor(QColor(0x1f, 0x4e, 0x79));
+    auto* curve = new QLineSeries;
+    curve->setObjectName(QStringLiteral("model"));
+    curve->setPen(QPen(QColor(0xc0, 0x39, 0x2b), 1.5));
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    for (auto [x, y] : plot.Points) {
-        line->append(x, y);
-        points->append(x, y);
+    const auto cover = [&](double x, double y) {
         xmax = std::max(xmax, x);
         xmin = std::min(xmin, x);
         ymax = std::max(ymax, y);
         ymin = std::min(ymin, y);
+    };
+    for (auto [x, y] : plot.Points) {
+        points->append(x, y);
+        cover(x, y);
+    }
+    for (auto [x, y] : model) {
+        curve->append(x, y);
+        cover(x, y);
     }
     const AxisRange ax = NiceAxis(xmin, xmax);
     const AxisRange ay = NiceAxis(ymin, ymax);
-    chart->addSeries(line);
+    // The curve under the markers.
+    chart->addSeries(curve);
     chart->addSeries(points);
 
     auto* axisX = MakeAxis(ax, sep);
@@ -70,21 +83,9 @@ void Fill(QChart* chart, const PlotSeries& plot, const std::string& sep)
     auto* axisY = MakeAxis(ay, sep);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
-    line->attachAxis(axisX);
-    line->attachAxis(axisY);
-    points->attachAxis(axisX);
-    points->attachAxis(axisY);
-
-    if (plot.Fit) {
-        auto* fit = new QLineSeries;
-        fit->append(ax.Min, plot.Fit->intercept + plot.Fit->slope * ax.Min);
-        fit->append(ax.Max, plot.Fit->intercept + plot.Fit->slope * ax.Max);
-        QPen pen(QColor(0xc0, 0x39, 0x2b));
-        pen.setStyle(Qt::DashLine);
-        fit->setPen(pen);
-        chart->addSeries(fit);
-        fit->attachAxis(axisX);
-        fit->attachAxis(axisY);
+    for (QXYSeries* series : {static_cast<QXYSeries*>(curve), static_cast<QXYSeries*>(points)}) {
+        series->attachAxis(axisX);
+        series->attachAxis(axisY);
     }
 }
 
@@ -106,9 +107,18 @@ CharacteristicCharts::CharacteristicCharts(QWidget* parent) : QWidget(parent)
 
 void CharacteristicCharts::setRows(const std::vector<MeasurementRow>& rows, const std::string& sep)
 {
-    const std::vector<PlotSeries> plots = CharacteristicPlots(rows);
-    for (int i = 0; i < kCharts; ++i)
-        Fill(ChartAt(this, i)->chart(), plots[static_cast<std::size_t>(i)], sep);
+    setSeries(rows, DefaultSeries(rows), sep);
+}
+
+void CharacteristicCharts::setSeries(const std::vector<MeasurementRow>& rows, const std::optional<SeriesKey>& series,
+                                     const std::string& sep)
+{
+    // Without a series, the empty plots keep their titles and axes.
+    const std::vector<SeriesPlot> plots = series ? SeriesPlots(rows, *series) : SeriesPlots({}, SeriesKey{});
+    for (int i = 0; i < kCharts; ++i) {
+        const SeriesPlot& plot = plots[static_cast<std::size_t>(i)];
+        Fill(ChartAt(this, i)->chart(), plot.Plot, plot.Model, sep);
+    }
 }
 
 void CharacteristicCharts::render(QPainter& painter, const QRect& target)

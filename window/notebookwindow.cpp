@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "benchfont.h"
 #include "characteristiccharts.h"
@@ -166,6 +169,19 @@ void NotebookWindow::createCentralWidget()
     top->addWidget(noteButton);
     layout->addLayout(top);
 
+    // The series the curves and the constants are read from.
+    auto* pickerRow = new QHBoxLayout;
+    auto* pickerLabel = new QLabel(QStringLiteral("Série tracée :"), central);
+    m_seriesPicker = new QComboBox(central);
+    m_seriesPicker->setObjectName(QStringLiteral("SeriesPicker"));
+    m_seriesPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    pickerLabel->setBuddy(m_seriesPicker);
+    ConnectHandler(m_seriesPicker, &QComboBox::activated, this, &NotebookWindow::onSeriesChosen);
+    pickerRow->addWidget(pickerLabel);
+    pickerRow->addWidget(m_seriesPicker);
+    pickerRow->addStretch();
+    layout->addLayout(pickerRow);
+
     auto* split = new QSplitter(Qt::Vertical, central);
     m_table = new QTableWidget(0, static_cast<int>(MeasurementColumns().size()), split);
     m_table->setObjectName(QStringLiteral("NotebookTable"));
@@ -182,6 +198,10 @@ void NotebookWindow::createCentralWidget()
     m_constants->setObjectName(QStringLiteral("DerivedConstants"));
     m_constants->setWordWrap(true);
     layout->addWidget(m_constants);
+    m_constantsSource = new QLabel(central);
+    m_constantsSource->setObjectName(QStringLiteral("ConstantsSource"));
+    m_constantsSource->setWordWrap(true);
+    layout->addWidget(m_constantsSource);
     setCentralWidget(central);
 }
 
@@ -225,15 +245,48 @@ void NotebookWindow::flushPendingRedraw()
     }
 }
 
-void NotebookWindow::redraw()
+void NotebookWindow::redraw() { refreshSeries(); }
+
+std::optional<SeriesKey> NotebookWindow::shownSeries() const
 {
-    m_charts->setRows(m_rows, m_bench.decimalSeparator());
+    if (m_chosenSeries && std::find(m_series.begin(), m_series.end(), *m_chosenSeries) != m_series.end())
+        return m_chosenSeries;
+    return DefaultSeries(m_rows);
+}
+
+void NotebookWindow::refreshSeries()
+{
+    const std::string sep = m_bench.decimalSeparator();
+    m_series = ListSeries(m_rows);
+    if (m_chosenSeries && std::find(m_series.begin(), m_series.end(), *m_chosenSeries) == m_series.end())
+        m_chosenSeries.reset();
+    const std::optional<SeriesKey> shown = shownSeries();
+    {
+        const QSignalBlocker quiet(m_seriesPicker);
+        m_seriesPicker->clear();
+        for (const SeriesKey& series : m_series)
+            m_seriesPicker->addItem(QString::fromStdString(SeriesLabel(series, sep)));
+        const auto at = shown ? std::find(m_series.begin(), m_series.end(), *shown) : m_series.end();
+        m_seriesPicker->setCurrentIndex(at != m_series.end() ? static_cast<int>(at - m_series.begin()) : -1);
+    }
+    m_charts->setSeries(m_rows, shown, sep);
     m_constants->setText(constantsText());
+    m_constantsSource->setText(shown ? QString::fromStdString(ConstantsSource(DeriveSeriesConstants(m_rows, *shown), sep))
+                                     : QString());
+}
+
+void NotebookWindow::onSeriesChosen(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_series.size()))
+        return;
+    m_chosenSeries = m_series[static_cast<std::size_t>(index)];
+    refreshSeries();
 }
 
 QString NotebookWindow::constantsText() const
 {
-    const MotorConstants k = DeriveConstants(m_rows);
+    const std::optional<SeriesKey> shown = shownSeries();
+    const MotorConstants k = shown ? DeriveSeriesConstants(m_rows, *shown).Values : MotorConstants{};
     const std::string sep = m_bench.decimalSeparator();
     QStringList parts;
     for (const ConstantDefinition& constant : DerivedConstantDefinitions())
@@ -370,6 +423,9 @@ QString NotebookWindow::reportHtml() const
     const std::string sep = m_bench.decimalSeparator();
     QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(benchNumber());
     html += QStringLiteral("<p>%1</p>").arg(constantsText().toHtmlEscaped());
+    if (const std::optional<SeriesKey> shown = shownSeries())
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(QString::fromStdString(ConstantsSource(DeriveSeriesConstants(m_rows, *shown), sep)).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (const std::string& header : MeasurementHeaders())
         html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(header).toHtmlEscaped());

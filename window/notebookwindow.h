@@ -9,6 +9,7 @@
 #include "characteristic.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QTableWidget;
@@ -62,6 +63,9 @@ public:
     // The curves and constants are redrawn a moment after the rows change,
     // once for a burst of notes; this redraws them now if they are behind.
     void flushPendingRedraw();
+    // The series the curves and constants show: the one the student picked
+    // while it has rows, otherwise that of the last brake row.
+    std::optional<SeriesKey> shownSeries() const;
     // The number of the bench the rows come from: the bench window's own.
     std::uint32_t benchNumber() const;
     // Rows noted since the last CSV export or printed report.
@@ -123,6 +127,9 @@ private:
     // What the instruments show now, as a student notes it.
     MeasurementRow currentRow() const;
     QString constantsText() const;
+    // Lists the rows' series in the picker and draws the shown one.
+    void refreshSeries();
+    void onSeriesChosen(int index);
     QString askSaveFile(const QString& caption, const QString& filters);
     void askAndSweep();
     void askAndWriteCsv();
@@ -132,6 +139,8 @@ private:
     TForm1& m_bench;
     std::vector<MeasurementRow> m_rows;
     std::size_t m_exported = 0;
+    std::vector<SeriesKey> m_series;  // the picker's entries, in order
+    std::optional<SeriesKey> m_chosenSeries;
 
     QAction* m_note = nullptr;
     QAction* m_sweep = nullptr;
@@ -141,6 +150,8 @@ private:
     QAction* m_print = nullptr;
     QLabel* m_benchLabel = nullptr;
     QLabel* m_constants = nullptr;
+    QLabel* m_constantsSource = nullptr;
+    QComboBox* m_seriesPicker = nullptr;
     QTableWidget* m_table = nullptr;
     std::size_t m_tableRows = 0;        // rows the table shows
     std::string m_tableSeparator;       // the separator they were written with

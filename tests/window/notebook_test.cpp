@@ -10,6 +10,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -555,6 +558,101 @@ private slots:
         QCOMPARE(windows.Notebook.rows()[0].Current, expected.Current);
         QCOMPARE(windows.Notebook.rows()[0].Speed, expected.Speed);
         QCOMPARE(windows.Notebook.rows()[0].Torque, expected.Torque);
+    }
+
+    void constantsComeFromTheChosenSeries()
+    {
+        // The rotor held at three voltages, no-load points at three, then a
+        // brake sweep at 12 V: the answer key's sweep among other series.
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2"));
+        for (const char* volts : {"ScrollBar2=20", "ScrollBar2=40", "ScrollBar2=60"}) {
+            w.perform(QString::fromLatin1(volts));
+            notebook.NoteMeasurement();
+        }
+        w.perform(QStringLiteral("ScrollBar2=0 RadioButton1"));
+        for (const char* volts : {"ScrollBar2=30", "ScrollBar2=45", "ScrollBar2=60"}) {
+            w.perform(QString::fromLatin1(volts));
+            notebook.NoteMeasurement();
+        }
+        notebook.SweepCoarseBrake(0, 200, 5);
+        notebook.flushPendingRedraw();
+
+        auto* picker = notebook.findChild<QComboBox*>(QStringLiteral("SeriesPicker"));
+        QCOMPARE(picker->count(), 6);
+        const QString sweep = QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 12.00 V — Couple frein");
+        QCOMPARE(picker->currentText(), sweep);
+        auto* source = notebook.findChild<QLabel*>(QStringLiteral("ConstantsSource"));
+        QVERIFY2(source->text().startsWith(QStringLiteral("Série : ") + sweep), qPrintable(source->text()));
+        QVERIFY2(source->text().endsWith(QStringLiteral("résistance d'induit : Crouzet 82 830 501 — Alimentation "
+                                                        "stabilisée 12.00 V — Couple bloqué")),
+                 qPrintable(source->text()));
+
+        // The answer key for the same bench gives the same figures.
+        std::istringstream in;
+        std::ostringstream out, err;
+        QCOMPARE(RunBenchCli({"report", "--motor", "1", "--decimal-separator", w.form().decimalSeparator()}, in, out, err), 0);
+        const QString key = QString::fromStdString(out.str());
+        const auto constants = notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"));
+        for (const ConstantDefinition& constant : DerivedConstantDefinitions()) {
+            const QString label = QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
+            const QRegularExpressionMatch keyed =
+                QRegularExpression(QStringLiteral("<tr><td>%1</td><td>(.*?)</td>").arg(QRegularExpression::escape(label)))
+                    .match(key);
+            QVERIFY2(keyed.hasMatch(), qPrintable(label));
+            QVERIFY2(constants->text().contains(label + QStringLiteral(" : ") + keyed.captured(1)),
+                     qPrintable(constants->text() + QStringLiteral(" / ") + keyed.captured(0)));
+        }
+        const QString fromSweep = constants->text();
+
+        // Another series chosen: its own figures, and the choice holds while rows are noted.
+        const int six = picker->findText(QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 6.00 V — Couple frein"));
+        QVERIFY(six >= 0);
+        picker->setCurrentIndex(six);
+        emit picker->activated(six);
+        QVERIFY(constants->text() != fromSweep);
+        QVERIFY(constants->text().contains(QStringLiteral("Vitesse à vide : —")));  // one point: no line
+        QVERIFY(source->text().startsWith(QStringLiteral("Série : ") + picker->currentText()));
+        notebook.NoteMeasurement();
+        notebook.flushPendingRedraw();
+        QCOMPARE(picker->currentIndex(), six);
+        QCOMPARE(picker->count(), 6);
+    }
+
+    void chartsDrawPointsAndTheModel()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(20, 100, 20);
+        w.perform(QStringLiteral("ScrollBar2=0 RadioButton2 ScrollBar2=60"));
+        notebook.NoteMeasurement();  // the locked rotor: another series, drawn neither as point nor in the range
+        notebook.flushPendingRedraw();
+        double torqueMin = 1e9, torqueMax = 0;
+        for (std::size_t i = 0; i < 5; ++i) {
+            torqueMin = std::min(torqueMin, notebook.rows()[i].Torque);
+            torqueMax = std::max(torqueMax, notebook.rows()[i].Torque);
+        }
+        for (int chart = 0; chart < 4; ++chart) {
+            auto* view = notebook.findChild<QChartView*>(QStringLiteral("chart%1").arg(chart));
+            QList<QScatterSeries*> points;
+            QList<QLineSeries*> lines;
+            for (QAbstractSeries* series : view->chart()->series()) {
+                if (auto* scatter = qobject_cast<QScatterSeries*>(series))
+                    points << scatter;
+                else if (auto* line = qobject_cast<QLineSeries*>(series))
+                    lines << line;
+            }
+            QCOMPARE(points.size(), 1);
+            QCOMPARE(points[0]->count(), 5);
+            // One smooth model curve over the fitted torque range, no polyline through the points.
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines[0]->objectName(), QStringLiteral("model"));
+            QVERIFY(lines[0]->count() > 20);
+            QCOMPARE(lines[0]->at(0).x(), torqueMin);
+            QCOMPARE(lines[0]->at(lines[0]->count() - 1).x(), torqueMax);
+        }
     }
 
     void renderNotebook()
