@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
+#include <set>
 
 #include <algorithm>
 
@@ -64,10 +65,16 @@ void Fill(QChart* chart, const PlotSeries& plot, const SampledCurve& model, cons
         ymax = std::max(ymax, y);
         ymin = std::min(ymin, y);
     };
+    // Rows noted again at the same point draw one marker: a notebook of ten
+    // thousand rows draws its distinct points, not ten thousand items.
+    std::set<std::pair<double, double>> drawn;
+    QList<QPointF> markers;
     for (auto [x, y] : plot.Points) {
-        points->append(x, y);
+        if (drawn.emplace(x, y).second)
+            markers.append(QPointF(x, y));
         cover(x, y);
     }
+    points->replace(markers);
     for (auto [x, y] : model) {
         curve->append(x, y);
         cover(x, y);
