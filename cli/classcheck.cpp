@@ -301,20 +301,22 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
     bool allRead = CollectFiles(paths, files, err);
     std::vector<std::uint32_t> batch;
     for (StudentFile& file : files) {
+        // "FILE : reason" when it cannot be read, "FILE, ligne N : reason" when it is no notebook.
         std::string failure;
-        const std::optional<std::string> text = ReadWhole(file.Name, failure);
-        if (text) {
+        std::string where = " : ";
+        if (const std::optional<std::string> text = ReadWhole(file.Name, failure)) {
             auto read = ReadNotebookCsv(*text);
-            if (auto* error = std::get_if<NotebookReadError>(&read)) {
-                failure = "ligne " + std::to_string(error->Line) + " : " + error->Message;
-            } else {
-                file.Read = std::move(std::get<NotebookRead>(read));
+            if (auto* notebook = std::get_if<NotebookRead>(&read)) {
+                file.Read = std::move(*notebook);
                 batch.push_back(file.Read->BenchNumber);
                 continue;
             }
+            const NotebookReadError& error = std::get<NotebookReadError>(read);
+            failure = "ligne " + std::to_string(error.Line) + " : " + error.Message;
+            where = ", ";
         }
         file.Failure = failure;
-        err << "ardemix-bench: " << file.Name << ", " << failure << '\n';
+        err << "ardemix-bench: " << file.Name << where << failure << '\n';
         allRead = false;
     }
 
