@@ -83,7 +83,9 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
         std::vector<std::string> names;
         for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (!name.starts_with('.') && !it->is_directory(ec))
+            // A link that leads nowhere is listed, and then named as unreadable.
+            std::error_code entryError;
+            if (!name.starts_with('.') && !it->is_directory(entryError))
                 names.push_back(name);
         }
         if (ec) {
