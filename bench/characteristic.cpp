@@ -44,6 +44,13 @@ MeasurementRow NoteMeasurement(const TBenchState& s, const TReadout& r, std::str
     row.Speed = ParseDisplayed(r.TachometerText, sep).value_or(0);
     row.Torque = ParseDisplayed(r.TorqueText, sep).value_or(0);
     row.SetVoltage = static_cast<double>(s.SupplyVoltage);
+    row.ContactOpen = s.BatteryOpen == 1;
+    row.VoltageCoarseStep = static_cast<int>(std::lround(s.VoltageCoarse * kCoarseVoltageDivisor));
+    row.VoltageFineStep = static_cast<int>(std::lround(s.VoltageFine * kFineVoltageDivisor));
+    row.BrakeCoarseStep = static_cast<int>(std::lround(s.BrakeCoarse));
+    row.BrakeFineStep = static_cast<int>(std::lround(s.BrakeFine * kFineBrakeDivisor));
+    // What the solve found the tachometer at when it began.
+    row.FromRest = s.PreviousTachometerReading == 0;
     return row;
 }
 
@@ -392,13 +399,14 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
 {
     const CsvConvention csv = CsvConventionFor(sep);
     const MeasurementRow last = rows.empty() ? MeasurementRow{} : rows.back();
-    std::string text = CsvRecord({"Banc n° " + std::to_string(benchNumber),
+    std::string text(kUtf8ByteOrderMark);
+    text += CsvRecord({"Banc n° " + std::to_string(benchNumber),
                                   last.MotorIndex != 0 ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
                                   SupplyName(last.SupplyKind)},
                                  csv.FieldSeparator);
-    text += CsvRecord(MeasurementHeaders(), csv.FieldSeparator);
+    text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);
     for (const MeasurementRow& row : rows)
-        text += CsvRecord(MeasurementCells(row, csv.DecimalSeparator), csv.FieldSeparator);
+        text += CsvRecord(NotebookCsvCells(row, csv.DecimalSeparator), csv.FieldSeparator);
     return text;
 }
 

@@ -23,6 +23,14 @@ struct MeasurementRow {
     double Speed = 0;         // rpm
     double Torque = 0;        // mN.m
     double SetVoltage = 0;    // V, the supply's own voltage: the stabilised supply's sliders, the battery's EMF
+    // The rest of the controls as they stood, so that the bench can be set
+    // again and the row reproduced.
+    bool ContactOpen = false;      // battery contact
+    int VoltageCoarseStep = 0;     // slider positions
+    int VoltageFineStep = 0;
+    int BrakeCoarseStep = 0;
+    int BrakeFineStep = 0;
+    bool FromRest = false;         // the solve began with the motor standing still
 };
 
 // A display text read back as a number; none for a text that is not one.
@@ -141,9 +149,13 @@ std::vector<double> AxisTicks(const AxisRange& axis);
 // charts and the answer key's drawings alike.
 std::string AxisLabel(double value, const AxisRange& axis, std::string_view decimalSeparator);
 
-// The notebook as CSV: a header line naming the bench, the motor and the
-// supply, the measurement table's headers, then one line per row. With a
-// decimal comma the fields are separated by semicolons, otherwise by commas.
+// The notebook as CSV, in UTF-8 with a byte-order mark (so that spreadsheets
+// do not take it for their legacy code page): a header line naming the
+// bench, the motor and the supply, the measurement table's headers followed
+// by the settings' headers, then one line per row. With a decimal comma the
+// fields are separated by semicolons, otherwise by commas. Nothing in it
+// depends on the day or the machine: the same rows on the same bench give
+// the same bytes.
 std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t benchNumber,
                         std::string_view decimalSeparator);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,24 @@ struct CsvConvention {
 };
 CsvConvention CsvConventionFor(std::string_view decimalSeparator);
 
+// U+FEFF in UTF-8, first in a file: tells spreadsheets the text is UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // One field: as it is, or between double quotes (inner quotes doubled)
 // when it holds the field separator, a double quote or a line break.
 std::string CsvField(std::string_view text, char fieldSeparator);
 
 // One record: the fields joined by the separator, ended by CR LF.
 std::string CsvRecord(const std::vector<std::string>& fields, char fieldSeparator);
+
+// A record read back: its fields and the line it starts on (from 1).
+struct CsvReadRecord {
+    int Line = 0;
+    std::vector<std::string> Fields;
+};
+// Splits CSV text (without its byte-order mark) into records, ended by
+// CR LF or LF, fields unquoted as CsvField quotes them. Nothing for a
+// double quote that is never closed; `badLine` then names its line.
+std::optional<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char fieldSeparator, int& badLine);
 
 }  // namespace ardemix

@@ -1,5 +1,6 @@
 #include "measurementtable.h"
 
+#include "controls.h"
 #include "motortable.h"
 #include "readout.h"
 
@@ -39,6 +40,20 @@ const std::vector<MeasurementColumn> kColumns = {
      [](const MeasurementRow& r) { return Efficiency(r); }},
 };
 
+const std::vector<MeasurementColumn> kSettingColumns = {
+    {MeasurementField::Contact,           "Contact",       "Contact de la batterie", "", 0, false, ContactName, nullptr},
+    {MeasurementField::VoltageCoarseStep, "Tension gros",  "Tension gros",  "", 0, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.VoltageCoarseStep; }},
+    {MeasurementField::VoltageFineStep,   "Tension fin",   "Tension fin",   "", 0, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.VoltageFineStep; }},
+    {MeasurementField::BrakeCoarseStep,   "Freinage gros", "Freinage gros", "", 0, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.BrakeCoarseStep; }},
+    {MeasurementField::BrakeFineStep,     "Freinage fin",  "Freinage fin",  "", 0, false, nullptr,
+     [](const MeasurementRow& r) -> Number { return r.BrakeFineStep; }},
+    {MeasurementField::Start,             "Départ",        "Départ",        "", 0, false,
+     [](const MeasurementRow& r) { return StartName(r.FromRest); }, nullptr},
+};
+
 const std::vector<ConstantDefinition> kConstants = {
     {"Vitesse à vide",       "tr/min", 0, &MotorConstants::NoLoadSpeed},
     {"Couple de démarrage",  "mN.m",   0, &MotorConstants::StallTorque},
@@ -64,7 +79,47 @@ std::string MeasurementColumn::QuantityHeader() const { return WithUnit(Quantity
 
 const std::vector<MeasurementColumn>& MeasurementColumns() { return kColumns; }
 
-const MeasurementColumn& Column(MeasurementField field) { return kColumns[static_cast<std::size_t>(field)]; }
+const MeasurementColumn& Column(MeasurementField field)
+{
+    const auto index = static_cast<std::size_t>(field);
+    return index < kColumns.size() ? kColumns[index] : kSettingColumns[index - kColumns.size()];
+}
+
+const std::vector<MeasurementColumn>& SettingColumns() { return kSettingColumns; }
+
+std::vector<const MeasurementColumn*> NotebookCsvColumns()
+{
+    std::vector<const MeasurementColumn*> columns;
+    for (const auto* table : {&kColumns, &kSettingColumns})
+        for (const MeasurementColumn& column : *table)
+            columns.push_back(&column);
+    return columns;
+}
+
+std::vector<std::string> NotebookCsvHeaders()
+{
+    std::vector<std::string> headers;
+    for (const MeasurementColumn* column : NotebookCsvColumns())
+        headers.push_back(column->Header());
+    return headers;
+}
+
+std::vector<std::string> NotebookCsvCells(const MeasurementRow& row, std::string_view sep)
+{
+    std::vector<std::string> cells;
+    for (const MeasurementColumn* column : NotebookCsvColumns())
+        cells.push_back(MeasurementCell(*column, row, sep));
+    return cells;
+}
+
+std::string ContactName(const MeasurementRow& row)
+{
+    if (row.SupplyKind != kBattery)
+        return {};
+    return row.ContactOpen ? "ouvert" : "fermé";
+}
+
+std::string StartName(bool fromRest) { return fromRest ? "à l'arrêt" : "en marche"; }
 
 std::vector<std::string> MeasurementHeaders()
 {

@@ -23,6 +23,14 @@ enum class MeasurementField {
     AbsorbedPower,
     UsefulPower,
     Efficiency,
+    // The settings a row is reproduced from, after the table's columns in
+    // the notebook's CSV.
+    Contact,
+    VoltageCoarseStep,
+    VoltageFineStep,
+    BrakeCoarseStep,
+    BrakeFineStep,
+    Start,
 };
 
 struct MeasurementColumn {
@@ -47,6 +55,20 @@ struct MeasurementColumn {
 const std::vector<MeasurementColumn>& MeasurementColumns();
 const MeasurementColumn& Column(MeasurementField field);
 std::vector<std::string> MeasurementHeaders();
+
+// The controls that, with the motor, the supply and the mode of the table,
+// set the bench again for a row: the battery contact, the four slider
+// positions and whether the motor stood still when the row was taken.
+const std::vector<MeasurementColumn>& SettingColumns();
+// The notebook CSV's columns: the table's, then the settings'.
+std::vector<const MeasurementColumn*> NotebookCsvColumns();
+std::vector<std::string> NotebookCsvHeaders();
+std::vector<std::string> NotebookCsvCells(const MeasurementRow& row, std::string_view decimalSeparator);
+
+// "ouvert" / "fermé" for the battery, nothing for another supply;
+// "à l'arrêt" / "en marche".
+std::string ContactName(const MeasurementRow& row);
+std::string StartName(bool fromRest);
 
 // One cell as every rendering shows it: a text as it is, a number through
 // FormatReading with the column's decimals, empty where the value does not

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "benchscript.h"
+#include "classcheck.h"
 #include "descriptorbuffer.h"
 #include "report.h"
 #include "readout.h"
@@ -25,6 +26,7 @@ constexpr const char* kVersion = "ardemix-bench 1.0";
 
 struct Options {
     bool report = false;
+    bool csv = false;
     std::optional<std::array<int, 4>> errors;
     bool randomErrors = false;
     std::optional<std::uint32_t> bench;
@@ -177,6 +179,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             value(v);
             if (!ParseBrakeRange(v, o.reportSettings))
                 return "--brake " + v + ": expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1";
+        } else if (!o.report && arg == "--csv") {
+            o.csv = true;
         } else if (arg == "--decimal-separator") {
             std::string v;
             if (!value(v))
@@ -197,6 +201,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     }
     if ((o.errors || o.randomErrors) && o.bench)
         return "--errors and --bench both choose the errors: give one";
+    if (o.csv && !o.bench && !o.randomErrors)
+        return "--csv needs --bench N (or --errors random): the notebook's CSV names its bench";
     if (o.report && !o.motorGiven && !o.help && !o.version)
         return "report needs --motor 1, 2 or 3";
     return std::nullopt;
@@ -218,8 +224,10 @@ private:
 std::string BenchCliUsage()
 {
     return R"(Usage: ardemix-bench [--errors KA,KT,KV,KC | --errors random | --bench N] [--decimal-separator C] [FILE]
+       ardemix-bench --csv --bench N [--decimal-separator C] [FILE]
        ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
                             [--brake FROM:TO:STEP] [--errors ... | --bench N] [--decimal-separator C]
+       ardemix-bench check [--html] FILE.csv... | FOLDER...
 
 Runs the Ardemix bench model without a window and prints what its
 instruments show, as a tab-separated table: a header, the start-up row
@@ -235,6 +243,9 @@ Options:
                         errors as a window whose notebook shows "Banc n° N".
   --decimal-separator C the character written in the display texts; default:
                         the one of the regional settings (LC_NUMERIC), or '.'.
+  --csv                 instead of the table, the notebook's CSV of bench N:
+                        one row per step, as "Noter la mesure" notes it, the
+                        same bytes as the notebook's CSV export.
   --help                this text.
   --version             the version.
 
@@ -269,15 +280,29 @@ derived from them, the locked-rotor resistance and the starting thresholds.
   --brake FROM:TO:STEP    coarse brake positions, default 0:200:5
 Example: ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
 
-Exit status: 0 done; 1 the output could not be written (standard output
-full or closed); 2 bad option, unreadable file or standard input, or bad
-script line (the message names the line and the word at fault). Every
-failure prints one message on standard error.
+check reads students' notebook CSV files (a folder stands for every file in
+it), replays each row's settings on the bench named by the file's "Banc n° N"
+line, from rest and running, and prints a table per student and a summary
+for the class: each row is "conforme" (a point of its own bench), "aucun
+point du banc" (with the cells that differ) or "copiée" (a point of another
+bench of the files checked). --html writes the same as one self-contained
+HTML page. A file that is not a notebook CSV is named on standard error with
+the line at fault; no file is changed.
+
+Exit status: 0 done (check: every row is a point of its own bench); 1 the
+output could not be written (standard output full or closed); 2 bad option,
+unreadable file or standard input, or bad script line (the message names the
+line and the word at fault), or for check a file that is not a notebook CSV
+(the others are still checked); 3 check: some rows are not points of their
+own bench. Every failure prints one message on standard error (check: one
+per unreadable file).
 )";
 }
 
 int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
+    if (!args.empty() && args[0] == "check")
+        return RunClassCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     Options o;
     if (const auto bad = ParseOptions(args, o)) {
         err << "ardemix-bench: " << *bad << "\nTry 'ardemix-bench --help'.\n";
@@ -313,8 +338,9 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         return OutputWritten(out, err) ? kExitOk : kExitOutput;
     }
 
+    const std::optional<std::uint32_t> notebookBench = o.csv ? o.bench : std::nullopt;
     if (o.file == "-")
-        return RunScript(state, in, "standard input", separator, out, err);
+        return RunScript(state, in, "standard input", separator, out, err, notebookBench);
     std::error_code ec;
     if (std::filesystem::is_directory(o.file, ec)) {
         err << "ardemix-bench: " << o.file << ": is a folder\n";
@@ -327,7 +353,7 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
     }
     DescriptorBuffer fileBuffer(fd);
     std::istream file(&fileBuffer);
-    return RunScript(state, file, o.file, separator, out, err);
+    return RunScript(state, file, o.file, separator, out, err, notebookBench);
 }
 
 int RunBenchProgram(const std::vector<std::string>& args)

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "characteristic.h"
 #include "controls.h"
 #include "descriptorbuffer.h"
 #include "motortable.h"
@@ -288,9 +289,11 @@ int ReportScriptFault(std::ostream& out, std::ostream& err, const std::string& m
 }  // namespace
 
 int RunScript(TBenchState& state, std::istream& script, std::string_view scriptName, std::string_view separator,
-              std::ostream& out, std::ostream& err)
+              std::ostream& out, std::ostream& err, std::optional<std::uint32_t> notebookBench)
 {
-    out << TableHeader() << '\n' << TableRow(0, state, ShowReadings(state, separator)) << '\n';
+    std::vector<MeasurementRow> notebook;
+    if (!notebookBench)
+        out << TableHeader() << '\n' << TableRow(0, state, ShowReadings(state, separator)) << '\n';
     std::string line;
     long lineNumber = 0;
     while (true) {
@@ -311,11 +314,17 @@ int RunScript(TBenchState& state, std::istream& script, std::string_view scriptN
         if (!ApplyScriptWords(state, words, error))
             return ReportScriptFault(out, err, where + EchoWord(error.word) + ": " + error.reason);
         const TReadout readout = SolveOperatingPoint(state, separator);
+        if (notebookBench) {
+            notebook.push_back(NoteMeasurement(state, readout, separator));
+            continue;
+        }
         out << TableRow(lineNumber, state, readout) << '\n';
         // Stop at the first row that cannot be written.
         if (const auto failure = StreamFailure(out))
             return ReportOutputFailure(err, *failure);
     }
+    if (notebookBench)
+        out << NotebookCsv(notebook, *notebookBench, separator);
     return OutputWritten(out, err) ? kExitOk : kExitOutput;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ namespace ardemix {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitOutput = 1;  // the output could not be written
 inline constexpr int kExitUsage = 2;   // bad option, unreadable input or bad script line
+inline constexpr int kExitFindings = 3;  // check: some rows are not points of their own bench
 
 // The longest script line, in bytes without its line break. A longer line
 // is refused without being read further: /dev/zero is one endless line.
@@ -60,8 +62,12 @@ std::string EchoWord(std::string_view word);
 // prints one message to err when it is not 0: "ardemix-bench: line N: word:
 // reason" for a bad line, or the reason the script could not be read or
 // the output could not be written.
+//
+// With `notebookBench`, the output is instead the notebook's CSV of the bench
+// so numbered: one row per step, noted as the notebook notes it, written
+// only once the whole script has run.
 int RunScript(TBenchState& state, std::istream& script, std::string_view scriptName, std::string_view separator,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, std::optional<std::uint32_t> notebookBench = std::nullopt);
 
 // Flushes `out` and tells whether everything written to it was written;
 // when not, prints "ardemix-bench: cannot write standard output: REASON".

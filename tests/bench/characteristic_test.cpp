@@ -121,13 +121,18 @@ TEST(NotebookCsv, RegionalConventions)
     const std::vector<MeasurementRow> rows = {Row(12, 2, 3000, 50), Row(12.55, 0, 0, 0)};
     const std::string comma = NotebookCsv(rows, 4242, ",");
     EXPECT_EQ(comma,
+              "\xEF\xBB\xBF"
               "Banc n° 4242;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n"
               "Moteur;Alimentation;Frein (unités);Mode;U (V);I (A);N (tr/min);C (mN.m);"
-              "P absorbée (W);P utile (W);Rendement (%)\r\n"
-              "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;2,00;3000;50;24,00;15,71;65,45\r\n"
-              "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,55;0,00;0;0;0,00;0,00;\r\n");
+              "P absorbée (W);P utile (W);Rendement (%);"
+              "Contact;Tension gros;Tension fin;Freinage gros;Freinage fin;Départ\r\n"
+              "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;2,00;3000;50;24,00;15,71;65,45;"
+              ";0;0;0;0;en marche\r\n"
+              "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,55;0,00;0;0;0,00;0,00;;"
+              ";0;0;0;0;en marche\r\n");
     const std::string dot = NotebookCsv(rows, 4242, ".");
-    EXPECT_NE(dot.find("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,2.00,3000,50,24.00,15.71,65.45\r\n"),
+    EXPECT_NE(dot.find("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,2.00,3000,50,24.00,15.71,65.45,"
+                        ",0,0,0,0,en marche\r\n"),
               std::string::npos);
 }
 

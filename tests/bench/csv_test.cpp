@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "csv.h"
@@ -26,6 +29,23 @@ TEST_P(CsvRecordTest, QuotesOnlyWhatNeedsIt)
 {
     const RecordRow& row = GetParam();
     EXPECT_EQ(CsvRecord(row.fields, CsvConventionFor(row.decimalSeparator).FieldSeparator), row.record);
+}
+
+TEST_P(CsvRecordTest, ReadsBackWhatItWrote)
+{
+    const RecordRow& row = GetParam();
+    const char sep = CsvConventionFor(row.decimalSeparator).FieldSeparator;
+    // Twice, so that the second record's line counts the first's line breaks.
+    const std::string text = CsvRecord(row.fields, sep) + CsvRecord(row.fields, sep);
+    int badLine = 0;
+    const auto records = ReadCsvRecords(text, sep, badLine);
+    ASSERT_TRUE(records.has_value()) << badLine;
+    ASSERT_EQ(records->size(), 2u);
+    const auto breaks = std::count(row.record, row.record + std::strlen(row.record), '\n');
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*records)[i].Fields, row.fields);
+        EXPECT_EQ((*records)[i].Line, 1 + static_cast<int>(i * breaks));
+    }
 }
 
 // clang-format off

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -197,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
     BadRow{{"report", "--motor", "1", "--brake", "0:200:0"}, "", "ardemix-bench: --brake 0:200:0: expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1" + kTry, 0},
     BadRow{{"report", "--motor", "1", "--supply", "mains"}, "", "ardemix-bench: --supply mains: expected stabilised or battery" + kTry, 0},
     BadRow{{"report", "--motor", "1", "script.txt"}, "", "ardemix-bench: report reads no script: unexpected script.txt" + kTry, 0},
-    BadRow{{"--motor", "1"}, "",          "ardemix-bench: unknown option --motor" + kTry, 0}));
+    BadRow{{"--motor", "1"}, "",          "ardemix-bench: unknown option --motor" + kTry, 0},
+    BadRow{{"--csv"}, "motor=1\n",        "ardemix-bench: --csv needs --bench N (or --errors random): the notebook's CSV names its bench" + kTry, 0},
+    BadRow{{"--csv", "--errors", "1,2,3,4"}, "", "ardemix-bench: --csv needs --bench N (or --errors random): the notebook's CSV names its bench" + kTry, 0},
+    BadRow{{"check"}, "",                 "ardemix-bench: check needs the students' CSV files or their folder" + kTry, 0},
+    BadRow{{"check", "--frobnicate", "a.csv"}, "", "ardemix-bench: check: unknown option --frobnicate" + kTry, 0}));
 // clang-format on
 
 TEST(BenchCli, BenchNumberDrawsTheErrorsOfThatBench)
@@ -296,6 +301,129 @@ TEST(BenchCliProgram, ReadsAFileAndReportsTheFaultyLine)
     std::filesystem::remove_all(dir);
 }
 
+// A class's notebooks, written by --csv: the same script on each student's bench.
+std::string StudentCsv(std::uint32_t bench)
+{
+    const CliRun r = RunCli({"--csv", "--bench", std::to_string(bench), "--decimal-separator", ","},
+                            "supply=stabilised motor=1 coarse=60\ncoarse=60\nbrake_coarse=20\nbrake_coarse=40\nmode=bloque\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+std::vector<std::string> CsvLines(const std::string& csv)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < csv.size();) {
+        const std::size_t end = csv.find("\r\n", start);
+        lines.push_back(csv.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string JoinCsv(const std::vector<std::string>& lines)
+{
+    std::string csv;
+    for (const std::string& line : lines)
+        csv += line + "\r\n";
+    return csv;
+}
+
+// The class: two honest notebooks, one with a reading changed by one
+// digit, one with two rows of bruno's, one without its bench number, and a
+// picture saved under a .csv name.
+std::map<std::string, std::string> ClassFiles()
+{
+    std::map<std::string, std::string> files;
+    files["alice.csv"] = StudentCsv(101);
+    files["bruno.csv"] = StudentCsv(202);
+    std::vector<std::string> chloe = CsvLines(StudentCsv(303));
+    chloe[4].replace(chloe[4].find(";1,89;"), 6, ";1,88;");
+    files["chloe.csv"] = JoinCsv(chloe);
+    std::vector<std::string> david = CsvLines(StudentCsv(404));
+    const std::vector<std::string> bruno = CsvLines(files["bruno.csv"]);
+    david[4] = bruno[4];
+    david[5] = bruno[5];
+    files["david.csv"] = JoinCsv(david);
+    std::string nameless = StudentCsv(505);
+    files["enzo.csv"] = nameless.erase(nameless.find("505"), 3);
+    files["fanny.csv"] = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    return files;
+}
+
+struct CheckRunRow {
+    const char* name;
+    std::vector<std::string> files;  // copied into the folder checked
+    std::string options;
+    int status;
+    std::vector<std::string> lines;  // each a whole line of the output
+    std::string message;             // the whole of stderr
+};
+
+void PrintTo(const CheckRunRow& row, std::ostream* os) { *os << row.name; }
+
+class BenchCliCheck : public ::testing::TestWithParam<CheckRunRow> {};
+
+TEST_P(BenchCliCheck, MarksEachRowAndChangesNoFile)
+{
+    const CheckRunRow& row = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() / ("ardemix-check-test-" + std::string(row.name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "classe");
+    const std::map<std::string, std::string> all = ClassFiles();
+    for (const std::string& name : row.files)
+        std::ofstream(dir / "classe" / name, std::ios::binary) << all.at(name);
+    const std::string command = "cd '" + dir.string() + "' && '" + ARDEMIX_BENCH_PROGRAM + "' check " + row.options
+                                + " classe 2>err";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), row.status);
+    const std::vector<std::string> lines = Lines(out);
+    for (const std::string& line : row.lines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n---\n" << out;
+    std::ifstream errFile(dir / "err");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(errFile)), {}), row.message);
+    for (const std::string& name : row.files) {
+        std::ifstream file(dir / "classe" / name, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), {}), all.at(name)) << name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+const std::string kNoNumber = "ardemix-bench: classe/enzo.csv, ligne 1 : numéro de banc absent ou illisible : "
+                              "« Banc n°  » au lieu de « Banc n° N »\n";
+const std::string kPicture = "ardemix-bench: classe/fanny.csv, ligne 1 : ce n'est pas un fichier CSV : son contenu n'est pas du texte\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
+    CheckRunRow{"Honest", {"alice.csv", "bruno.csv"}, "", 0,
+                {"  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
+                 "  7      12,10  23,41  0           761       conforme (en marche)",
+                 "  classe/alice.csv  101   5       5          0           0        conforme"}, ""},
+    CheckRunRow{"OneDigit", {"chloe.csv"}, "", 3,
+                {"! 5      12,03  1,88   3315        27        aucun point du banc : I (A) « 1,88 » au lieu de « 1,89 »"}, ""},
+    CheckRunRow{"Copied", {"bruno.csv", "david.csv"}, "", 3,
+                {"! 5      12,10  1,89   3284        28        copiée : point du banc n° 202 (en marche)",
+                 "! 6      12,10  2,71   3159        56        copiée : point du banc n° 202 (en marche)",
+                 "! classe/david.csv  404   5       3          0           2        copie du banc n° 202"}, ""},
+    CheckRunRow{"NoBenchNumber", {"alice.csv", "enzo.csv"}, "", 2,
+                {"! classe/enzo.csv   —     —       —          —           —        illisible : ligne 1 : numéro de banc absent "
+                 "ou illisible : « Banc n°  » au lieu de « Banc n° N »"}, kNoNumber},
+    CheckRunRow{"NotACsv", {"fanny.csv"}, "", 2, {"Contrôle des relevés : 1 fichier"}, kPicture},
+    CheckRunRow{"Html", {"alice.csv", "chloe.csv", "fanny.csv"}, "--html", 2,
+                {"<!DOCTYPE html>",
+                 "<tr class=\"ecart\"><td>5</td><td>12,03</td><td>1,88</td><td>3315</td><td>27</td><td>aucun point du banc : "
+                 "I (A) « 1,88 » au lieu de « 1,89 »</td></tr>"},
+                "ardemix-bench: classe/fanny.csv, ligne 1 : ce n'est pas un fichier CSV : son contenu n'est pas du texte\n"}),
+    [](const ::testing::TestParamInfo<CheckRunRow>& info) { return std::string(info.param.name); });
+// clang-format on
+
 // The real program with its standard streams full, closed or unreadable.
 struct ProgramRow {
     const char* name;
@@ -348,7 +476,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliStreams, ::testing::Values(
     ProgramRow{"VersionClosed",  "",                            "--version",         ">&-",         1, kClosed},
     ProgramRow{"InputFolder",    "",                            "",                  "< / > /dev/null", 2, "ardemix-bench: cannot read standard input: Is a directory\n"},
     ProgramRow{"InputClosed",    "",                            "-",                 "<&- > /dev/null", 2, "ardemix-bench: cannot read standard input: Bad file descriptor\n"},
-    ProgramRow{"EndlessLine",    "",                            "/dev/zero",         "> /dev/null", 2, "ardemix-bench: line 1: line longer than 4096 bytes\n"}),
+    ProgramRow{"CheckFull",      "",                            "check /dev/null",   "> /dev/full", 1, "ardemix-bench: /dev/null : ce n'est pas un fichier ordinaire\n" + kFull},
+    ProgramRow{"EndlessLine",       "",                            "/dev/zero",         "> /dev/null", 2, "ardemix-bench: line 1: line longer than 4096 bytes\n"}),
     [](const ::testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.name); });
 // clang-format on
 #endif

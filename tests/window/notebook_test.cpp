@@ -26,6 +26,7 @@
 #include "benchwindow.h"
 #include "characteristic.h"
 #include "measurementtable.h"
+#include "notebookcheck.h"
 #include "notebookwindow.h"
 #include "programwindows.h"
 #include "uitest.h"
@@ -220,10 +221,10 @@ private slots:
         QTest::addColumn<QByteArray>("firstLine");
         QTest::addColumn<QByteArray>("row");
         QTest::addRow("comma") << QByteArray("fr_FR.UTF-8")
-                               << QByteArray("Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
+                               << QByteArray("\xEF\xBB\xBF" "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
                                << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
         QTest::addRow("full stop") << QByteArray("C.UTF-8")
-                                   << QByteArray("Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
+                                   << QByteArray("\xEF\xBB\xBF" "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
                                    << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
     }
 
@@ -254,6 +255,65 @@ private slots:
         QVERIFY2(ReadAll(path).startsWith(firstLine), ReadAll(path).constData());
         QCOMPARE(notebook.unexportedRows(), 0);
         QVERIFY(m_fixture->errors().messages().isEmpty());
+    }
+
+    void csvIsTheCommandLinesCsv_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("actions");  // as BenchWindow::perform, "note" notes a row
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("rows");
+        QTest::addRow("stabilised, comma")
+            << QByteArray("fr_FR.UTF-8")
+            << QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 note ScrollBar3=20 note ScrollBar1=5 note "
+                              "ScrollBar4=15 note")
+            << QByteArray("supply=stabilised motor=1 coarse=60\nbrake_coarse=20\nbrake_fine=5\nfine=15\n") << 4;
+        // The mode can be changed only while the motor stands still without current.
+        QTest::addRow("locked rotor, comma")
+            << QByteArray("fr_FR.UTF-8") << QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=10 note ScrollBar4=20 note")
+            << QByteArray("supply=stabilised motor=1 mode=bloque coarse=10\nfine=20\n") << 2;
+        QTest::addRow("battery, full stop")
+            << QByteArray("C.UTF-8")
+            << QStringLiteral("batterie1 Moteurn11 RadioButton4 note ScrollBar3=100 note RadioButton3 note")
+            << QByteArray("supply=battery motor=1 contact=closed\nbrake_coarse=100\ncontact=open\n") << 3;
+    }
+
+    // The notebook and ardemix-bench --csv write the same bytes for the same
+    // settings on the same bench, and the check finds every row on that bench.
+    void csvIsTheCommandLinesCsv()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, actions);
+        QFETCH(QByteArray, script);
+        QFETCH(int, rows);
+        ScopedUserLocale userLocale(locale);
+        TForm1 form(std::uint32_t{4242});
+        NotebookWindow notebook(form);
+        for (const QString& action : actions.split(QLatin1Char(' '))) {
+            if (action == QLatin1String("note"))
+                notebook.NoteMeasurement();
+            else if (action.startsWith(QLatin1String("ScrollBar")))
+                form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))->setValue(action.section(QLatin1Char('='), 1).toInt());
+            else if (action.startsWith(QLatin1String("RadioButton")))
+                form.findChild<QRadioButton*>(action)->click();
+            else
+                form.findChild<QAction*>(action)->trigger();
+        }
+        QCOMPARE(notebook.rows().size(), std::size_t(rows));
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
+        notebook.WriteCsv(path);
+
+        std::istringstream in(script.toStdString());
+        std::ostringstream out, err;
+        QCOMPARE(RunBenchCli({"--csv", "--bench", "4242"}, in, out, err), 0);
+        QCOMPARE(ReadAll(path), QByteArray::fromStdString(out.str()));
+
+        const auto read = ReadNotebookCsv(out.str());
+        QVERIFY(std::holds_alternative<NotebookRead>(read));
+        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {4242});
+        QCOMPARE(checks.size(), std::size_t(rows));
+        for (const RowCheck& check : checks)
+            QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
     }
 
     void failedExportKeepsTheRows()
@@ -438,7 +498,9 @@ private slots:
         notebook.WriteCsv(path);
         const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 2 + 5 + 1);
-        QCOMPARE(lines[1].split(QLatin1Char(',')), expected);
+        // The table's columns, then the settings that reproduce each row.
+        QCOMPARE(lines[1].split(QLatin1Char(',')).first(expected.size()), expected);
+        QCOMPARE(lines[1].split(QLatin1Char(',')).size(), expected.size() + qsizetype(SettingColumns().size()));
 
         std::istringstream in;
         std::ostringstream out, err;

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "characteristic.h"
+
+namespace ardemix {
+
+// A notebook CSV read back: the bench it was taken on and its rows, each
+// with the texts of its cells as the file has them.
+struct NotebookRowRead {
+    int Line = 0;                     // in the file, from 1
+    MeasurementRow Row;               // settings and readings
+    std::vector<std::string> Cells;   // as written, one per NotebookCsvColumns()
+};
+struct NotebookRead {
+    std::uint32_t BenchNumber = 0;
+    std::string DecimalSeparator;     // "," with semicolons, "." with commas
+    std::vector<NotebookRowRead> Rows;
+};
+// Why a text is not a notebook CSV, in French, and the line at fault.
+struct NotebookReadError {
+    int Line = 0;
+    std::string Message;
+};
+
+// Reads what NotebookCsv writes, in either convention, with or without its
+// byte-order mark. The settings must be ones the bench can be set to; the
+// readings are taken as they are (a cell that is no number reads as 0 and
+// is left to the check to point out).
+std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text);
+
+// The row the bench numbered `benchNumber` gives for the settings of `row`:
+// the bench started as its window starts it, set as the row says, solved
+// from rest or with the motor already turning.
+MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, bool fromRest,
+                         std::string_view decimalSeparator);
+
+enum class RowVerdict {
+    Matches,     // a point of its own bench
+    NoPoint,     // no point of its own bench, nor of another in the batch
+    OtherBench,  // a point of another bench of the batch: copied
+};
+struct RowCheck {
+    int Line = 0;
+    RowVerdict Verdict = RowVerdict::NoPoint;
+    bool FromRest = false;             // the point matched (or, for NoPoint, the one the row names)
+    std::uint32_t OtherBench = 0;      // for OtherBench
+    // For NoPoint: the cells that differ from the point the row names,
+    // "I (A) 1,07 au lieu de 1,06".
+    std::vector<std::string> Differences;
+};
+
+// Replays each row of `file` on its bench, then on the other benches of
+// `batch` for a row that matches none of its own.
+std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<std::uint32_t>& batch);
+
+}  // namespace ardemix

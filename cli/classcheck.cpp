@@ -1,0 +1,351 @@
+#include "classcheck.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <istream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "benchcli.h"
+#include "benchscript.h"
+#include "descriptorbuffer.h"
+#include "measurementtable.h"
+#include "notebookcheck.h"
+
+namespace ardemix {
+
+namespace {
+
+// A notebook of thousands of rows stays far below this; anything larger is
+// not one, and is not read whole into memory.
+constexpr std::size_t kMaxNotebookBytes = 16 * 1024 * 1024;
+
+struct StudentFile {
+    std::string Name;                  // as the teacher named it, or folder/name
+    std::optional<NotebookRead> Read;
+    std::string Failure;               // why it could not be read, in French
+    std::vector<RowCheck> Checks;
+};
+
+// A table for either rendering: text columns or HTML.
+struct ReportTable {
+    std::string Title;
+    std::vector<std::string> Headers;
+    std::vector<std::vector<std::string>> Rows;
+    std::vector<bool> Flagged;  // a row that is not a point of its own bench
+};
+
+// The file's bytes, or why they could not be read.
+std::optional<std::string> ReadWhole(const std::string& path, std::string& failure)
+{
+    // Not blocking on a pipe or a device named by mistake: only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure = std::string("ouverture impossible : ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    DescriptorBuffer buffer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = "ce n'est pas un fichier ordinaire";
+        return std::nullopt;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kMaxNotebookBytes) {
+        failure = "trop gros pour être un relevé du carnet";
+        return std::nullopt;
+    }
+    std::istream in(&buffer);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const auto error = StreamFailure(in)) {
+        failure = "lecture impossible : " + *error;
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The files named: a folder stands for its visible files, in name order.
+bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile>& files, std::ostream& err)
+{
+    bool ok = true;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) {
+            files.push_back({path, std::nullopt, {}, {}});
+            continue;
+        }
+        std::vector<std::string> names;
+        for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            // A link that leads nowhere is listed, and then named as unreadable.
+            std::error_code entryError;
+            if (!name.starts_with('.') && !it->is_directory(entryError))
+                names.push_back(name);
+        }
+        if (ec) {
+            err << "ardemix-bench: " << path << " : dossier illisible : " << ec.message() << '\n';
+            ok = false;
+            continue;
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            files.push_back({(std::filesystem::path(path) / name).string(), std::nullopt, {}, {}});
+    }
+    return ok;
+}
+
+std::string PointName(bool fromRest) { return fromRest ? "à l'arrêt" : "en marche"; }
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view between)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : std::string(between)) + part;
+    return text;
+}
+
+std::string RowVerdictText(const RowCheck& check)
+{
+    switch (check.Verdict) {
+    case RowVerdict::Matches: return "conforme (" + PointName(check.FromRest) + ")";
+    case RowVerdict::OtherBench:
+        return "copiée : point du banc n° " + std::to_string(check.OtherBench) + " (" + PointName(check.FromRest) + ")";
+    case RowVerdict::NoPoint: break;
+    }
+    return "aucun point du banc : " + Joined(check.Differences, ", ");
+}
+
+ReportTable StudentTable(const StudentFile& file)
+{
+    const auto count = [&](RowVerdict verdict) {
+        return std::count_if(file.Checks.begin(), file.Checks.end(), [&](const RowCheck& c) { return c.Verdict == verdict; });
+    };
+    ReportTable table;
+    table.Title = file.Name + " — banc n° " + std::to_string(file.Read->BenchNumber) + " — "
+                  + std::to_string(file.Checks.size()) + " lignes, " + std::to_string(count(RowVerdict::Matches))
+                  + " conformes";
+    table.Headers = {"ligne"};
+    const MeasurementField shown[] = {MeasurementField::Voltage, MeasurementField::Current, MeasurementField::Speed,
+                                      MeasurementField::Torque};
+    for (MeasurementField field : shown)
+        table.Headers.push_back(Column(field).Header());
+    table.Headers.push_back("verdict");
+    for (std::size_t i = 0; i < file.Checks.size(); ++i) {
+        const RowCheck& check = file.Checks[i];
+        std::vector<std::string> cells = {std::to_string(check.Line)};
+        // The table's columns come first in the file, in the order of their fields.
+        for (MeasurementField field : shown)
+            cells.push_back(file.Read->Rows[i].Cells[static_cast<std::size_t>(field)]);
+        cells.push_back(RowVerdictText(check));
+        table.Rows.push_back(std::move(cells));
+        table.Flagged.push_back(check.Verdict != RowVerdict::Matches);
+    }
+    return table;
+}
+
+ReportTable ClassTable(const std::vector<StudentFile>& files)
+{
+    ReportTable table;
+    table.Title = "Bilan de la classe";
+    table.Headers = {"fichier", "banc", "lignes", "conformes", "sans point", "copiées", "bilan"};
+    std::map<std::uint32_t, std::vector<std::string>> byBench;
+    for (const StudentFile& file : files)
+        if (file.Read)
+            byBench[file.Read->BenchNumber].push_back(file.Name);
+    for (const StudentFile& file : files) {
+        if (!file.Read) {
+            table.Rows.push_back({file.Name, "—", "—", "—", "—", "—", "illisible : " + file.Failure});
+            table.Flagged.push_back(true);
+            continue;
+        }
+        std::size_t matches = 0, noPoint = 0, copied = 0;
+        std::map<std::uint32_t, int> sources;
+        for (const RowCheck& check : file.Checks) {
+            matches += check.Verdict == RowVerdict::Matches;
+            noPoint += check.Verdict == RowVerdict::NoPoint;
+            if (check.Verdict == RowVerdict::OtherBench) {
+                ++copied;
+                ++sources[check.OtherBench];
+            }
+        }
+        std::vector<std::string> findings;
+        if (copied > 0) {
+            std::vector<std::string> benches;
+            for (const auto& [bench, rows] : sources)
+                benches.push_back("n° " + std::to_string(bench));
+            findings.push_back("copie du banc " + Joined(benches, ", "));
+        }
+        if (noPoint > 0)
+            findings.push_back("à vérifier");
+        std::vector<std::string> twins;
+        for (const std::string& name : byBench[file.Read->BenchNumber])
+            if (name != file.Name)
+                twins.push_back(name);
+        if (!twins.empty())
+            findings.push_back("même banc que " + Joined(twins, ", "));
+        if (file.Checks.empty())
+            findings.push_back("aucune ligne");
+        const bool clean = findings.empty();
+        if (clean)
+            findings.push_back("conforme");
+        table.Rows.push_back({file.Name, std::to_string(file.Read->BenchNumber), std::to_string(file.Checks.size()),
+                              std::to_string(matches), std::to_string(noPoint), std::to_string(copied),
+                              Joined(findings, " ; ")});
+        table.Flagged.push_back(!clean);
+    }
+    return table;
+}
+
+// Characters, not bytes, so that accented columns line up.
+std::size_t Width(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+void WriteText(std::ostream& out, const ReportTable& table)
+{
+    std::vector<std::size_t> widths;
+    for (const std::string& header : table.Headers)
+        widths.push_back(Width(header));
+    for (const auto& row : table.Rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], Width(row[c]));
+    const auto line = [&](const std::vector<std::string>& cells, bool flagged) {
+        std::string text = flagged ? "! " : "  ";
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            text += cells[c];
+            if (c + 1 < cells.size())
+                text += std::string(widths[c] - Width(cells[c]) + 2, ' ');
+        }
+        out << text << '\n';
+    };
+    out << table.Title << '\n';
+    line(table.Headers, false);
+    for (std::size_t r = 0; r < table.Rows.size(); ++r)
+        line(table.Rows[r], table.Flagged[r]);
+    out << '\n';
+}
+
+std::string Escape(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void WriteHtml(std::ostream& out, const std::vector<ReportTable>& tables, const ReportTable& summary)
+{
+    out << "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<title>Contrôle des relevés</title>\n<style>\n"
+           "body{font-family:sans-serif;margin:1.5em}table{border-collapse:collapse;margin-bottom:1.5em}"
+           "th,td{border:1px solid #999;padding:2px 8px;text-align:left}th{background:#eee}"
+           "tr.ecart td{background:#fde0dc}\n</style>\n</head>\n<body>\n<h1>Contrôle des relevés</h1>\n";
+    const auto table = [&](const ReportTable& t) {
+        out << "<h2>" << Escape(t.Title) << "</h2>\n<table>\n<tr>";
+        for (const std::string& header : t.Headers)
+            out << "<th>" << Escape(header) << "</th>";
+        out << "</tr>\n";
+        for (std::size_t r = 0; r < t.Rows.size(); ++r) {
+            out << (t.Flagged[r] ? "<tr class=\"ecart\">" : "<tr>");
+            for (const std::string& cell : t.Rows[r])
+                out << "<td>" << Escape(cell) << "</td>";
+            out << "</tr>\n";
+        }
+        out << "</table>\n";
+    };
+    table(summary);
+    for (const ReportTable& t : tables)
+        table(t);
+    out << "</body>\n</html>\n";
+}
+
+}  // namespace
+
+int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    bool html = false;
+    std::vector<std::string> paths;
+    for (const std::string& arg : args) {
+        if (arg == "--html") {
+            html = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << BenchCliUsage();
+            return OutputWritten(out, err) ? kExitOk : kExitOutput;
+        } else if (arg.starts_with("-")) {
+            err << "ardemix-bench: check: unknown option " << arg << "\nTry 'ardemix-bench --help'.\n";
+            return kExitUsage;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.empty()) {
+        err << "ardemix-bench: check needs the students' CSV files or their folder\nTry 'ardemix-bench --help'.\n";
+        return kExitUsage;
+    }
+
+    std::vector<StudentFile> files;
+    bool allRead = CollectFiles(paths, files, err);
+    std::vector<std::uint32_t> batch;
+    for (StudentFile& file : files) {
+        // "FILE : reason" when it cannot be read, "FILE, ligne N : reason" when it is no notebook.
+        std::string failure;
+        std::string where = " : ";
+        if (const std::optional<std::string> text = ReadWhole(file.Name, failure)) {
+            auto read = ReadNotebookCsv(*text);
+            if (auto* notebook = std::get_if<NotebookRead>(&read)) {
+                file.Read = std::move(*notebook);
+                batch.push_back(file.Read->BenchNumber);
+                continue;
+            }
+            const NotebookReadError& error = std::get<NotebookReadError>(read);
+            failure = "ligne " + std::to_string(error.Line) + " : " + error.Message;
+            where = ", ";
+        }
+        file.Failure = failure;
+        err << "ardemix-bench: " << file.Name << where << failure << '\n';
+        allRead = false;
+    }
+
+    bool allMatch = true;
+    std::vector<ReportTable> tables;
+    for (StudentFile& file : files) {
+        if (!file.Read)
+            continue;
+        file.Checks = CheckNotebook(*file.Read, batch);
+        for (const RowCheck& check : file.Checks)
+            allMatch = allMatch && check.Verdict == RowVerdict::Matches;
+        tables.push_back(StudentTable(file));
+    }
+    const ReportTable summary = ClassTable(files);
+    if (html) {
+        WriteHtml(out, tables, summary);
+    } else {
+        out << "Contrôle des relevés : " << files.size() << (files.size() == 1 ? " fichier" : " fichiers") << "\n\n";
+        for (const ReportTable& table : tables)
+            WriteText(out, table);
+        WriteText(out, summary);
+    }
+    if (!OutputWritten(out, err))
+        return kExitOutput;
+    if (!allRead)
+        return kExitUsage;
+    return allMatch ? kExitOk : kExitFindings;
+}
+
+}  // namespace ardemix
