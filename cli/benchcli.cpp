@@ -269,10 +269,11 @@ significant digits), tachometer_text, brake_percent_text, ammeter_text,
 voltmeter_text, supply_panel_text, torque_text, brake_mode_enabled.
 
 report writes the teacher's answer key to standard output: one
-self-contained HTML page with the characteristic of a motor over a range of
-the coarse brake slider (the motor started first), its table, the curves of
-speed, current, useful power and efficiency against torque, the constants
-derived from them, the locked-rotor resistance and the starting thresholds.
+self-contained HTML page with every series the assignment asks for, each
+with its table and constants: the locked rotor at several voltages, no load
+at several voltages, the brake sweep over a range of the coarse brake
+slider (the motor started first) with its curves, and the starting
+thresholds as the bench's voltmeter shows them.
   --motor 1|2|3           the motor (required)
   --supply stabilised     default; --coarse (0..75, default 60) and --fine
                           (0..30, default 0) set its sliders: 12 V by default
