@@ -1,5 +1,6 @@
 #include "notebookwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -20,7 +22,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -29,6 +33,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -440,7 +445,7 @@ QString NotebookWindow::reportHtml() const
     return html;
 }
 
-void NotebookWindow::WriteReport(const QString& path)
+bool NotebookWindow::WriteReport(const QString& path)
 {
     flushPendingRedraw();  // the pictures show every row
     // Never the window's own font: the bench's dialog font is bitmaps only,
@@ -474,10 +479,80 @@ void NotebookWindow::WriteReport(const QString& path)
         document.setDefaultFont(reportFont);
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ardemix:charts.png")), charts);
         document.setHtml(html);
-        document.print(&writer);
+        if (!PrintReportPages(path, document, writer))
+            return false;  // cancelled: the file as it was, the rows still unexported
     }
     SaveBytes(path, pdf);
     m_exported = m_rows.size();
+    return true;
+}
+
+bool NotebookWindow::PrintReportPages(const QString& path, QTextDocument& document, QPdfWriter& writer)
+{
+    QPainter painter;
+    if (!painter.begin(&writer))
+        WriteFailed(path, QStringLiteral("le document PDF n'a pas pu être commencé"));
+    // Laid out on the writer's pages, as a printed document is: its fonts
+    // measured at the writer's resolution, 2 cm inside the page's margins
+    // (in screen pixels, scaled to the writer by the layout), and each
+    // page numbered at the bottom right.
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->setPaintDevice(&writer);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal screenDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+    const qreal screenDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    const int horizontalMargin = int((2 / 2.54) * screenDpiX);
+    const int verticalMargin = int((2 / 2.54) * screenDpiY);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(horizontalMargin);
+    frame.setRightMargin(horizontalMargin);
+    frame.setTopMargin(verticalMargin);
+    frame.setBottomMargin(verticalMargin);
+    document.rootFrame()->setFrameFormat(frame);
+    const QRectF body(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    document.setPageSize(body.size());
+    const int pageCount = document.pageCount();  // the whole layout, done here
+    const QPointF pageNumberAt(body.width() - horizontalMargin * writer.logicalDpiX() / screenDpiX,
+                               body.height() - verticalMargin * writer.logicalDpiY() / screenDpiY
+                                   + QFontMetrics(document.defaultFont(), &writer).ascent()
+                                   + 5 * writer.logicalDpiY() / 72.0);
+
+    QProgressDialog progress(QStringLiteral("Impression du compte rendu…"), QStringLiteral("Annuler"), 0, pageCount,
+                             this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMilliseconds);
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !writer.newPage())
+            WriteFailed(path, QStringLiteral("une nouvelle page du document PDF n'a pas pu être commencée"));
+        painter.save();
+        painter.translate(0, -page * body.height());
+        const QRectF view(0, page * body.height(), body.width(), body.height());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        // Black on white paper, whatever the screen's palette.
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&painter, context);
+        painter.setClipping(false);
+        painter.setFont(document.defaultFont());
+        const QString number = QString::number(page + 1);
+        painter.drawText(qRound(pageNumberAt.x() - painter.fontMetrics().horizontalAdvance(number)),
+                         qRound(pageNumberAt.y() + view.top()), number);
+        painter.restore();
+
+        // Between pages the window is drawn again and the dialog's
+        // "Annuler" heard; the dialog is modal, so nothing else happens.
+        progress.setValue(page + 1);
+        QCoreApplication::processEvents();
+        const bool goOn = m_printProgress ? m_printProgress(page + 1, pageCount) : true;
+        if (!goOn || progress.wasCanceled()) {
+            painter.end();
+            return false;
+        }
+    }
+    if (!painter.end())
+        WriteFailed(path, QStringLiteral("le document PDF n'a pas pu être terminé"));
+    return true;
 }
 
 void NotebookWindow::setSaveQuestion(SaveQuestion question)

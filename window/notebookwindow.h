@@ -12,7 +12,9 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPdfWriter;
 class QTableWidget;
+class QTextDocument;
 class QTimer;
 class QWidget;
 
@@ -54,7 +56,10 @@ public:
     // naming the file and the reason; the rows stay.
     void WriteCsv(const QString& path);
     void WriteChart(const QString& path);  // .svg, otherwise PNG
-    void WriteReport(const QString& path);  // PDF
+    // The PDF is printed page by page under a progress dialog; its
+    // "Annuler" leaves the file as it was and the rows unexported, and
+    // WriteReport then answers false.
+    bool WriteReport(const QString& path);
     // The report's text as the PDF prints it (bench, constants, table);
     // the curves follow it as a picture.
     QString reportHtml() const;
@@ -107,6 +112,12 @@ public:
     // Asked before unexported rows are cleared; true clears them.
     using ClearQuestion = std::function<bool(QWidget* parent, const QString& text)>;
     void setClearQuestion(ClearQuestion question) { m_clearQuestion = std::move(question); }
+    // Asked after each page of the report with the pages printed and their
+    // number; false cancels the export, as the dialog's "Annuler" does.
+    using PrintProgress = std::function<bool(int printed, int pageCount)>;
+    void setPrintProgress(PrintProgress progress) { m_printProgress = std::move(progress); }
+    // The progress dialog appears only for an export longer than this.
+    static constexpr int kProgressDelayMilliseconds = 500;
 
 signals:
     void rowsChanged();
@@ -135,6 +146,9 @@ private:
     void askAndWriteCsv();
     void askAndWriteChart();
     void askAndWriteReport();
+    // Lays the report out on the writer's pages and paints them one by one;
+    // false if the user cancelled.
+    bool PrintReportPages(const QString& path, QTextDocument& document, QPdfWriter& writer);
 
     TForm1& m_bench;
     std::vector<MeasurementRow> m_rows;
@@ -161,6 +175,7 @@ private:
     SweepQuestion m_sweepQuestion;
     SaveFileQuestion m_saveQuestion;
     ClearQuestion m_clearQuestion;
+    PrintProgress m_printProgress;
 };
 
 }  // namespace ardemix

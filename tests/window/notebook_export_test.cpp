@@ -7,11 +7,13 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "benchfont.h"
 #include "benchwindow.h"
+#include "measurementtable.h"
 #include "notebookwindow.h"
 #include "uitest.h"
 
@@ -75,6 +77,17 @@ bool ForgetDrawnGlyphs()
     const bool loaded = !QFile::exists(file) || QFontDatabase::addApplicationFont(file) >= 0;
     QApplication::setFont(BenchFont());
     return loaded;
+}
+
+// A notebook of a few hundred rows: brake sweeps at several supply
+// voltages, so that the last row is the only one with its values.
+void FillSeveralPages(BenchWindow& w, NotebookWindow& notebook)
+{
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
+    for (int supply = 40; supply <= 80; supply += 10) {
+        w.perform(QStringLiteral("ScrollBar2=%1").arg(supply));
+        notebook.SweepCoarseBrake(0, 40, 1);
+    }
 }
 
 }  // namespace
@@ -259,6 +272,94 @@ private slots:
         const QByteArray bytes = ReadAll(QDir(folder.path()).filePath(written));
         QVERIFY2(bytes.left(16).contains(start), bytes.left(16).toHex().constData());
         QVERIFY(m_fixture->errors().messages().isEmpty());
+    }
+
+    void longReportIsPrintedPageByPage()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        FillSeveralPages(w, notebook);
+        QVERIFY(notebook.rows().size() >= 200);
+        QList<int> printed;
+        int pageCount = 0;
+        notebook.setPrintProgress([&](int done, int count) {
+            printed << done;
+            pageCount = count;
+            return true;
+        });
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("long.pdf"));
+        QVERIFY(notebook.WriteReport(path));
+        QVERIFY2(pageCount > 1, qPrintable(QString::number(pageCount)));
+        QCOMPARE(printed.size(), pageCount);
+        QCOMPARE(printed.back(), pageCount);
+        QCOMPARE(notebook.unexportedRows(), 0);
+
+        const QString info = Poppler(QStringLiteral("pdfinfo"), {path});
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QVERIFY2(pages.hasMatch(), qPrintable(info));
+        QCOMPARE(pages.captured(1).toInt(), pageCount);
+        // The last row on one line of the text, its cells in order from the
+        // first number on (the motor's and the supply's names wrap in
+        // their narrow columns).
+        QStringList cells;
+        for (const std::string& cell : MeasurementCells(notebook.rows().back(), w.form().decimalSeparator())) {
+            const QString text = QString::fromStdString(cell);
+            if (!cells.isEmpty() || (!text.isEmpty() && text.front().isDigit()))
+                cells << QRegularExpression::escape(text);
+        }
+        QVERIFY(cells.size() >= 5);
+        const QString text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QVERIFY2(text.contains(QRegularExpression(cells.join(QStringLiteral("\\s+")))),
+                 qPrintable(cells.join(QLatin1Char(' '))));
+        QVERIFY(text.contains(QStringLiteral("Courbes")));
+    }
+
+    void cancelledReportKeepsTheFileAndTheRows_data()
+    {
+        QTest::addColumn<bool>("fromDialog");  // "Annuler" pressed, or the progress answered no
+        QTest::addRow("progress answered no") << false;
+        QTest::addRow("dialog cancelled") << true;
+    }
+
+    void cancelledReportKeepsTheFileAndTheRows()
+    {
+        QFETCH(bool, fromDialog);
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        FillSeveralPages(w, notebook);
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("annulé.pdf"));
+        const QByteArray previous("%PDF-1.4 le compte rendu d'avant\n");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(previous), previous.size());
+            QVERIFY(file.flush());
+        }
+        notebook.setSaveQuestion([&](QWidget*, const QString&, const QString&) { return path; });
+        int asked = 0;
+        int pageCount = 0;
+        notebook.setPrintProgress([&](int done, int count) {
+            ++asked;
+            pageCount = count;
+            if (done < 2)
+                return true;
+            if (!fromDialog)
+                return false;
+            QProgressDialog* dialog = notebook.findChild<QProgressDialog*>();
+            if (dialog)
+                dialog->cancel();
+            return dialog != nullptr;  // no dialog: cancelled all the same, and failed below
+        });
+        notebook.printAction()->trigger();
+        QVERIFY2(pageCount > 2, qPrintable(QString::number(pageCount)));
+        QCOMPARE(asked, 2);  // stopped mid-export
+        QCOMPARE(ReadAll(path), previous);
+        QCOMPARE(QDir(m_fixture->runFolder().path()).entryList({QStringLiteral("*annul*")}, QDir::Files),
+                 QStringList{QStringLiteral("annulé.pdf")});
+        QCOMPARE(notebook.unexportedRows(), static_cast<int>(notebook.rows().size()));
+        QVERIFY(m_fixture->errors().messages().isEmpty());
+        if (fromDialog)
+            QVERIFY(notebook.findChild<QProgressDialog*>() == nullptr);  // gone with the export
     }
 
 private:
