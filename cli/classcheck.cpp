@@ -207,9 +207,6 @@ ReportTable ClassTable(const std::vector<StudentFile>& files)
         }
         if (noPoint > 0)
             findings.push_back("à vérifier");
-        if (std::any_of(file.Constants.Constants.begin(), file.Constants.Constants.end(),
-                        [](const ConstantComparison& c) { return c.Differs; }))
-            findings.push_back("constantes différentes");
         std::vector<std::string> twins;
         for (const std::string& name : byBench[file.Read->BenchNumber])
             if (name != file.Name)
