@@ -1,6 +1,8 @@
 #include "notebookcheck.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "controls.h"
@@ -325,6 +327,48 @@ std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<
         checks.push_back(std::move(check));
     }
     return checks;
+}
+
+ConstantsCheck CompareConstants(const NotebookRead& file, const std::vector<RowCheck>& checks)
+{
+    const std::string& sep = file.DecimalSeparator;
+    std::vector<MeasurementRow> student;
+    std::vector<MeasurementRow> bench;
+    for (std::size_t i = 0; i < file.Rows.size(); ++i) {
+        const MeasurementRow& row = file.Rows[i].Row;
+        const bool matched = i < checks.size() && checks[i].Verdict == RowVerdict::Matches;
+        student.push_back(row);
+        bench.push_back(ReplayRow(file.BenchNumber, row, matched ? checks[i].FromRest : row.FromRest, sep));
+    }
+    ConstantsCheck check;
+    check.Series = DefaultSeries(student);
+    if (!check.Series) {
+        for (const ConstantDefinition& constant : DerivedConstantDefinitions())
+            check.Constants.push_back({std::string(constant.Label), "—", "—", std::nullopt, false});
+        return check;
+    }
+    // The replay keeps every setting, so the series is the same on both sides.
+    const MotorConstants studentValues = DeriveSeriesConstants(student, *check.Series).Values;
+    const MotorConstants benchValues = DeriveSeriesConstants(bench, *check.Series).Values;
+    for (const ConstantDefinition& constant : DerivedConstantDefinitions()) {
+        ConstantComparison comparison;
+        comparison.Label = std::string(constant.Label);
+        comparison.Student = ConstantText(constant, studentValues, sep);
+        comparison.Bench = ConstantText(constant, benchValues, sep);
+        const std::optional<double>& mine = studentValues.*constant.Value;
+        const std::optional<double>& truth = benchValues.*constant.Value;
+        if (mine && truth) {
+            const double scale = std::max(std::abs(*mine), std::abs(*truth));
+            const double gap = *mine - *truth;
+            if (*truth != 0)
+                comparison.RelativeDifference = gap / std::abs(*truth);
+            comparison.Differs = scale > 0 && std::abs(gap) > kConstantTolerance * scale;
+        } else {
+            comparison.Differs = mine.has_value() != truth.has_value();
+        }
+        check.Constants.push_back(std::move(comparison));
+    }
+    return check;
 }
 
 }  // namespace ardemix

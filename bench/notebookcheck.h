@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,5 +58,29 @@ struct RowCheck {
 // Replays each row of `file` on its bench, then on the other benches of
 // `batch` for a row that matches none of its own.
 std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<std::uint32_t>& batch);
+
+// Two values of a constant are taken as one when they are this close,
+// relatively: closer than that, the difference is only the display's rounding.
+inline constexpr double kConstantTolerance = 0.01;
+
+// One derived constant from the student's rows beside the same constant from
+// the rows the bench gives for the same settings.
+struct ConstantComparison {
+    std::string Label;         // "Vitesse à vide"
+    std::string Student;       // "3392 tr/min", "—" when the rows do not give it
+    std::string Bench;
+    std::optional<double> RelativeDifference;  // (student - bench) / bench, when both exist
+    bool Differs = false;      // apart by more than kConstantTolerance, or given on one side only
+};
+struct ConstantsCheck {
+    std::optional<SeriesKey> Series;  // the series the notebook shows by default; none without rows
+    std::vector<ConstantComparison> Constants;  // in DerivedConstantDefinitions' order
+};
+
+// The constants of the notebook's default series, derived from the student's
+// rows and from the replayed ones: each row's settings on the student's bench,
+// at the point the row matched (`checks` are CheckNotebook's for `file`), else
+// at the point it names.
+ConstantsCheck CompareConstants(const NotebookRead& file, const std::vector<RowCheck>& checks);
 
 }  // namespace ardemix

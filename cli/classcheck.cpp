@@ -18,6 +18,7 @@
 #include "descriptorbuffer.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
+#include "readout.h"
 
 namespace ardemix {
 
@@ -32,6 +33,7 @@ struct StudentFile {
     std::optional<NotebookRead> Read;
     std::string Failure;               // why it could not be read, in French
     std::vector<RowCheck> Checks;
+    ConstantsCheck Constants;
 };
 
 // A table for either rendering: text columns or HTML.
@@ -77,7 +79,7 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
     for (const std::string& path : paths) {
         std::error_code ec;
         if (!std::filesystem::is_directory(path, ec)) {
-            files.push_back({path, std::nullopt, {}, {}});
+            files.push_back({path, std::nullopt, {}, {}, {}});
             continue;
         }
         std::vector<std::string> names;
@@ -95,7 +97,7 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
-            files.push_back({(std::filesystem::path(path) / name).string(), std::nullopt, {}, {}});
+            files.push_back({(std::filesystem::path(path) / name).string(), std::nullopt, {}, {}, {}});
     }
     return ok;
 }
@@ -145,6 +147,28 @@ ReportTable StudentTable(const StudentFile& file)
         cells.push_back(RowVerdictText(check));
         table.Rows.push_back(std::move(cells));
         table.Flagged.push_back(check.Verdict != RowVerdict::Matches);
+    }
+    return table;
+}
+
+// The student's constants beside the bench's, for the series the notebook shows.
+ReportTable ConstantsTable(const StudentFile& file)
+{
+    const std::string& sep = file.Read->DecimalSeparator;
+    ReportTable table;
+    table.Title = file.Name + " — constantes";
+    if (file.Constants.Series)
+        table.Title += " — " + SeriesLabel(*file.Constants.Series, sep);
+    table.Headers = {"constante", "relevé", "banc", "écart"};
+    for (const ConstantComparison& constant : file.Constants.Constants) {
+        std::string gap;
+        if (constant.Differs && constant.RelativeDifference)
+            gap = (*constant.RelativeDifference > 0 ? "+" : "")
+                  + FormatReading(static_cast<Real>(*constant.RelativeDifference * 100), 1, sep) + " %";
+        else if (constant.Differs)
+            gap = constant.Student == "—" ? "absente du relevé" : "absente du banc";
+        table.Rows.push_back({constant.Label, constant.Student, constant.Bench, gap});
+        table.Flagged.push_back(constant.Differs);
     }
     return table;
 }
@@ -225,6 +249,8 @@ void WriteText(std::ostream& out, const ReportTable& table)
             if (c + 1 < cells.size())
                 text += std::string(widths[c] - Width(cells[c]) + 2, ' ');
         }
+        // An empty last cell leaves no padding at the end of the line.
+        text.erase(text.find_last_not_of(' ') + 1);
         out << text << '\n';
     };
     out << table.Title << '\n';
@@ -330,7 +356,9 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
         file.Checks = CheckNotebook(*file.Read, batch);
         for (const RowCheck& check : file.Checks)
             allMatch = allMatch && check.Verdict == RowVerdict::Matches;
+        file.Constants = CompareConstants(*file.Read, file.Checks);
         tables.push_back(StudentTable(file));
+        tables.push_back(ConstantsTable(file));
     }
     const ReportTable summary = ClassTable(files);
     if (html) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,87 @@ INSTANTIATE_TEST_SUITE_P(Edits, CheckNotebookTest, ::testing::Values(
              },
              {V::Matches, V::Matches, V::OtherBench, V::Matches, V::OtherBench, V::Matches}, 202, ""}),
     [](const ::testing::TestParamInfo<CheckRow>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A sweep on bench 101 at 12 V: no load from rest and running, two brake
+// settings, then the rotor locked.
+std::vector<MeasurementRow> Sweep(std::string_view sep)
+{
+    std::vector<MeasurementRow> rows;
+    rows.push_back(ReplayRow(101, Settings(1, kStabilisedSupply, 60, 0, 0, 0), true, sep));
+    rows.push_back(ReplayRow(101, Settings(1, kStabilisedSupply, 60, 0, 0, 0), false, sep));
+    rows.push_back(ReplayRow(101, Settings(1, kStabilisedSupply, 60, 0, 20, 0), false, sep));
+    rows.push_back(ReplayRow(101, Settings(1, kStabilisedSupply, 60, 0, 40, 0), false, sep));
+    rows.push_back(ReplayRow(101, Settings(1, kStabilisedSupply, 60, 0, 40, 0, true), false, sep));
+    return rows;
+}
+
+// The student's rows, changed as the case says, against the bench's.
+struct ConstantsRow {
+    const char* name;
+    void (*edit)(std::vector<MeasurementRow>& rows);
+    bool derived;                      // the rows give the constants
+    bool identical;                    // every constant reads the same on both sides
+    std::vector<std::string> marked;   // the labels marked as different
+    double noLoadSpeedGap;             // relative, when marked
+};
+
+void PrintTo(const ConstantsRow& row, std::ostream* os) { *os << row.name; }
+
+class CompareConstantsTest : public ::testing::TestWithParam<ConstantsRow> {};
+
+TEST_P(CompareConstantsTest, MarksTheConstantsThatDiffer)
+{
+    for (std::string sep : {",", "."}) {
+        std::vector<MeasurementRow> rows = Sweep(sep);
+        GetParam().edit(rows);
+        const auto read = ReadNotebookCsv(NotebookCsv(rows, 101, sep));
+        ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
+        const NotebookRead& file = std::get<NotebookRead>(read);
+        const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {101}));
+
+        EXPECT_EQ(check.Series.has_value(), GetParam().derived);
+        if (check.Series) {
+            EXPECT_EQ(*check.Series, SeriesOf(Sweep(sep)[0]));  // the brake sweep, not the locked rows
+        }
+        ASSERT_EQ(check.Constants.size(), DerivedConstantDefinitions().size());
+        std::vector<std::string> marked;
+        for (std::size_t i = 0; i < check.Constants.size(); ++i) {
+            const ConstantComparison& constant = check.Constants[i];
+            SCOPED_TRACE(constant.Label);
+            EXPECT_EQ(constant.Label, DerivedConstantDefinitions()[i].Label);
+            EXPECT_EQ(constant.Student == "—", !GetParam().derived);
+            EXPECT_EQ(constant.Bench == "—", !GetParam().derived);
+            if (constant.Differs) {
+                marked.push_back(constant.Label);
+                EXPECT_NE(constant.Student, constant.Bench);
+            } else if (constant.RelativeDifference) {
+                EXPECT_LE(std::abs(*constant.RelativeDifference), kConstantTolerance);
+            }
+            if (GetParam().identical) {
+                EXPECT_EQ(constant.Student, constant.Bench);
+            }
+        }
+        EXPECT_EQ(marked, GetParam().marked);
+        if (!GetParam().marked.empty()) {
+            ASSERT_TRUE(check.Constants[0].RelativeDifference);
+            EXPECT_NEAR(*check.Constants[0].RelativeDifference, GetParam().noLoadSpeedGap, 0.002);
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Notebooks, CompareConstantsTest, ::testing::Values(
+    ConstantsRow{"Honest", [](std::vector<MeasurementRow>&) {}, true, true, {}, 0},
+    // Every running speed of the brake rows written 5 % higher: the no-load
+    // speed moves with them; the stall torque barely does, within rounding.
+    ConstantsRow{"BrakeSpeedsScaled", [](std::vector<MeasurementRow>& rows) {
+                     for (MeasurementRow& row : rows)
+                         if (!row.LockedRotor)
+                             row.Speed = std::round(row.Speed * 1.05);
+                 }, true, false, {"Vitesse à vide"}, 0.05},
+    ConstantsRow{"NoRows", [](std::vector<MeasurementRow>& rows) { rows.clear(); }, false, true, {}, 0}),
+    [](const ::testing::TestParamInfo<ConstantsRow>& info) { return std::string(info.param.name); });
 // clang-format on
 
 // Text that is not a notebook CSV: the line at fault and why, in French.

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -331,7 +332,7 @@ std::string JoinCsv(const std::vector<std::string>& lines)
 
 // The class: two honest notebooks, one with a reading changed by one
 // digit, one with two rows of bruno's, one without its bench number, and a
-// picture saved under a .csv name.
+// picture saved under a .csv name; one whose brake rows were scaled.
 std::map<std::string, std::string> ClassFiles()
 {
     std::map<std::string, std::string> files;
@@ -348,6 +349,23 @@ std::map<std::string, std::string> ClassFiles()
     std::string nameless = StudentCsv(505);
     files["enzo.csv"] = nameless.erase(nameless.find("505"), 3);
     files["fanny.csv"] = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    // Every speed of the brake rows written 5 % higher, as a student might tidy a sweep.
+    std::vector<std::string> gilles = CsvLines(StudentCsv(606));
+    for (std::size_t i = 2; i < gilles.size(); ++i) {
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = gilles[i].find(';', start);
+            fields.push_back(gilles[i].substr(start, end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        if (fields[3] != "Couple frein")
+            continue;
+        const std::string speed = std::to_string(std::lround(std::stod(fields[6]) * 1.05));
+        gilles[i].replace(gilles[i].find(";" + fields[6] + ";"), fields[6].size() + 2, ";" + speed + ";");
+    }
+    files["gilles.csv"] = JoinCsv(gilles);
     return files;
 }
 
@@ -405,7 +423,17 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     CheckRunRow{"Honest", {"alice.csv", "bruno.csv"}, "", 0,
                 {"  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
                  "  7      12,10  23,41  0           761       conforme (en marche)",
-                 "  classe/alice.csv  101   5       5          0           0        conforme"}, ""},
+                 "  classe/alice.csv  101   5       5          0           0        conforme",
+                 "classe/alice.csv — constantes — Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein",
+                 "  Vitesse à vide       3424 tr/min   3424 tr/min",
+                 "  Résistance d'induit  0,52 Ω        0,52 Ω"}, ""},
+    CheckRunRow{"EditedBrakeRows", {"gilles.csv"}, "", 3,
+                {"! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
+                 "  Couple de démarrage  850 mN.m      849 mN.m",
+                 "! classe/gilles.csv  606   5       1          4           0        à vérifier"}, ""},
+    CheckRunRow{"EditedBrakeRowsHtml", {"gilles.csv"}, "--html", 3,
+                {"<tr class=\"ecart\"><td>Vitesse à vide</td><td>3573 tr/min</td><td>3403 tr/min</td><td>+5,0 %</td></tr>",
+                 "<tr><td>Constante de couple</td><td>34,89 mN.m/A</td><td>34,89 mN.m/A</td><td></td></tr>"}, ""},
     CheckRunRow{"OneDigit", {"chloe.csv"}, "", 3,
                 {"! 5      12,03  1,88   3315        27        aucun point du banc : I (A) « 1,88 » au lieu de « 1,89 »"}, ""},
     CheckRunRow{"Copied", {"bruno.csv", "david.csv"}, "", 3,
