@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPainter>
 #include <clocale>
 #include <cstdlib>
@@ -86,6 +87,10 @@ void ModalWatchdog::check()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == m_handled)
+        return;
+    // A progress dialog waits for no answer: the work it shows goes on and
+    // closes it, whether or not it appeared in time to be seen.
+    if (qobject_cast<QProgressDialog*>(modal) != nullptr)
         return;
     m_handled = modal;
     if (!m_answers.empty()) {
