@@ -16,6 +16,7 @@
 #include "benchcli.h"
 #include "benchscript.h"
 #include "descriptorbuffer.h"
+#include "htmlescape.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "readout.h"
@@ -260,21 +261,6 @@ void WriteText(std::ostream& out, const ReportTable& table)
     out << '\n';
 }
 
-std::string Escape(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 void WriteHtml(std::ostream& out, const std::vector<ReportTable>& tables, const ReportTable& summary)
 {
     out << "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -283,14 +269,14 @@ void WriteHtml(std::ostream& out, const std::vector<ReportTable>& tables, const 
            "th,td{border:1px solid #999;padding:2px 8px;text-align:left}th{background:#eee}"
            "tr.ecart td{background:#fde0dc}\n</style>\n</head>\n<body>\n<h1>Contrôle des relevés</h1>\n";
     const auto table = [&](const ReportTable& t) {
-        out << "<h2>" << Escape(t.Title) << "</h2>\n<table>\n<tr>";
+        out << "<h2>" << HtmlEscape(t.Title) << "</h2>\n<table>\n<tr>";
         for (const std::string& header : t.Headers)
-            out << "<th>" << Escape(header) << "</th>";
+            out << "<th>" << HtmlEscape(header) << "</th>";
         out << "</tr>\n";
         for (std::size_t r = 0; r < t.Rows.size(); ++r) {
             out << (t.Flagged[r] ? "<tr class=\"ecart\">" : "<tr>");
             for (const std::string& cell : t.Rows[r])
-                out << "<td>" << Escape(cell) << "</td>";
+                out << "<td>" << HtmlEscape(cell) << "</td>";
             out << "</tr>\n";
         }
         out << "</table>\n";

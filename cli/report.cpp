@@ -8,6 +8,7 @@
 
 #include "characteristic.h"
 #include "controls.h"
+#include "htmlescape.h"
 #include "measurementtable.h"
 #include "motortable.h"
 #include "solver.h"
@@ -15,21 +16,6 @@
 namespace ardemix {
 
 namespace {
-
-std::string Escape(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // Coordinates in the drawing: C locale, three decimals are plenty.
 std::string Coord(double v)
@@ -58,25 +44,25 @@ std::string PlotSvg(const PlotSeries& plot, std::string_view sep)
     const auto py = [&](double y) { return H - bottom - (y - ay.Min) / (ay.Max - ay.Min) * (H - top - bottom); };
 
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"420\" height=\"280\" viewBox=\"0 0 420 280\" role=\"img\" aria-label=\""
-                      + Escape(plot.Title) + " en fonction du couple\">\n";
+                      + HtmlEscape(plot.Title) + " en fonction du couple\">\n";
     svg += "<rect x=\"0\" y=\"0\" width=\"" + Coord(W) + "\" height=\"" + Coord(H) + "\" fill=\"#ffffff\"/>\n";
     svg += "<text x=\"" + Coord(W / 2) + "\" y=\"18\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">"
-           + Escape(plot.Title) + " (" + Escape(plot.Unit) + ")</text>\n";
+           + HtmlEscape(plot.Title) + " (" + HtmlEscape(plot.Unit) + ")</text>\n";
     for (double x : AxisTicks(ax)) {
         svg += "<line x1=\"" + Coord(px(x)) + "\" y1=\"" + Coord(top) + "\" x2=\"" + Coord(px(x)) + "\" y2=\""
                + Coord(H - bottom) + "\" stroke=\"#dddddd\"/>\n";
         svg += "<text x=\"" + Coord(px(x)) + "\" y=\"" + Coord(H - bottom + 15)
-               + "\" text-anchor=\"middle\" font-size=\"11\">" + Escape(AxisLabel(x, ax, sep)) + "</text>\n";
+               + "\" text-anchor=\"middle\" font-size=\"11\">" + HtmlEscape(AxisLabel(x, ax, sep)) + "</text>\n";
     }
     for (double y : AxisTicks(ay)) {
         svg += "<line x1=\"" + Coord(left) + "\" y1=\"" + Coord(py(y)) + "\" x2=\"" + Coord(W - right) + "\" y2=\""
                + Coord(py(y)) + "\" stroke=\"#dddddd\"/>\n";
         svg += "<text x=\"" + Coord(left - 5) + "\" y=\"" + Coord(py(y) + 4)
-               + "\" text-anchor=\"end\" font-size=\"11\">" + Escape(AxisLabel(y, ay, sep)) + "</text>\n";
+               + "\" text-anchor=\"end\" font-size=\"11\">" + HtmlEscape(AxisLabel(y, ay, sep)) + "</text>\n";
     }
     svg += "<text x=\"" + Coord((left + W - right) / 2) + "\" y=\"" + Coord(H - 8)
            + "\" text-anchor=\"middle\" font-size=\"12\">"
-           + Escape(Column(MeasurementField::Torque).QuantityHeader()) + "</text>\n";
+           + HtmlEscape(Column(MeasurementField::Torque).QuantityHeader()) + "</text>\n";
     if (plot.Fit) {
         const double y0 = plot.Fit->intercept + plot.Fit->slope * ax.Min;
         const double y1 = plot.Fit->intercept + plot.Fit->slope * ax.Max;
@@ -215,12 +201,12 @@ std::string MeasurementTableHtml(const std::vector<MeasurementRow>& rows, std::s
 {
     std::string h = "<table>\n<tr>";
     for (const std::string& header : MeasurementHeaders())
-        h += "<th>" + Escape(header) + "</th>";
+        h += "<th>" + HtmlEscape(header) + "</th>";
     h += "</tr>\n";
     for (const MeasurementRow& row : rows) {
         h += "<tr>";
         for (const std::string& cell : MeasurementCells(row, sep))
-            h += "<td>" + Escape(cell) + "</td>";
+            h += "<td>" + HtmlEscape(cell) + "</td>";
         h += "</tr>\n";
     }
     return h + "</table>\n";
@@ -232,7 +218,7 @@ std::string ConstantsTableHtml(const std::vector<ConstantLine>& lines)
 {
     std::string h = "<table>\n<tr><th>Grandeur</th><th>Valeur</th></tr>\n";
     for (const auto& [label, text] : lines)
-        h += "<tr><td>" + Escape(label) + "</td><td>" + Escape(text) + "</td></tr>\n";
+        h += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(text) + "</td></tr>\n";
     return h + "</table>\n";
 }
 
@@ -314,7 +300,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
                                + (cfg.supplyKind == 2 ? " V, contact fermé" : " V");
 
     std::string h;
-    h += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Corrigé : " + Escape(motor)
+    h += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Corrigé : " + HtmlEscape(motor)
          + "</title>\n<style>\n"
            "body{font-family:sans-serif;margin:2em;color:#222}\n"
            "table{border-collapse:collapse;margin:1em 0}\n"
@@ -324,14 +310,14 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
            "svg{font-family:sans-serif}\n"
            "@media print{figure{break-inside:avoid}}\n"
            "</style>\n</head>\n<body>\n";
-    h += "<h1>Corrigé : " + Escape(motor) + "</h1>\n";
-    h += "<p>" + Escape(cfg.benchLabel) + ". Chaque série est relevée comme le demande le travail à faire, "
+    h += "<h1>Corrigé : " + HtmlEscape(motor) + "</h1>\n";
+    h += "<p>" + HtmlEscape(cfg.benchLabel) + ". Chaque série est relevée comme le demande le travail à faire, "
          "moteur d'abord à l'arrêt.</p>\n";
 
     // Locked rotor.
     h += "<section id=\"rotor-bloque\">\n<h2>Essai rotor bloqué</h2>\n<p>Alimentation stabilisée, « "
-         + Escape(ModeName(true)) + " », tension montée par paliers de 0" + Escape(sep) + "4 V jusqu'à 2"
-         + Escape(sep) + "0 V.</p>\n";
+         + HtmlEscape(ModeName(true)) + " », tension montée par paliers de 0" + HtmlEscape(sep) + "4 V jusqu'à 2"
+         + HtmlEscape(sep) + "0 V.</p>\n";
     h += ConstantsTableHtml({
         {std::string(Definition(&MotorConstants::ArmatureResistance).Label) + " (moyenne de U / I)",
          ConstantText(Definition(&MotorConstants::ArmatureResistance), lockedK, sep)},
@@ -374,7 +360,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
         if (kNoLoadVoltages[i].coarse == kTwelveVolts.coarse && kNoLoadVoltages[i].fine == kTwelveVolts.fine)
             noLoadK.NoLoadCurrent = noLoadRows[i].Current;
     h += "<section id=\"a-vide\">\n<h2>Essais à vide</h2>\n<p>Alimentation stabilisée, frein à 0, « "
-         + Escape(ModeName(false)) + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
+         + HtmlEscape(ModeName(false)) + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
     h += ConstantsTableHtml({
         {"Constante de f.é.m. Ke (inverse de la pente de N(U))", QuantityText(keFromSlope, 3, "mV/(tr/min)", sep)},
         {"La droite N(U) coupe l'axe des tensions à", QuantityText(startVoltage, 2, "V", sep)},
@@ -389,7 +375,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
 
     // Brake sweep.
     h += "<section id=\"en-charge\">\n<h2>Essais en charge</h2>\n";
-    h += "<p>" + Escape(supply) + ". Frein : gros réglage de " + std::to_string(cfg.brakeFrom) + " à "
+    h += "<p>" + HtmlEscape(supply) + ". Frein : gros réglage de " + std::to_string(cfg.brakeFrom) + " à "
          + std::to_string(cfg.brakeTo) + " par pas de " + std::to_string(cfg.brakeStep)
          + ", moteur lancé ; la dernière ligne est le rotor bloqué sous la même tension.</p>\n";
     h += "<h2>Constantes déduites</h2>\n";
@@ -404,8 +390,8 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
 
     // Starting thresholds, read on this bench's voltmeter.
     h += "<section id=\"seuils\">\n<h2>Seuils de démarrage</h2>\n<p>Alimentation stabilisée, « "
-         + Escape(ModeName(false))
-         + " », tension changée par pas de 0" + Escape(sep)
+         + HtmlEscape(ModeName(false))
+         + " », tension changée par pas de 0" + HtmlEscape(sep)
          + "01 V ; tensions telles que le voltmètre du banc les indique.</p>\n<table>\n<tr><th>Situation</th>";
     std::vector<Thresholds> thresholds;
     for (const int brake : kThresholdBrakes) {
@@ -417,7 +403,7 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
     const auto thresholdRow = [&](const char* name, std::optional<std::string> Thresholds::*which) {
         h += std::string("<tr><td>") + name + "</td>";
         for (const Thresholds& t : thresholds)
-            h += "<td>" + (t.*which ? Escape(*(t.*which)) + " V" : std::string("—")) + "</td>";
+            h += "<td>" + (t.*which ? HtmlEscape(*(t.*which)) + " V" : std::string("—")) + "</td>";
         h += "</tr>\n";
     };
     thresholdRow("Démarrage depuis l'arrêt", &Thresholds::start);
