@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the documents and resources of the run folder.
+"""Checks the documents and resources of the run folder, and the teacher's guide.
 
-usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH [--bench-cache FILE]
+usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEACHER_DIR
+                        [--bench-cache FILE]
 
 - The ten documents that the menu opens exist at their paths (exact names,
   spaces and accents included).
@@ -27,6 +28,22 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH [--bench-cache
   model that the readings only approach). data-assert, when present, is a
   condition over the same rows that must hold (comparisons joined by
   "and"), for claims such as "starts at 0.63 V but not at 0.62 V".
+
+- The teacher's guide (TEACHER_DIR, outside the run folder) passes the same
+  HTML, link and number checks, and shows a run of ardemix-bench check. Its
+  numbers marked with data-expr, unless marked data-donnee (a value the
+  students are given), are the results of the bench: none of them may be
+  written in a file of aide/ or Ressources/ (numbers of three significant
+  digits or more, or of two with decimals), and no such file names
+  ardemix-bench.
+- French typography in what a reader sees of every HTML, SVG, CSV and text
+  file: a non-breaking space (U+00A0 or U+202F) before ; : ! ? and inside
+  « », between a number and its unit; mN·m rather than mN.m; ±, Ω and π
+  rather than +/-, ohm and pi; one spelling of HD400 and PS 5016. The
+  program's own words, quoted in <code>, <samp> or <kbd>, and the notebook's
+  column headers are taken as they are.
+- Every text of a drawing has a contrast of at least 4.5:1 with the
+  rectangle under it; the blank measurement sheet has the notebook's columns.
 
 Prints one line per failure and exits with status 1 if there is any.
 --bench-cache keeps the tables that ardemix-bench printed, by script, in a
