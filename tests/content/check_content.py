@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the documents and resources of the run folder.
+"""Checks the documents and resources of the run folder, and the teacher's guide.
 
-usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH [--bench-cache FILE]
+usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEACHER_DIR
+                        [--bench-cache FILE]
 
 - The ten documents that the menu opens exist at their paths (exact names,
   spaces and accents included).
@@ -27,6 +28,22 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH [--bench-cache
   model that the readings only approach). data-assert, when present, is a
   condition over the same rows that must hold (comparisons joined by
   "and"), for claims such as "starts at 0.63 V but not at 0.62 V".
+
+- The teacher's guide (TEACHER_DIR, outside the run folder) passes the same
+  HTML, link and number checks, and shows a run of ardemix-bench check. Its
+  numbers marked with data-expr, unless marked data-donnee (a value the
+  students are given), are the results of the bench: none of them may be
+  written in a file of aide/ or Ressources/ (numbers of three significant
+  digits or more, or of two with decimals), and no such file names
+  ardemix-bench.
+- French typography in what a reader sees of every HTML, SVG, CSV and text
+  file: a non-breaking space (U+00A0 or U+202F) before ; : ! ? and inside
+  « », between a number and its unit; mN·m rather than mN.m; ±, Ω and π
+  rather than +/-, ohm and pi; one spelling of HD400 and PS 5016. The
+  program's own words, quoted in <code>, <samp> or <kbd>, and the notebook's
+  column headers are taken as they are.
+- Every text of a drawing has a contrast of at least 4.5:1 with the
+  rectangle under it; the blank measurement sheet has the notebook's columns.
 
 Prints one line per failure and exits with status 1 if there is any.
 --bench-cache keeps the tables that ardemix-bench printed, by script, in a
@@ -61,6 +78,12 @@ DOCUMENTS = [
     "aide/index.htm",
 ]
 SOMMAIRE = "aide/index.htm"
+BLANK_SHEET = "Ressources/feuille de mesures.csv"
+# The columns of the notebook's CSV export, in its order, as the program
+# writes them under a French locale.
+NOTEBOOK_COLUMNS = ["Moteur", "Alimentation", "Frein (unités)", "Mode", "U (V)", "I (A)", "N (tr/min)",
+                    "C (mN.m)", "P absorbée (W)", "P utile (W)", "Rendement (%)", "Contact",
+                    "Tension gros", "Tension fin", "Freinage gros", "Freinage fin", "Départ"]
 STYLESHEET = "aide/style.css"
 # Documents whose figures come from the bench: each must carry checked numbers.
 NUMBERED = [
@@ -79,6 +102,34 @@ FORBIDDEN_ELEMENTS = {"script", "iframe", "frame", "frameset", "embed",
                       "object", "applet", "base", "noscript"}
 VOID_ELEMENTS = {"area", "base", "br", "col", "embed", "hr", "img", "input",
                  "link", "meta", "source", "track", "wbr"}
+# Elements that do not break the line of text: typography runs across them.
+INLINE_ELEMENTS = {"a", "abbr", "b", "bdi", "bdo", "cite", "code", "data", "dfn", "em", "i",
+                   "kbd", "mark", "q", "s", "samp", "small", "span", "strong", "sub", "sup",
+                   "time", "u", "var", "wbr"}
+# What the program displays or what one types, quoted as it is: exempt
+# from the typography of the prose around it.
+QUOTING_ELEMENTS = {"code", "samp", "kbd"}
+BOUNDARY = "\u0001"
+NBSP = "\u00a0\u202f"
+UNITS = r"(?:mN·m/A|mN·m|N·m|mN\.m|N\.m|tr/min|rad/s|mV|mA|kW|V|A|W|Ω|%|ms|min|s|h|°C|Hz)"
+TYPOGRAPHY = [
+    (re.compile(r"(?<![" + NBSP + r"])(?<!^)[;:!?](?![0-9])"),
+     "a non-breaking space (U+00A0 or U+202F) goes before ; : ! ?"),
+    (re.compile(r"«(?![" + NBSP + r"])"), "a non-breaking space goes after «"),
+    (re.compile(r"(?<![" + NBSP + r"])»"), "a non-breaking space goes before »"),
+    (re.compile(r"[0-9][ \t\r\n]+" + UNITS + r"(?![\w·/])"),
+     "a non-breaking space goes between a number and its unit"),
+    (re.compile(r"(?<![\w,])[0-9]+(?:,[0-9]+)?" + UNITS + r"(?![\w·/])"),
+     "a non-breaking space goes between a number and its unit"),
+    (re.compile(r"(?<![\w.·])m?N\.m(?![\w])"), "write mN·m or N·m, not mN.m or N.m"),
+    (re.compile(r"\+/-|\+-(?![0-9])"), "write ±, not +/-"),
+    (re.compile(r"(?<![\w])[oO]hms?(?![\w])"), "write Ω, not ohm"),
+    (re.compile(r"(?<![A-Za-z])pi(?![A-Za-z])"), "write π, not pi"),
+    (re.compile(r"HD[ \-" + NBSP + r"]+400"), "one spelling: HD400"),
+    (re.compile(r"PS-?5016"), "one spelling: PS 5016"),
+]
+ANSWER_TOKEN = re.compile(r"(?<![0-9,.])[0-9]{1,3}(?:[" + NBSP + r"][0-9]{3})+(?:,[0-9]+)?(?![0-9])"
+                          r"|(?<![0-9,.])[0-9]+(?:,[0-9]+)?(?![0-9])")
 SCHEME = re.compile(r"^[A-Za-z][A-Za-z0-9+.\-]*:")
 NUMBER = re.compile(r"^[-\u2212]?[0-9]+(,[0-9]+)?$")
 
@@ -105,8 +156,11 @@ class Page(HTMLParser):
         self.in_title = False
         self.styles = []
         self.in_style = False
-        self.marks = []          # {script, expr, text, tol, assert}
+        self.marks = []          # {script, expr, text, tol, assert, given}
         self.open_marks = []     # (depth, mark)
+        self.text = []           # what a reader sees, for the typography
+        self.quoting = 0         # inside code, samp or kbd: the program's own words
+        self.alltext = []        # everything a reader sees, the program's words included
 
     def handle_starttag(self, tag, attrs):
         self._start(tag, attrs, void=tag in VOID_ELEMENTS)
@@ -116,6 +170,11 @@ class Page(HTMLParser):
 
     def _start(self, tag, attrs, void):
         a = {k.lower(): (v if v is not None else "") for k, v in attrs}
+        if tag not in INLINE_ELEMENTS:
+            self.text.append(BOUNDARY)
+        if tag in QUOTING_ELEMENTS and not void:
+            self.quoting += 1
+            self.text.append(BOUNDARY)
         if tag in FORBIDDEN_ELEMENTS:
             self.forbidden.append(tag)
         if tag == "meta" and a.get("http-equiv", "").lower() == "refresh":
@@ -140,7 +199,8 @@ class Page(HTMLParser):
         script = a.get("data-banc", inherited)
         if "data-expr" in a:
             mark = {"script": script, "expr": a["data-expr"], "text": "",
-                    "tol": a.get("data-tol"), "assert": a.get("data-assert")}
+                    "tol": a.get("data-tol"), "assert": a.get("data-assert"),
+                    "given": "data-donnee" in a}
             self.marks.append(mark)
             if not void:
                 self.open_marks.append((len(self.stack), mark))
@@ -152,6 +212,11 @@ class Page(HTMLParser):
             self.stack.append((tag, script))
 
     def handle_endtag(self, tag):
+        if tag not in INLINE_ELEMENTS:
+            self.text.append(BOUNDARY)
+        if tag in QUOTING_ELEMENTS and self.quoting:
+            self.quoting -= 1
+            self.text.append(BOUNDARY)
         if tag == "title":
             self.in_title = False
         if tag == "style":
@@ -169,6 +234,9 @@ class Page(HTMLParser):
             self.styles.append(data)
         for _, mark in self.open_marks:
             mark["text"] += data
+        if not self.in_style:
+            self.text.append(BOUNDARY if self.quoting else data)
+            self.alltext.append(data)
 
 
 def check_css(where, text):
@@ -177,6 +245,123 @@ def check_css(where, text):
         fail(where, "url() in a style sheet (documents use no outside resource)")
     if "@import" in lowered:
         fail(where, "@import in a style sheet")
+
+
+def check_typography(where, text):
+    """French typography over what a reader sees; BOUNDARY separates pieces
+    (cells, paragraphs, the program's quoted words) that rules must not join."""
+    for piece in text.split(BOUNDARY):
+        for rule, message in TYPOGRAPHY:
+            for m in rule.finditer(piece):
+                start = max(0, m.start() - 25)
+                context = piece[start:m.end() + 25].replace("\n", " ")
+                fail(where, f"{message}: {context!r}")
+
+
+def significant_digits(token):
+    digits = token.replace(",", "")
+    if "," not in token:
+        digits = digits.rstrip("0")
+    return len(digits.lstrip("0"))
+
+
+def normalised(token):
+    for space in (" ", "\u00a0", "\u202f", "\u2009"):
+        token = token.replace(space, "")
+    return token.replace("\u2212", "").lstrip("-")
+
+
+def check_answers(where, text, answers):
+    """A number that the teacher's guide gives as a result of the bench must
+    not be written in a document that students can open."""
+    for m in ANSWER_TOKEN.finditer(text):
+        token = normalised(m.group(0))
+        if token in answers:
+            start = max(0, m.start() - 30)
+            context = text[start:m.end() + 30].replace("\n", " ")
+            fail(where, f"gives away a result given in {answers[token]}: {context!r}")
+
+
+def parse_colour(value):
+    value = value.strip().lower()
+    named = {"black": (0, 0, 0), "white": (255, 255, 255)}
+    if value in named:
+        return named[value]
+    m = re.fullmatch(r"#([0-9a-f]{3}|[0-9a-f]{6})", value)
+    if m:
+        h = m.group(1)
+        if len(h) == 3:
+            h = "".join(c * 2 for c in h)
+        return tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
+    m = re.fullmatch(r"rgb\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\)", value)
+    if m:
+        return tuple(int(g) for g in m.groups())
+    return None
+
+
+def luminance(rgb):
+    def channel(c):
+        c = c / 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def paint(element, name):
+    """The element's own fill or stroke, from its attribute or its style."""
+    style = dict(p.split(":", 1) for p in element.get("style", "").replace(" ", "").split(";") if ":" in p)
+    return style.get(name, element.get(name))
+
+
+def number(value, default=0.0):
+    try:
+        return float(value)
+    except (TypeError, ValueError):
+        return default
+
+
+def check_contrast(rel, root):
+    """Every text of a drawing stands out from what lies under it by at least
+    4.5:1: its fill (inherited, black when none) against the fill of the
+    last rectangle drawn before it that holds its anchor point."""
+    parents = {child: parent for parent in root.iter() for child in parent}
+    rects = []
+    for element in root.iter():
+        name = element.tag.split("}")[-1]
+        if name == "rect":
+            fill = paint(element, "fill")
+            colour = parse_colour(fill) if fill and fill != "none" else None
+            if colour is not None:
+                x, y = number(element.get("x")), number(element.get("y"))
+                rects.append((x, y, x + number(element.get("width")), y + number(element.get("height")), colour))
+            continue
+        if name not in ("text", "tspan") or not "".join(element.itertext()).strip():
+            continue
+        anchor = element
+        while anchor.tag.split("}")[-1] == "tspan" and anchor in parents:
+            anchor = parents[anchor]
+        x, y = number(anchor.get("x")), number(anchor.get("y"))
+        background = (255, 255, 255)
+        for x0, y0, x1, y1, colour in rects:
+            if x0 <= x <= x1 and y0 <= y <= y1:
+                background = colour
+        node, fill = element, None
+        while node is not None and fill is None:
+            fill = paint(node, "fill")
+            node = parents.get(node)
+        colour = parse_colour(fill) if fill else (0, 0, 0)
+        if colour is None:
+            fail(rel, f"text colour {fill!r} cannot be read")
+            continue
+        ratio = contrast(colour, background)
+        if ratio < 4.5:
+            text = "".join(element.itertext()).strip()
+            fail(rel, f"text {text!r} in {fill} has a contrast of {ratio:.2f}:1 with its background (4.5:1 at least)")
 
 
 def run_tidy(tidy, path, where):
@@ -336,19 +521,22 @@ def check_number(bench, where, mark):
         fail(where, f"{label} [{script}]: the bench gives {value:.{decimals + 3}f}")
 
 
-def check_html(run_dir, rel, tidy, bench, pages):
+def check_html(run_dir, rel, tidy, bench, pages, where=None):
     path = os.path.join(run_dir, rel)
+    where = where or rel
     try:
         with open(path, encoding="utf-8") as f:
             text = f.read()
     except UnicodeDecodeError as e:
-        fail(rel, f"not UTF-8: {e}")
+        fail(where, f"not UTF-8: {e}")
         return
-    run_tidy(tidy, path, rel)
+    run_tidy(tidy, path, where)
     page = Page()
     page.feed(text)
     page.close()
     pages[rel] = page
+    rel = where
+    check_typography(rel, "".join(page.text))
     if page.lang != "fr":
         fail(rel, "<html lang=\"fr\"> missing")
     if not page.charset:
@@ -390,7 +578,7 @@ def check_links(run_dir, pages, ids_of):
     return targets
 
 
-def check_svg(run_dir, rel):
+def check_svg(run_dir, rel, answers):
     path = os.path.join(run_dir, rel)
     try:
         root = ET.parse(path).getroot()
@@ -399,6 +587,13 @@ def check_svg(run_dir, rel):
         return
     if root.tag != "{http://www.w3.org/2000/svg}svg":
         fail(rel, f"root element is {root.tag}, not svg")
+    # Blanks of the source collapse as the drawing shows them; non-breaking
+    # spaces are kept, the typography looks at them.
+    texts = [re.sub(r"[ \t\r\n]+", " ", "".join(e.itertext())).strip() for e in root.iter()
+             if e.tag.split("}")[-1] == "text"]
+    check_typography(rel, BOUNDARY.join(texts))
+    check_answers(rel, BOUNDARY.join(texts), answers)
+    check_contrast(rel, root)
     for element in root.iter():
         name = element.tag.split("}")[-1]
         if name in ("script", "foreignObject"):
@@ -413,9 +608,9 @@ def check_svg(run_dir, rel):
                 fail(rel, f"url() outside the drawing: {v!r}")
 
 
-def check_csv(run_dir, rel):
+def check_csv(run_dir, rel, answers):
     try:
-        with open(os.path.join(run_dir, rel), encoding="utf-8") as f:
+        with open(os.path.join(run_dir, rel), encoding="utf-8-sig") as f:
             lines = [l.rstrip("\r\n") for l in f]
     except UnicodeDecodeError as e:
         fail(rel, f"not UTF-8: {e}")
@@ -423,6 +618,23 @@ def check_csv(run_dir, rel):
     widths = {l.count(";") + 1 for l in lines if l}
     if not lines or len(widths) != 1:
         fail(rel, f"lines with different numbers of fields: {sorted(widths)}")
+    if rel == BLANK_SHEET and (not lines or lines[0].split(";") != NOTEBOOK_COLUMNS):
+        fail(rel, "the blank sheet's columns are not the notebook's: " + ";".join(NOTEBOOK_COLUMNS))
+    # The notebook's own column headers are quoted as the program writes them.
+    fields = [f for l in lines for f in l.split(";") if f not in NOTEBOOK_COLUMNS]
+    check_typography(rel, BOUNDARY.join(fields))
+    check_answers(rel, BOUNDARY.join(fields), answers)
+
+
+def check_text(run_dir, rel, answers):
+    try:
+        with open(os.path.join(run_dir, rel), encoding="utf-8") as f:
+            text = f.read()
+    except UnicodeDecodeError as e:
+        fail(rel, f"not UTF-8: {e}")
+        return
+    check_typography(rel, text)
+    check_answers(rel, text, answers)
 
 
 def main():
@@ -431,12 +643,46 @@ def main():
     parser.add_argument("--tidy", required=True)
     parser.add_argument("--bench", required=True)
     parser.add_argument("--bench-cache")
+    parser.add_argument("--teacher", required=True,
+                        help="the teacher's guide folder, kept apart from the run folder")
     args = parser.parse_args()
     run_dir = os.path.abspath(args.run_dir)
+    teacher_dir = os.path.abspath(args.teacher)
     if not (os.path.isfile(args.bench) and os.access(args.bench, os.X_OK)):
         print(f"ardemix-bench not found at {args.bench}: build it first", file=sys.stderr)
         return 1
     bench = Bench(args.bench, args.bench_cache)
+
+    # The teacher's guide: the same checks as the students' documents, its
+    # numbers re-derived with the bench; they are the answers that the
+    # students' documents must not give.
+    teacher_pages = {}
+    if os.path.commonpath([teacher_dir, run_dir]) == run_dir:
+        fail(args.teacher, "the teacher's guide lies inside the run folder")
+    for folder, dirs, names in os.walk(teacher_dir):
+        dirs.sort()
+        for name in sorted(names):
+            rel = os.path.relpath(os.path.join(folder, name), teacher_dir)
+            if rel.lower().endswith((".htm", ".html")):
+                check_html(teacher_dir, rel, args.tidy, bench, teacher_pages, where=f"enseignant/{rel}")
+            elif rel.lower().endswith(".css"):
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    check_css(f"enseignant/{rel}", f.read())
+    if not teacher_pages:
+        fail("enseignant", "no teacher's guide")
+    check_links(teacher_dir, teacher_pages, lambda t: teacher_pages[t].ids if t in teacher_pages else set())
+    answers = {}
+    for rel, page in teacher_pages.items():
+        if not page.marks:
+            fail(f"enseignant/{rel}", "no number checked against the bench (data-expr)")
+        if "ardemix-bench check" not in "".join(page.alltext):
+            fail(f"enseignant/{rel}", "shows no run of ardemix-bench check")
+        for mark in page.marks:
+            token = normalised(mark["text"].strip())
+            # Short whole numbers (32, 280) are too common in prose to tell a result.
+            if (not mark["given"] and french_number(mark["text"])
+                    and (significant_digits(token) >= 3 or ("," in token and significant_digits(token) >= 2))):
+                answers[token] = f"enseignant/{rel}"
 
     for rel in DOCUMENTS:
         if not os.path.isfile(os.path.join(run_dir, rel)):
@@ -459,15 +705,25 @@ def main():
     pages = {}
     for rel in files:
         low = rel.lower()
+        try:
+            with open(os.path.join(run_dir, rel), "rb") as f:
+                if b"ardemix-bench" in f.read().lower():
+                    fail(rel, "names ardemix-bench, the teacher's tool")
+        except OSError as e:
+            fail(rel, f"cannot be read: {e}")
         if low.endswith((".htm", ".html")):
             check_html(run_dir, rel, args.tidy, bench, pages)
+            if rel in pages:
+                check_answers(rel, "".join(pages[rel].alltext), answers)
         elif low.endswith(".svg"):
-            check_svg(run_dir, rel)
+            check_svg(run_dir, rel, answers)
         elif low.endswith(".css"):
             with open(os.path.join(run_dir, rel), encoding="utf-8") as f:
                 check_css(rel, f.read())
         elif low.endswith(".csv"):
-            check_csv(run_dir, rel)
+            check_csv(run_dir, rel, answers)
+        elif low.endswith(".txt"):
+            check_text(run_dir, rel, answers)
 
     def ids_of(target_rel):
         if target_rel in pages:
@@ -496,8 +752,10 @@ def main():
         print(line)
     marks = sum(len(p.marks) for p in pages.values())
     links = sum(len(p.links) for p in pages.values())
-    print(f"{len(files)} files, {len(pages)} HTML documents, {links} links, "
-          f"{marks} numbers checked against the bench: "
+    marks += sum(len(p.marks) for p in teacher_pages.values())
+    print(f"{len(files)} files, {len(pages)} HTML documents and {len(teacher_pages)} for the teacher, "
+          f"{links} links, {marks} numbers checked against the bench, {len(answers)} results kept "
+          f"out of the students' documents: "
           f"{len(failures)} failure(s)")
     return 1 if failures else 0
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Proves that check_content.py catches what it must: each case damages a
-fresh copy of the run folder's aide/ and Ressources/ in one way and expects
-the checker to fail with a given message. The undamaged copy must pass.
+fresh copy of the run folder's aide/ and Ressources/ and of the teacher's
+guide (beside the run folder, as ../enseignant) in one way and expects the
+checker to fail with a given message. The undamaged copy must pass.
 
-usage: check_content_selftest.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH
+usage: check_content_selftest.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEACHER_DIR
 """
 
 import argparse
@@ -19,6 +20,9 @@ CHECKER = os.path.join(HERE, "check_content.py")
 CRZ = "aide/crouzet/moteur crouzet.htm"
 MAB = "aide/mabuchi/moteur mabuchi.htm"
 GEN = "aide/frein/généralités.htm"
+TRAVAIL = "aide/travail/travail.htm"
+GUIDE = "../enseignant/guide.htm"
+NB = "\u00a0"
 
 # (case, file, action, argument(s), message the checker must print)
 # actions: replace (first occurrence), replace_all, append_before, delete, rename, append
@@ -45,10 +49,11 @@ CASES = [
     ("an HTML warning", "aide/maxon/Doc techno.htm", "append_before",
      ("</main>", '<p><font color="red">x</font></p>\n'), "tidy reports (status 1)"),
     ("a number that disagrees with the bench", CRZ, "replace",
-     ('data-expr="tachometer_5">3399<', 'data-expr="tachometer_5">3400<'), "the bench gives 3399"),
+     ('data-expr="tachometer_5" data-tol="50">3400<', 'data-expr="tachometer_5" data-tol="50">3500<'),
+     "the bench gives 3399"),
     ("a number not written French style", "aide/cours/cours.htm", "replace",
-     ('data-expr="ammeter_1">23,10<', 'data-expr="ammeter_1">23.10<'), "not a number written French style"),
-    ("a claim the bench contradicts", "aide/cours/cours.htm", "replace",
+     ('data-expr="voltmeter">15,30<', 'data-expr="voltmeter">15.30<'), "not a number written French style"),
+    ("a claim the bench contradicts", GUIDE, "replace",
      ("motor=1 supply=stabilised coarse=3 fine=2; fine=3", "motor=1 supply=stabilised coarse=3 fine=1; fine=2"),
      "the bench contradicts"),
     ("a marked number without a script", "aide/maxon/Doc techno.htm", "append_before",
@@ -75,6 +80,56 @@ CASES = [
     ("a measurement sheet with a ragged line", "Ressources/feuille de mesures.csv", "append",
      "a;b\r\n", "different numbers of fields"),
     ("no sub-folder in Ressources", "Ressources/Fiches", "delete", None, "no sub-folder with files"),
+    # What students can open gives none of the results they are to measure.
+    ("a bench operating point put back", CRZ, "append_before",
+     ("</main>", "<p>À vide sous 12&nbsp;V, il tourne à 3399&nbsp;tr/min.</p>\n"), "gives away a result"),
+    ("a model parameter put back", MAB, "append_before",
+     ("</main>", "<p><var>R</var> = 0,3245&nbsp;Ω</p>\n"), "gives away a result"),
+    ("a starting threshold put back", TRAVAIL, "append_before",
+     ("</main>", "<p>Le Crouzet démarre à 0,63&nbsp;V.</p>\n"), "gives away a result"),
+    ("a result put back in a text file", "Ressources/lisez-moi.txt", "append",
+     "Maxon : 7807 tr/min à vide.\n", "gives away a result"),
+    ("the teacher's tool named to students", "aide/index.htm", "append_before",
+     ("</main>", "<p>Voir <code>ardemix-bench</code>.</p>\n"), "names ardemix-bench"),
+    # The teacher's guide: its numbers checked, and a class check shown.
+    ("a number of the guide that disagrees with the bench", GUIDE, "replace",
+     (">3399<", ">3400<"), "the bench gives 3399"),
+    ("a guide that shows no class check", GUIDE, "replace_all",
+     ("ardemix-bench check", "ardemix-bench contrôle"), "shows no run of ardemix-bench check"),
+    # French typography.
+    ("a plain space before a colon", TRAVAIL, "replace",
+     ("Documents utiles&nbsp;:", "Documents utiles :"), "goes before ; : ! ?"),
+    ("no space before a question mark", TRAVAIL, "replace",
+     ("l'origine&nbsp;?", "l'origine?"), "goes before ; : ! ?"),
+    ("a plain space after «", "aide/index.htm", "replace",
+     ("«&nbsp;Ressources", "« Ressources"), "goes after «"),
+    ("a plain space before »", "aide/index.htm", "replace",
+     ("Ressources&nbsp;»", "Ressources »"), "goes before »"),
+    ("a plain space between a number and its unit", "aide/alimentation/ps5016.htm", "replace",
+     ("0,01&nbsp;V", "0,01 V"), "between a number and its unit"),
+    ("a number glued to its unit", "aide/alimentation/ps5016.htm", "replace",
+     ("0,01&nbsp;V", "0,01V"), "between a number and its unit"),
+    ("mN.m for mN·m", "aide/frein/frein Magtrol HD400.htm", "replace",
+     ("mN·m", "mN.m"), "not mN.m or N.m"),
+    ("+/- for ±", "Ressources/incertitudes de mesure.txt", "replace",
+     ("±", "+/-"), "write ±"),
+    ("ohm for Ω", "Ressources/incertitudes de mesure.txt", "replace",
+     ("0,02" + NB + "Ω", "0,02 ohm"), "write Ω"),
+    ("pi for π", "Ressources/incertitudes de mesure.txt", "replace",
+     ("2π", "2.pi"), "write π"),
+    ("a second spelling of HD400", GEN, "replace",
+     ("HD400</a>", "HD 400</a>"), "one spelling: HD400"),
+    ("a typography fault in a measurement sheet", "Ressources/feuille de mesures.csv", "replace",
+     (";Couple bloqué;", ";Couple bloqué : rotor;"), "goes before ; : ! ?"),
+    ("a typography fault in a drawing", "Ressources/schema du banc.svg", "replace",
+     ("fin" + NB + ": pas", "fin : pas"), "goes before ; : ! ?"),
+    ("a typography fault in the teacher's guide", GUIDE, "replace",
+     ("Plan de la séance (2&nbsp;h&nbsp;30)", "Plan de la séance (2 h 30)"), "between a number and its unit"),
+    # Readable figures, and a blank sheet that the notebook's columns fill.
+    ("a pale text in a drawing", "aide/images/vitesse-couple.svg", "replace",
+     ('fill="#9a5200"', 'fill="#e07b00"'), "has a contrast of 3.00:1"),
+    ("a blank sheet without the notebook's columns", "Ressources/feuille de mesures.csv", "replace",
+     ("C (mN.m)", "C (mN·m)"), "not the notebook's"),
 ]
 
 
@@ -105,8 +160,9 @@ def apply(root, rel, action, arg):
 
 
 def check(root, tidy, bench, cache):
+    teacher = os.path.join(os.path.dirname(root), "enseignant")
     r = subprocess.run([sys.executable, CHECKER, root, "--tidy", tidy, "--bench", bench,
-                        "--bench-cache", cache], capture_output=True, text=True)
+                        "--bench-cache", cache, "--teacher", teacher], capture_output=True, text=True)
     return r.returncode, r.stdout + r.stderr
 
 
@@ -115,13 +171,15 @@ def main():
     parser.add_argument("run_dir")
     parser.add_argument("--tidy", required=True)
     parser.add_argument("--bench", required=True)
+    parser.add_argument("--teacher", required=True)
     args = parser.parse_args()
     errors = []
     with tempfile.TemporaryDirectory(prefix="ardemix-content-") as tmp:
         def fresh(name):
-            root = os.path.join(tmp, name)
+            root = os.path.join(tmp, name, "run")
             for top in ("aide", "Ressources"):
                 shutil.copytree(os.path.join(args.run_dir, top), os.path.join(root, top))
+            shutil.copytree(args.teacher, os.path.join(tmp, name, "enseignant"))
             return root
 
         # The intact run fills the cache of the bench's answers; the damaged
@@ -130,7 +188,7 @@ def main():
         status, output = check(fresh("intact"), args.tidy, args.bench, cache)
         if status != 0:
             errors.append(f"the intact copy fails the checker:\n{output}")
-        status, output = check(os.path.join(tmp, "intact"), args.tidy, "/nonexistent/ardemix-bench", cache)
+        status, output = check(os.path.join(tmp, "intact", "run"), args.tidy, "/nonexistent/ardemix-bench", cache)
         if status == 0 or "ardemix-bench not found" not in output:
             errors.append(f"a missing ardemix-bench is not reported (status {status}):\n{output}")
 
@@ -144,7 +202,7 @@ def main():
             status, output = check(root, args.tidy, args.bench, cache)
             if status != 1 or expected not in output:
                 errors.append(f"{case}: expected status 1 and {expected!r}, got status {status}:\n{output}")
-            shutil.rmtree(root)
+            shutil.rmtree(os.path.dirname(root))
 
     for e in errors:
         print(e)
