@@ -28,8 +28,6 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
                {8, 80, 312, 13});
     PlaceLabel(this, QStringLiteral("Label3"),
                QStringLiteral("- Les rubriques d'aide peuvent déclencher votre firewall"), {8, 112, 260, 13});
-    // The notebook's bench number names the instrument errors of the session.
-    PlaceLabel(this, QStringLiteral("Label4"), QString::fromUtf8(kNotebookRemark), {8, 136, 316, 26}, true);
 
     QPushButton* ok = PlaceButton(this, QStringLiteral("OKBtn"), QStringLiteral("OK"), {79, 180, 75, 25});
     QPushButton* cancel =

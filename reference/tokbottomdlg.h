@@ -17,10 +17,6 @@ public:
     // box give 2.
     static constexpr int kResultOk = 1;
     static constexpr int kResultCancel = 2;
-    // The last remark: where the notebook is and why its bench number matters.
-    static constexpr const char* kNotebookRemark =
-        "- Le carnet (menu « Relevés », Ctrl+M) affiche « Banc n° … » : notez ce numéro et "
-        "ne relancez pas le programme pendant la séance.";
 
 public slots:
     void reject() override;

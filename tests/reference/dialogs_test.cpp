@@ -99,8 +99,6 @@ void DialogsTest::controls_data()
                             << "- Les rubriques d'aide nécessitent un logiciel de navigation internet";
     QTest::newRow("help-3") << "help" << "Label3" << QRect(8, 112, 260, 13)
                             << "- Les rubriques d'aide peuvent déclencher votre firewall";
-    QTest::newRow("help-4") << "help" << "Label4" << QRect(8, 136, 316, 26)
-                            << QString::fromUtf8(TOKBottomDlg::kNotebookRemark);
     QTest::newRow("help-ok") << "help" << "OKBtn" << QRect(79, 180, 75, 25) << "OK";
     QTest::newRow("help-cancel") << "help" << "CancelBtn" << QRect(159, 180, 75, 25) << "Annuler";
 }
