@@ -2,13 +2,15 @@
 """Starts the installed program as a user would and closes it again.
 
 Runs under its own Xvfb: starts `ardemix` (the installed launcher), waits
-for the bench window to be shown, asks it to close as a window manager's
+for the bench window to be shown, checks that the program runs in the
+installed run folder (its pictures, documents and resources are found
+relative to it), asks it to close as a window manager's
 close box does (WM_DELETE_WINDOW), answers "OK" to the close question with
 the keyboard, and waits for the program to exit with status 0.
 Prints the seconds from the start to the shown window, and the time of day
 then ("shown at" seconds since the epoch).
 Exit status: 0 passed, 1 failed.
-Usage: install-test-window.py [program]
+Usage: install-test-window.py LAUNCHER RUN-FOLDER
 """
 import ctypes
 import os
@@ -82,7 +84,10 @@ def ask_to_close(display_name, window):
 
 
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "ardemix"
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 1
+    program, run_folder = sys.argv[1], sys.argv[2]
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             pass_fds=(write_end,), stderr=subprocess.DEVNULL)
@@ -106,6 +111,16 @@ def main():
         window = wait_until("bench window", shown)
         print(f"window shown {time.monotonic() - started:.2f} s after start", flush=True)
         print(f"shown at {time.time():.3f}", flush=True)
+
+        # The launcher replaced itself with the program, in the run folder.
+        current = os.readlink(f"/proc/{app.pid}/cwd")
+        if current != run_folder:
+            raise Failure(f"the program runs in {current}, not in {run_folder}")
+        for name in ("image/moteur.jpg", "aide/index.htm", "Ressources"):
+            if not os.path.exists(os.path.join(current, name)):
+                raise Failure(f"{name} missing from the run folder {current}")
+        if os.access(current, os.W_OK):
+            raise Failure(f"the run folder {current} can be written by the user")
 
         ask_to_close(env["DISPLAY"], window)
         box = wait_until("close question", lambda: find_window(env, QUESTION_TITLE))

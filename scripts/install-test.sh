@@ -78,11 +78,13 @@ id "$user" >/dev/null 2>&1 || as_root useradd --create-home --shell /bin/sh "$us
 home=$(getent passwd "$user" | cut -d: -f6)
 cp scripts/install-test-window.py "$work/"
 chmod 644 "$work/install-test-window.py"
+# A desktop session's environment, as far as the program uses it.
+as_root install -d -m 700 -o "$user" "$work/runtime"
 as_user() {
   as_root runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin \
-    LANG=fr_FR.UTF-8 "$@"
+    LANG=fr_FR.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
-as_user /usr/bin/python3 "$work/install-test-window.py" /usr/bin/ardemix | tee "$work/window.log"
+as_user /usr/bin/python3 "$work/install-test-window.py" /usr/bin/ardemix /usr/share/ardemix/run | tee "$work/window.log"
 shown=$(sed -n 's/^shown at //p' "$work/window.log")
 [ -n "$shown" ] || fail "the window was not shown"
 
