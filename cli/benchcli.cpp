@@ -22,7 +22,7 @@ namespace ardemix {
 
 namespace {
 
-constexpr const char* kVersion = "ardemix-bench 1.0";
+constexpr const char* kVersion = "ardemix-bench " ARDEMIX_VERSION;
 
 struct Options {
     bool report = false;

@@ -3,6 +3,8 @@
 #   art/banc.svg         -> run/image/moteur.jpg, batO.jpg, batF.jpg
 #   art/ardemix-icon.svg -> common/icons/ardemix.png (32 x 32, 16 colours),
 #                           ardemix-256.png and ardemix.svg
+#                        -> packaging/icons/ardemix-N.png, the desktop's
+#                           sizes from 16 to 128 pixels
 # Needs rsvg-convert (librsvg2-bin) and ImageMagick's convert; run it after
 # changing a drawing and commit what it writes.
 set -euo pipefail
@@ -33,4 +35,10 @@ convert "$tmp/icon32.png" -channel A -threshold 50% +channel -dither None -color
 rsvg-convert -w 256 -h 256 art/ardemix-icon.svg -o "$tmp/icon256.png"
 convert "$tmp/icon256.png" -strip common/icons/ardemix-256.png
 cp art/ardemix-icon.svg common/icons/ardemix.svg
-echo "render-art: run/image/{moteur,batO,batF}.jpg and common/icons/ardemix{.png,-256.png,.svg}"
+# The desktop's menu and launcher sizes, in full colour; 256 is the one above.
+mkdir -p packaging/icons
+for size in 16 22 24 32 48 64 128; do
+  rsvg-convert -w "$size" -h "$size" art/ardemix-icon.svg -o "$tmp/icon$size.png"
+  convert "$tmp/icon$size.png" -strip "packaging/icons/ardemix-$size.png"
+done
+echo "render-art: run/image/{moteur,batO,batF}.jpg, common/icons/ardemix{.png,-256.png,.svg} and packaging/icons/"
