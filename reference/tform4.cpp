@@ -104,6 +104,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     m_list = new ResourceListView(client);
     m_list->setObjectName(QStringLiteral("ShellListView1"));
+    m_list->setAccessibleName(QStringLiteral("Fichiers du dossier"));
     m_list->setModel(m_model);
     m_list->setViewMode(QListView::IconMode);
     m_list->setIconSize(QSize(32, 32));

@@ -25,6 +25,19 @@ QMouseEvent AsLeftButton(const QMouseEvent& event)
 
 BenchSlider::BenchSlider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
+void BenchSlider::setUnit(double perStep, const QString& description, ValueFormat format)
+{
+    m_unitPerStep = perStep;
+    m_unitDescription = description;
+    m_format = std::move(format);
+}
+
+QString BenchSlider::valueText() const
+{
+    const double v = unitValue(value());
+    return m_format ? m_format(v) : QString::number(v);
+}
+
 template <class Base>
 void BenchSlider::stepThrough(Base base)
 {
