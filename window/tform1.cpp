@@ -35,6 +35,7 @@
 #include "taboutbox.h"
 #include "tform4.h"
 #include "tokbottomdlg.h"
+#include "textcolours.h"
 #include "tpanel.h"
 #include "windowplacement.h"
 
@@ -174,6 +175,9 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
 
     // The window neither grows nor shrinks nor scrolls.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+    // Readable text on the fixed backgrounds under a dark desktop theme.
+    PinTextColours(*this);
 
     // The two default selections are made before any handler is attached.
     m_brakeModeButton->setChecked(true);
