@@ -19,6 +19,7 @@
 #include "errorbox.h"
 #include "fileoperations.h"
 #include "foldermodel.h"
+#include "menukey.h"
 #include "formlayout.h"
 #include "propertiesdialog.h"
 #include "questionbox.h"
@@ -91,6 +92,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     QAction* home = menuBar()->addAction(QStringLiteral("Repertoire \"ressources\""));
     home->setObjectName(QStringLiteral("Niveaurepertoire1"));
     ConnectHandler(home, &QAction::triggered, this, &TForm4::showResourcesHome);
+    AddMenuKey(*this);
 
     m_model = new FolderModel(this);
     // Errors are shown once the editor has closed, not inside its commit.

@@ -29,6 +29,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // With the keyboard's focus, the slider is framed and its thumb outlined
+    // in the text colour; without it, it is drawn exactly as the style does.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Lets the scroll bar work out where `event` puts the thumb without

@@ -42,6 +42,7 @@
 
 #include "benchfont.h"
 #include "characteristiccharts.h"
+#include "menukey.h"
 #include "connecthandler.h"
 #include "controls.h"
 #include "errorbox.h"
@@ -146,6 +147,7 @@ void NotebookWindow::createActions()
     m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Imprimer le compte rendu…"),
                       &NotebookWindow::askAndWriteReport);
     fillMenu(menuBar()->addMenu(QStringLiteral("Relevés")));
+    AddMenuKey(*this);
 }
 
 void NotebookWindow::fillMenu(QMenu* menu)

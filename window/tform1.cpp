@@ -27,6 +27,7 @@
 #include "documentlauncher.h"
 #include "errorbox.h"
 #include "jpegpicture.h"
+#include "menukey.h"
 #include "motortable.h"
 #include "programicon.h"
 #include "readout.h"
@@ -183,6 +184,7 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     m_brakeModeButton->setChecked(true);
     m_contactOpenButton->setChecked(true);
     connectControls();
+    setTabOrder();
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSession, Qt::DirectConnection);
 #endif
@@ -245,10 +247,7 @@ void TForm1::createMenus()
     addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &TForm1::showHelpRemarks);
     addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::showAboutBox);
 
-    // The menus reached from the keyboard, as on the desktop the bench was
-    // designed for: F10 opens the first one, the arrows go on from there.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [bar] { bar->setActiveAction(bar->actions().constFirst()); });
+    AddMenuKey(*this);
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)
@@ -441,6 +440,17 @@ void TForm1::createPictureArea(TPanel* panel4)
     m_benchPicture->setAlignment(Qt::AlignCenter);
     m_benchPicture->setAccessibleName(Text("Photo du banc"));
     panel4->alignChild(m_benchPicture, TPanel::Align::Fill);
+}
+
+// Tab follows the panels: brake mode, brake, supply, then the instruments.
+void TForm1::setTabOrder()
+{
+    QWidget* const order[] = {m_brakeModeButton,     m_lockedRotorButton,    m_fineBrakeSlider,     m_coarseBrakeSlider,
+                              m_brakePercentReadout, m_fineVoltageSlider,    m_coarseVoltageSlider, m_supplyVoltageReadout,
+                              m_contactOpenButton,   m_contactClosedButton,  m_ammeterReadout,      m_torqueReadout,
+                              m_voltmeterReadout,    m_tachometerReadout};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm1::setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol)

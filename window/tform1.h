@@ -163,6 +163,7 @@ private:
     void createInstruments(TPanel* parent);
     void createPictureArea(TPanel* parent);
     void connectControls();
+    void setTabOrder();
     // What one position of `bar` is worth for the screen reader.
     void setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol);
 
