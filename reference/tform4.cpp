@@ -93,6 +93,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     home->setObjectName(QStringLiteral("Niveaurepertoire1"));
     ConnectHandler(home, &QAction::triggered, this, &TForm4::showResourcesHome);
     AddMenuKey(*this);
+    AddMenuAccelerators(*this);
 
     m_model = new FolderModel(this);
     // Errors are shown once the editor has closed, not inside its commit.

@@ -148,6 +148,7 @@ void NotebookWindow::createActions()
                       &NotebookWindow::askAndWriteReport);
     fillMenu(menuBar()->addMenu(QStringLiteral("Relevés")));
     AddMenuKey(*this);
+    AddMenuAccelerators(*this);
 }
 
 void NotebookWindow::fillMenu(QMenu* menu)

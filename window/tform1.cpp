@@ -248,6 +248,7 @@ void TForm1::createMenus()
     addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::showAboutBox);
 
     AddMenuKey(*this);
+    AddMenuAccelerators(*this);
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)

@@ -98,6 +98,51 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
 
+    // Alt+letter opens a menu, or runs a command that is a bar item; the
+    // captions keep their text.
+    void altLetterOpensAMenu_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QString>("item");
+        // clang-format off
+        QTest::addRow("supply")    << "Form1"          << 'C' << "Choix de l'alimentation";
+        QTest::addRow("motor")     << "Form1"          << 'M' << "Choix du moteur";
+        QTest::addRow("course")    << "Form1"          << 'O' << "Cours moteur";
+        QTest::addRow("brake")     << "Form1"          << 'F' << "Frein à hystérésis";
+        QTest::addRow("help")      << "Form1"          << 'I' << "Aide";
+        QTest::addRow("notebook")  << "Form1"          << 'E' << "Relevés";
+        QTest::addRow("resources") << "Form1"          << 'R' << "Ressources";
+        QTest::addRow("its own")   << "NotebookWindow" << 'R' << "Relevés";
+        // clang-format on
+    }
+
+    void altLetterOpensAMenu()
+    {
+        QFETCH(QString, window);
+        QFETCH(char, letter);
+        QFETCH(QString, item);
+        ProgramWindows windows([] { return 0; });
+        QMainWindow* shown = window == QLatin1String("Form1") ? static_cast<QMainWindow*>(&windows.Form1)
+                                                              : static_cast<QMainWindow*>(&windows.Notebook);
+        shown->show();
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QTest::keyClick(shown, Qt::Key(letter), Qt::AltModifier);
+        QAction* target = nullptr;
+        for (QAction* action : shown->menuBar()->actions())
+            if (action->text() == item)
+                target = action;
+        QVERIFY(target != nullptr);
+        if (target->menu() != nullptr) {
+            QCOMPARE(shown->menuBar()->activeAction(), target);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            // "Ressources" shows the resources browser.
+            QVERIFY(windows.Form4.isVisible());
+        }
+    }
+
 private:
     std::unique_ptr<UiFixture> m_fixture;
 };
