@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales xdg-utils tidy fonts-wine fonts-dejavu-core
   clang libclang-rt-14-dev imagemagick librsvg2-bin python3
-  xvfb xdotool libsm-dev libice-dev poppler-utils
+  xvfb xdotool libsm-dev libice-dev poppler-utils dbus-daemon dbus-bin at-spi2-core
 )
 
 missing=()

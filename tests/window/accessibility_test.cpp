@@ -157,6 +157,11 @@ void AccessibilityTest::changesAreAnnounced()
 
     // Events reach a listener only while one is connected (AT-SPI on a
     // desktop); the platform without a screen has none to connect.
+    // On a desktop the bridge to AT-SPI connects once the event loop runs.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        (void)QTest::qWaitFor([] { return QAccessible::isActive(); });
+    if (!QAccessible::isActive() && qEnvironmentVariableIsSet("ARDEMIX_SCREEN_READER_BUS"))
+        QFAIL("the AT-SPI bridge did not connect");
     if (!QAccessible::isActive())
         QSKIP("no screen reader can listen on this platform; run under Xvfb with AT-SPI to see the events");
     m_events.clear();
