@@ -406,6 +406,9 @@ void TForm1::createInstruments(TPanel* panel2)
         const QString spoken = Text(in.caption) + QLatin1Char(' ') + Text(in.spokenUnit);
         box->setAccessibleName(spoken);
         QLineEdit* edit = MakeLabeledReadout(QString::fromLatin1(in.readout), box, in.readoutBox, Text(in.unit), spoken);
+        if (QLatin1String(in.unit) != QLatin1String(in.spokenUnit))
+            box->findChild<QLabel*>(QString::fromLatin1(in.readout) + QStringLiteral("Label"))
+                ->setAccessibleName(Text(in.spokenUnit));
         TPanel* strip = MakeStrip(QString::fromLatin1(in.strip), box, Text(in.caption));
         box->alignChild(strip, TPanel::Align::Bottom, kStripHeight);
         const QString readout = QString::fromLatin1(in.readout);

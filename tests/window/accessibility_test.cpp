@@ -79,6 +79,7 @@ private slots:
 
     void namesAndValuesAfterChoices_data();
     void namesAndValuesAfterChoices();
+    void treeAfterSupplyMotorAndVoltage();
     void changesAreAnnounced();
     void sliderSetFromTheScreenReader();
     void chartsAndResourcesNamed();
@@ -130,13 +131,31 @@ void AccessibilityTest::namesAndValuesAfterChoices()
     // The label still shows the designed text.
     if (object == QLatin1String("LabeledEdit2"))
         QCOMPARE(w.find<QLabel>(QStringLiteral("LabeledEdit2Label"))->text(), QStringLiteral("(Tr/mn))"));
+}
 
-    if (QTest::currentDataTag() == QLatin1String("supply headline")) {
-        QStringList lines;
-        PrintTree(Accessible(&w.form()), 0, lines);
-        qInfo("%s", qPrintable(QStringLiteral("\n") + lines.join(QLatin1Char('\n'))));
-        QVERIFY(lines.contains(QStringLiteral("      StaticText « Alimentation stabilisée »")));
-    }
+// The tree after the stabilised supply, the first motor and 12 V, printed
+// for whoever checks it by eye; the lines a screen reader depends on are
+// checked here.
+void AccessibilityTest::treeAfterSupplyMotorAndVoltage()
+{
+    BenchWindow w;
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+    QStringList lines;
+    PrintTree(Accessible(&w.form()), 0, lines);
+    qInfo("%s", qPrintable(QStringLiteral("\n") + lines.join(QLatin1Char('\n'))));
+    QStringList trimmed;
+    for (const QString& line : lines)
+        trimmed << line.trimmed();
+    for (const char* expected : {"StaticText « Alimentation stabilisée »", "StaticText « Moteur Crouzet 82 830 501 »",
+                                 "Slider « Tension gros » = 12.00 V", "Slider « Tension fin » = 0.00 V",
+                                 "Slider « Freinage gros » = 0.00 %", "EditableText « Voltmètre (Volt) » = 12.00",
+                                 "Grouping « Compte-tours (Tr/mn) »", "StaticText « (Tr/mn) »",
+                                 "StaticText « Tension alimentation moteur (0-15volts) »"})
+        QVERIFY2(trimmed.contains(QString::fromUtf8(expected)), expected);
+    // Hidden panels are not in the tree: before a supply, "Alimentation".
+    QVERIFY(!trimmed.contains(QStringLiteral("StaticText « Alimentation »")));
 }
 
 void AccessibilityTest::changesAreAnnounced()
