@@ -42,11 +42,11 @@
 
 #include "benchfont.h"
 #include "characteristiccharts.h"
-#include "menukey.h"
 #include "connecthandler.h"
 #include "controls.h"
 #include "errorbox.h"
 #include "measurementtable.h"
+#include "menukey.h"
 #include "motortable.h"
 #include "questionbox.h"
 #include "savefile.h"

@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QTimer>
 #include <QSignalBlocker>
 
