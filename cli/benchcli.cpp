@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "controls.h"
+#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +17,7 @@
 #include "descriptorbuffer.h"
 #include "report.h"
 #include "readout.h"
+#include "systemerror.h"
 
 namespace ardemix {
 
@@ -139,7 +140,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         } else if (arg == "--errors") {
             std::string v;
             if (!value(v))
-                return "--errors needs a value: KA,KT,KV,KC or random";
+                return "--errors attend une valeur : KA,KT,KV,KC ou random";
             if (v == "random") {
                 o.randomErrors = true;
                 o.errors.reset();
@@ -147,21 +148,21 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
                 o.errors = ks;
                 o.randomErrors = false;
             } else {
-                return "--errors " + v + ": expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random";
+                return "--errors " + v + " : quatre nombres entiers de -100 à 99 (KA,KT,KV,KC) ou random attendus";
             }
         } else if (arg == "--bench") {
             std::string v;
             const auto n = value(v) ? ParseWholeOption(v, 0, UINT32_MAX) : std::nullopt;
             if (!n)
-                return "--bench " + v + ": expected a bench number from 0 to 4294967295";
+                return "--bench " + v + " : numéro de banc de 0 à 4294967295 attendu";
             o.bench = static_cast<std::uint32_t>(*n);
         } else if (o.report && (arg == "--motor" || arg == "--coarse" || arg == "--fine")) {
             std::string v;
             const int hi = arg == "--motor" ? 3 : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
             const auto n = value(v) ? ParseWholeOption(v, arg == "--motor" ? 1 : 0, hi) : std::nullopt;
             if (!n)
-                return arg + " " + v + ": expected a whole number from " + (arg == "--motor" ? "1" : "0") + " to "
-                       + std::to_string(hi);
+                return arg + " " + v + " : nombre entier de " + (arg == "--motor" ? "1" : "0") + " à " + std::to_string(hi)
+                       + " attendu";
             (arg == "--motor" ? o.reportSettings.motor : arg == "--coarse" ? o.reportSettings.coarse : o.reportSettings.fine) =
                 static_cast<int>(*n);
             o.motorGiven = o.motorGiven || arg == "--motor";
@@ -173,38 +174,38 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (v == "battery")
                 o.reportSettings.supplyKind = 2;
             else
-                return "--supply " + v + ": expected stabilised or battery";
+                return "--supply " + v + " : stabilised ou battery attendu";
         } else if (o.report && arg == "--brake") {
             std::string v;
             value(v);
             if (!ParseBrakeRange(v, o.reportSettings))
-                return "--brake " + v + ": expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1";
+                return "--brake " + v + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1";
         } else if (!o.report && arg == "--csv") {
             o.csv = true;
         } else if (arg == "--decimal-separator") {
             std::string v;
             if (!value(v))
-                return "--decimal-separator needs a value";
+                return "--decimal-separator attend une valeur";
             if (!IsOneCharacter(v))
-                return "--decimal-separator " + v + ": expected one printable character";
+                return "--decimal-separator " + v + " : un seul caractère imprimable attendu";
             o.separator = v;
         } else if (arg != "-" && arg.starts_with("-")) {
-            return "unknown option " + args[i];
+            return "option inconnue " + args[i];
         } else {
             if (o.report)
-                return "report reads no script: unexpected " + args[i];
+                return "report ne lit pas de script : " + args[i] + " inattendu";
             if (fileGiven)
-                return "more than one script file given";
+                return "plus d'un fichier de script donné";
             o.file = arg;
             fileGiven = true;
         }
     }
     if ((o.errors || o.randomErrors) && o.bench)
-        return "--errors and --bench both choose the errors: give one";
+        return "--errors et --bench choisissent tous deux les erreurs : n'en donner qu'un";
     if (o.csv && !o.bench && !o.randomErrors)
-        return "--csv needs --bench N (or --errors random): the notebook's CSV names its bench";
+        return "--csv demande --bench N (ou --errors random) : le CSV du relevé nomme son banc";
     if (o.report && !o.motorGiven && !o.help && !o.version)
-        return "report needs --motor 1, 2 or 3";
+        return "report demande --motor 1, 2 ou 3";
     return std::nullopt;
 }
 
@@ -223,80 +224,85 @@ private:
 
 std::string BenchCliUsage()
 {
-    return R"(Usage: ardemix-bench [--errors KA,KT,KV,KC | --errors random | --bench N] [--decimal-separator C] [FILE]
-       ardemix-bench --csv --bench N [--decimal-separator C] [FILE]
-       ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
-                            [--brake FROM:TO:STEP] [--errors ... | --bench N] [--decimal-separator C]
-       ardemix-bench check [--html] FILE.csv... | FOLDER...
+    return R"(Usage : ardemix-bench [--errors KA,KT,KV,KC | --errors random | --bench N] [--decimal-separator C] [FICHIER]
+        ardemix-bench --csv --bench N [--decimal-separator C] [FICHIER]
+        ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
+                             [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
+        ardemix-bench check [--html] FICHIER.csv... | DOSSIER...
 
-Runs the Ardemix bench model without a window and prints what its
-instruments show, as a tab-separated table: a header, the start-up row
-(line 0), then one row per step of the script read from FILE, or from
-standard input when FILE is absent or '-'.
+Fait tourner le modèle du banc Ardemix sans fenêtre et écrit ce que ses
+instruments affichent, en tableau séparé par des tabulations : un en-tête,
+la ligne du démarrage (ligne 0), puis une ligne par pas du script lu dans
+FICHIER, ou sur l'entrée standard si FICHIER est absent ou vaut '-'.
 
-Options:
-  --errors KA,KT,KV,KC  instrument errors as whole numbers k from -100 to 99
-                        (ammeter, tachometer, voltmeter, torque meter); each
-                        error is k / 5000. Default 0,0,0,0: the true readings.
-  --errors random       draw the errors as the program does at start-up.
-  --bench N             the errors of the bench numbered N: the same four
-                        errors as a window whose notebook shows "Banc n° N".
-  --decimal-separator C the character written in the display texts; default:
-                        the one of the regional settings (LC_NUMERIC), or '.'.
-  --csv                 instead of the table, the notebook's CSV of bench N:
-                        one row per step, as "Noter la mesure" notes it, the
-                        same bytes as the notebook's CSV export.
-  --help                this text.
-  --version             the version.
+Options :
+  --errors KA,KT,KV,KC  erreurs des instruments en nombres entiers k de -100
+                        à 99 (ampèremètre, compte-tours, voltmètre, mesure de
+                        couple) ; chaque erreur vaut k / 5000. Par défaut
+                        0,0,0,0 : les valeurs vraies.
+  --errors random       tire les erreurs comme le programme au démarrage.
+  --bench N             les erreurs du banc numéro N : les quatre mêmes
+                        erreurs qu'une fenêtre dont le relevé affiche
+                        « Banc n° N ».
+  --decimal-separator C le caractère écrit dans les textes affichés ; par
+                        défaut celui des réglages régionaux (LC_NUMERIC), ou '.'.
+  --csv                 au lieu du tableau, le CSV du relevé du banc N : une
+                        ligne par pas, telle que « Noter la mesure » la note,
+                        les mêmes octets que l'export CSV du relevé.
+  --help                ce texte.
+  --version             la version.
 
-)" "Script: one step a line, at most " + std::to_string(kMaxLineBytes) + R"( bytes; blank lines and lines
-starting with '#' are skipped.
-A step is name=value words separated by blanks, applied left to right; then
-the bench is solved once and one row is printed. Settings carry over.
-  motor=0..3              mounted motor (0 none, 1 Crouzet, 2 Maxon, 3 Mabuchi)
-  supply=stabilised       stabilised supply (voltage from its two sliders)
-  supply=battery          12.55 V battery, contact open
-  coarse=0..75            coarse voltage slider, 0.2 V a step (stabilised only)
-  fine=0..30              fine voltage slider, 0.01 V a step (stabilised only)
-  contact=open|closed     battery contact (battery only)
-  brake_fine=0..20        fine brake slider, 0.1 unit a step
-  brake_coarse=0..200     coarse brake slider, 1 unit a step
-  mode=frein|bloque       brake torque or locked rotor
-  rest=1                  put the motor at rest before the solve
+)" "Script : un pas par ligne, au plus " + std::to_string(kMaxLineBytes) + R"( octets ; les lignes vides et celles
+qui commencent par '#' sont sautées.
+Un pas est fait de mots nom=valeur séparés par des blancs, appliqués de gauche
+à droite ; le banc est ensuite résolu une fois et une ligne est écrite. Les
+réglages restent d'un pas au suivant.
+  motor=0..3              moteur monté (0 aucun, 1 Crouzet, 2 Maxon, 3 Mabuchi)
+  supply=stabilised       alimentation stabilisée (tension donnée par ses deux curseurs)
+  supply=battery          batterie 12,55 V, contact ouvert
+  coarse=0..75            curseur de tension gros, 0,2 V par pas (alimentation stabilisée)
+  fine=0..30              curseur de tension fin, 0,01 V par pas (alimentation stabilisée)
+  contact=open|closed     contact de la batterie ouvert ou fermé (batterie)
+  brake_fine=0..20        curseur de frein fin, 0,1 unité par pas
+  brake_coarse=0..200     curseur de frein gros, 1 unité par pas
+  mode=frein|bloque       couple frein ou couple bloqué
+  rest=1                  met le moteur au repos avant la résolution
 
-Columns: line, speed_counter, tachometer, ammeter, voltmeter, torque (21
-significant digits), tachometer_text, brake_percent_text, ammeter_text,
+Colonnes : line, speed_counter, tachometer, ammeter, voltmeter, torque (21
+chiffres significatifs), tachometer_text, brake_percent_text, ammeter_text,
 voltmeter_text, supply_panel_text, torque_text, brake_mode_enabled.
 
-report writes the teacher's answer key to standard output: one
-self-contained HTML page with every series the assignment asks for, each
-with its table and constants: the locked rotor at several voltages, no load
-at several voltages, the brake sweep over a range of the coarse brake
-slider (the motor started first) with its curves, and the starting
-thresholds as the bench's voltmeter shows them.
-  --motor 1|2|3           the motor (required)
-  --supply stabilised     default; --coarse (0..75, default 60) and --fine
-                          (0..30, default 0) set its sliders: 12 V by default
-  --supply battery        the battery with its contact closed
-  --brake FROM:TO:STEP    coarse brake positions, default 0:200:5
-Example: ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
+report écrit le corrigé du professeur sur la sortie standard : une page HTML
+autonome avec toutes les séries que demande le travail, chacune avec son
+tableau et ses constantes : le rotor bloqué sous plusieurs tensions, la marche
+à vide sous plusieurs tensions, le balayage du frein sur une plage du curseur
+de frein gros (moteur lancé d'abord) avec ses courbes, et les seuils de
+démarrage tels que les montre le voltmètre du banc.
+  --motor 1|2|3           le moteur (obligatoire)
+  --supply stabilised     par défaut ; --coarse (0..75, 60 par défaut) et --fine
+                          (0..30, 0 par défaut) règlent ses curseurs : 12 V par défaut
+  --supply battery        la batterie, contact fermé
+  --brake DEBUT:FIN:PAS   positions du frein gros, 0:200:5 par défaut
+Exemple : ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
 
-check reads students' notebook CSV files (a folder stands for every file in
-it), replays each row's settings on the bench named by the file's "Banc n° N"
-line, from rest and running, and prints a table per student and a summary
-for the class: each row is "conforme" (a point of its own bench), "aucun
-point du banc" (with the cells that differ) or "copiée" (a point of another
-bench of the files checked). --html writes the same as one self-contained
-HTML page. A file that is not a notebook CSV is named on standard error with
-the line at fault; no file is changed.
+check lit les fichiers CSV des relevés des élèves (un dossier vaut pour tous
+ses fichiers), rejoue les réglages de chaque ligne sur le banc que nomme la
+ligne « Banc n° N » du fichier, depuis le repos et en marche, et écrit un
+tableau par élève puis un bilan de la classe : chaque ligne est « conforme »
+(un point de son propre banc), « aucun point du banc » (avec les cases qui
+diffèrent) ou « copiée » (un point d'un autre banc parmi les fichiers
+contrôlés). --html écrit la même chose en une page HTML autonome. Un fichier
+qui n'est pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne
+en cause ; aucun fichier n'est modifié.
 
-Exit status: 0 done (check: every row is a point of its own bench); 1 the
-output could not be written (standard output full or closed); 2 bad option,
-unreadable file or standard input, or bad script line (the message names the
-line and the word at fault), or for check a file that is not a notebook CSV
-(the others are still checked); 3 check: some rows are not points of their
-own bench. Every failure prints one message on standard error (check: one
-per unreadable file).
+Code de sortie : 0 fait (check : chaque ligne est un point de son propre
+banc) ; 1 la sortie n'a pas pu être écrite (sortie standard pleine ou
+fermée) ; 2 option erronée, fichier ou entrée standard illisible, ou ligne de
+script erronée (le message nomme la ligne et le mot en cause), ou pour check
+un fichier qui n'est pas un CSV de relevé (les autres sont tout de même
+contrôlés) ; 3 check : des lignes ne sont pas des points de leur propre banc.
+Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
+illisible).
 )";
 }
 
@@ -306,7 +312,7 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         return RunClassCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     Options o;
     if (const auto bad = ParseOptions(args, o)) {
-        err << "ardemix-bench: " << *bad << "\nTry 'ardemix-bench --help'.\n";
+        err << "ardemix-bench: " << *bad << '\n' << kSeeHelp;
         return kExitUsage;
     }
     if (o.help || o.version) {
@@ -341,15 +347,15 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
 
     const std::optional<std::uint32_t> notebookBench = o.csv ? o.bench : std::nullopt;
     if (o.file == "-")
-        return RunScript(state, in, "standard input", separator, out, err, notebookBench);
+        return RunScript(state, in, "l'entrée standard", separator, out, err, notebookBench);
     std::error_code ec;
     if (std::filesystem::is_directory(o.file, ec)) {
-        err << "ardemix-bench: " << o.file << ": is a folder\n";
+        err << "ardemix-bench: " << o.file << " : c'est un dossier\n";
         return kExitUsage;
     }
     const int fd = ::open(o.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        err << "ardemix-bench: " << o.file << ": cannot open for reading\n";
+        err << "ardemix-bench: " << o.file << " : ouverture impossible : " << SystemErrorReason(errno) << '\n';
         return kExitUsage;
     }
     DescriptorBuffer fileBuffer(fd);
@@ -369,7 +375,7 @@ int RunBenchProgram(const std::vector<std::string>& args)
     const int status = RunBenchCli(args, input, output, std::cerr);
     // Closing is the last chance the system has to report a failed write.
     if (status == kExitOk && !outputBuffer.close())
-        return ReportOutputFailure(std::cerr, std::strerror(outputBuffer.error()));
+        return ReportOutputFailure(std::cerr, SystemErrorReason(outputBuffer.error()));
     return status;
 }
 

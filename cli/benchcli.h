@@ -14,7 +14,10 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
 // standard output at the end so that no failed write goes unreported.
 int RunBenchProgram(const std::vector<std::string>& args);
 
-// The usage text printed by --help.
+// The usage text printed by --help, in French; option names stay as typed.
 std::string BenchCliUsage();
+
+// The line that ends every message about a bad option.
+inline constexpr const char* kSeeHelp = "Voir « ardemix-bench --help ».\n";
 
 }  // namespace ardemix

@@ -20,7 +20,7 @@ bool ParseWhole(std::string_view text, int lo, int hi, int& value, ScriptError& 
                 const std::string& word, const char* what)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        error = {word, "not a whole number"};
+        error = {word, "pas un nombre entier"};
         return false;
     }
     const std::size_t first = text.find_first_not_of('0');
@@ -28,7 +28,7 @@ bool ParseWhole(std::string_view text, int lo, int hi, int& value, ScriptError& 
     long long v = 0;
     if (significant.size() > 9 || std::from_chars(significant.data(), significant.data() + significant.size(), v).ec != std::errc{}
         || v < lo || v > hi) {
-        error = {word, std::string(what) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi)};
+        error = {word, std::string(what) + " hors de l'intervalle " + std::to_string(lo) + ".." + std::to_string(hi)};
         return false;
     }
     value = static_cast<int>(v);
@@ -39,7 +39,7 @@ bool NeedsSupply(const TBenchState& s, int kind, const std::string& word, Script
 {
     if (s.SupplyKind == kind)
         return true;
-    error = {word, kind == 1 ? "needs the stabilised supply" : "needs the battery"};
+    error = {word, kind == 1 ? "demande l'alimentation stabilisée" : "demande la batterie"};
     return false;
 }
 
@@ -78,14 +78,14 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
     for (const std::string& word : words) {
         const std::size_t eq = word.find('=');
         if (eq == std::string::npos) {
-            error = {word, "missing '='"};
+            error = {word, "« = » manquant"};
             return false;
         }
         const std::string name = word.substr(0, eq);
         const std::string_view value = std::string_view(word).substr(eq + 1);
         int n = 0;
         if (name == "motor") {
-            if (!ParseWhole(value, 0, kMotorCount, n, error, word, "motor"))
+            if (!ParseWhole(value, 0, kMotorCount, n, error, word, "moteur"))
                 return false;
             ChooseMotor(s, n);
         } else if (name == "supply") {
@@ -94,7 +94,7 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
             } else if (value == "battery") {
                 ChooseBattery(s);
             } else {
-                error = {word, "expected stabilised or battery"};
+                error = {word, "stabilised ou battery attendu"};
                 return false;
             }
         } else if (name == "coarse") {
@@ -113,7 +113,7 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
             } else if (value == "closed") {
                 StoreContactClosed(s);
             } else {
-                error = {word, "expected open or closed"};
+                error = {word, "open ou closed attendu"};
                 return false;
             }
         } else if (name == "brake_fine") {
@@ -130,17 +130,17 @@ bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, Scr
             } else if (value == "bloque") {
                 SetLockedRotor(s, true);
             } else {
-                error = {word, "expected frein or bloque"};
+                error = {word, "frein ou bloque attendu"};
                 return false;
             }
         } else if (name == "rest") {
             if (value != "1") {
-                error = {word, "expected rest=1"};
+                error = {word, "rest=1 attendu"};
                 return false;
             }
             PutAtRest(s);
         } else {
-            error = {word, "unknown setting"};
+            error = {word, "réglage inconnu"};
             return false;
         }
     }
@@ -252,7 +252,7 @@ bool OutputWritten(std::ostream& out, std::ostream& err)
 
 int ReportOutputFailure(std::ostream& err, std::string_view reason)
 {
-    err << "ardemix-bench: cannot write standard output: " << reason << '\n';
+    err << "ardemix-bench: écriture impossible sur la sortie standard : " << reason << '\n';
     return kExitOutput;
 }
 
@@ -300,19 +300,19 @@ int RunScript(TBenchState& state, std::istream& script, std::string_view scriptN
         const LineRead read = ReadLine(script, line);
         // A read error must not pass for the end of the script.
         if (const auto failure = StreamFailure(script))
-            return ReportScriptFault(out, err, "cannot read " + std::string(scriptName) + ": " + *failure);
+            return ReportScriptFault(out, err, "lecture impossible de " + std::string(scriptName) + " : " + *failure);
         if (read == LineRead::End)
             break;
         ++lineNumber;
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        const std::string where = "ligne " + std::to_string(lineNumber) + " : ";
         if (read == LineRead::TooLong)
-            return ReportScriptFault(out, err, where + "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+            return ReportScriptFault(out, err, where + "ligne de plus de " + std::to_string(kMaxLineBytes) + " octets");
         const std::vector<std::string> words = ScriptWords(line);
         if (words.empty())
             continue;
         ScriptError error;
         if (!ApplyScriptWords(state, words, error))
-            return ReportScriptFault(out, err, where + EchoWord(error.word) + ": " + error.reason);
+            return ReportScriptFault(out, err, where + EchoWord(error.word) + " : " + error.reason);
         const TReadout readout = SolveOperatingPoint(state, separator);
         if (notebookBench) {
             notebook.push_back(NoteMeasurement(state, readout, separator));

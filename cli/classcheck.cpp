@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <istream>
@@ -20,6 +19,7 @@
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "readout.h"
+#include "systemerror.h"
 
 namespace ardemix {
 
@@ -51,7 +51,7 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string& failu
     // Not blocking on a pipe or a device named by mistake: only a regular file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        failure = std::string("ouverture impossible : ") + std::strerror(errno);
+        failure = "ouverture impossible : " + SystemErrorReason(errno);
         return std::nullopt;
     }
     DescriptorBuffer buffer(fd);
@@ -92,7 +92,7 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
                 names.push_back(name);
         }
         if (ec) {
-            err << "ardemix-bench: " << path << " : dossier illisible : " << ec.message() << '\n';
+            err << "ardemix-bench: " << path << " : dossier illisible : " << SystemErrorReason(ec.value()) << '\n';
             ok = false;
             continue;
         }
@@ -300,14 +300,14 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
             out << BenchCliUsage();
             return OutputWritten(out, err) ? kExitOk : kExitOutput;
         } else if (arg.starts_with("-")) {
-            err << "ardemix-bench: check: unknown option " << arg << "\nTry 'ardemix-bench --help'.\n";
+            err << "ardemix-bench: check : option inconnue " << arg << '\n' << kSeeHelp;
             return kExitUsage;
         } else {
             paths.push_back(arg);
         }
     }
     if (paths.empty()) {
-        err << "ardemix-bench: check needs the students' CSV files or their folder\nTry 'ardemix-bench --help'.\n";
+        err << "ardemix-bench: check demande les fichiers CSV des élèves ou leur dossier\n" << kSeeHelp;
         return kExitUsage;
     }
 

@@ -1,8 +1,9 @@
 #include "descriptorbuffer.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
+
+#include "systemerror.h"
 
 namespace ardemix {
 
@@ -104,9 +105,9 @@ std::optional<std::string> StreamFailure(const std::ios& stream)
 {
     const auto* buffer = dynamic_cast<const DescriptorBuffer*>(stream.rdbuf());
     if (buffer && buffer->error() != 0)
-        return std::strerror(buffer->error());
+        return SystemErrorReason(buffer->error());
     if (stream.bad())
-        return std::strerror(EIO);
+        return SystemErrorReason(EIO);
     return std::nullopt;
 }
 

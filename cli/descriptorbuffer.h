@@ -42,7 +42,7 @@ private:
     std::array<char, 65536> m_buffer{};
 };
 
-// Why reading or writing `stream` failed, in the system's words (strerror),
+// Why reading or writing `stream` failed, in the system's words (in French),
 // or nothing while it has not failed. Reaching the end of the input is not
 // a failure.
 std::optional<std::string> StreamFailure(const std::ios& stream);

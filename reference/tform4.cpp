@@ -19,6 +19,7 @@
 #include "errorbox.h"
 #include "fileoperations.h"
 #include "foldermodel.h"
+#include "menukey.h"
 #include "formlayout.h"
 #include "propertiesdialog.h"
 #include "questionbox.h"
@@ -91,6 +92,8 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     QAction* home = menuBar()->addAction(QStringLiteral("Repertoire \"ressources\""));
     home->setObjectName(QStringLiteral("Niveaurepertoire1"));
     ConnectHandler(home, &QAction::triggered, this, &TForm4::showResourcesHome);
+    AddMenuKey(*this);
+    AddMenuAccelerators(*this);
 
     m_model = new FolderModel(this);
     // Errors are shown once the editor has closed, not inside its commit.
@@ -104,6 +107,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     m_list = new ResourceListView(client);
     m_list->setObjectName(QStringLiteral("ShellListView1"));
+    m_list->setAccessibleName(QStringLiteral("Fichiers du dossier"));
     m_list->setModel(m_model);
     m_list->setViewMode(QListView::IconMode);
     m_list->setIconSize(QSize(32, 32));

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 namespace ardemix {
@@ -34,25 +37,7 @@ QFont Unshaped(const QString& family)
 
 }  // namespace
 
-QFont BenchFont()
-{
-    QFont font = Unshaped(BenchFontFamily());
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont HeadlineFont()
-{
-    // The dialog font holds one bitmap size only (13 pixels, no bold): the
-    // headlines need a font that scales.
-    const QString family = BenchFontFamily();
-    QFont font = Unshaped(QFontDatabase::isScalable(family) ? family : QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
-}
-
-QFont PrintFont(int points)
+QString OutlineFamily()
 {
     static const QString family = [] {
         const QString dejaVu = QStringLiteral("DejaVu Sans");
@@ -62,7 +47,72 @@ QFont PrintFont(int points)
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? dejaVu : families.front();
     }();
-    QFont font(family);
+    return family;
+}
+
+bool AtDesignScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr || screen->devicePixelRatio() == 1.0;
+}
+
+namespace {
+
+// The widest text of the bench's fixed layout.
+const QString kWidestText = QStringLiteral("Les instruments de mesure ont une erreur de +/- 2% maxi");
+
+// The outline font's largest size whose texts are no wider than the dialog
+// font's, so that every caption keeps fitting its box.
+int ScaledPixelSize()
+{
+    static const int size = [] {
+        QFont design = Unshaped(BenchFontFamily());
+        design.setPixelSize(11);
+        const int designWidth = QFontMetrics(design).horizontalAdvance(kWidestText);
+        QFont outline = Unshaped(OutlineFamily());
+        int pixels = 11;
+        for (; pixels > 8; --pixels) {
+            outline.setPixelSize(pixels);
+            if (QFontMetrics(outline).horizontalAdvance(kWidestText) <= designWidth)
+                break;
+        }
+        return pixels;
+    }();
+    return size;
+}
+
+}  // namespace
+
+QFont BenchFont()
+{
+    const QString family = BenchFontFamily();
+    // The dialog font has bitmaps only, drawn at their own size whatever the
+    // scale: at any other scale than the design's, an outline font draws the
+    // same texts.
+    if (!AtDesignScale() && !QFontDatabase::isScalable(family)) {
+        QFont font = Unshaped(OutlineFamily());
+        font.setPixelSize(ScaledPixelSize());
+        return font;
+    }
+    QFont font = Unshaped(family);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont HeadlineFont()
+{
+    // The dialog font holds one bitmap size only (13 pixels, no bold): the
+    // headlines need a font that scales.
+    const QString family = BenchFontFamily();
+    QFont font = Unshaped(QFontDatabase::isScalable(family) ? family : OutlineFamily());
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}
+
+QFont PrintFont(int points)
+{
+    QFont font(OutlineFamily());
     font.setPointSize(points);
     return font;
 }

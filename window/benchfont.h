@@ -16,10 +16,20 @@ inline constexpr const char* kPrintFontFile = "/usr/share/fonts/truetype/dejavu/
 // installed, DejaVu Sans otherwise. Loads the file on the first call.
 QString BenchFontFamily();
 
+// DejaVu Sans, the scalable font of printed documents and of the screen at
+// other scales than the design's; loaded from its file when fontconfig does
+// not list it.
+QString OutlineFamily();
+
+// Whether the screen draws one pixel per design pixel (no scale factor, no
+// other font resolution), as the bench was designed for.
+bool AtDesignScale();
+
 // Both fonts below draw each character as itself, without the font's
 // ligatures.
 // Controls: 11 pixels high, regular (8 points at 96 dots per inch). In
-// pixels because the window's layout is fixed in pixels.
+// pixels because the window's layout is fixed in pixels. At other scales,
+// DejaVu Sans no wider than the design's texts: it scales smoothly.
 QFont BenchFont();
 
 // The two headlines: 16 pixels high, bold (12 points at 96 dots per inch),

@@ -1,6 +1,9 @@
 #include "benchslider.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSignalBlocker>
 
 namespace ardemix {
@@ -25,6 +28,19 @@ QMouseEvent AsLeftButton(const QMouseEvent& event)
 
 BenchSlider::BenchSlider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
+void BenchSlider::setUnit(double perStep, const QString& description, ValueFormat format)
+{
+    m_unitPerStep = perStep;
+    m_unitDescription = description;
+    m_format = std::move(format);
+}
+
+QString BenchSlider::valueText() const
+{
+    const double v = unitValue(value());
+    return m_format ? m_format(v) : QString::number(v);
+}
+
 template <class Base>
 void BenchSlider::stepThrough(Base base)
 {
@@ -47,6 +63,34 @@ void BenchSlider::stepThrough(Base base)
         if (position == target || value() != position)
             break;
     }
+}
+
+void BenchSlider::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(thumb.adjusted(0, 0, -1, -1));
+    painter.drawRect(thumb.adjusted(1, 1, -2, -2));
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void BenchSlider::focusInEvent(QFocusEvent* event)
+{
+    QScrollBar::focusInEvent(event);
+    update();
+}
+
+void BenchSlider::focusOutEvent(QFocusEvent* event)
+{
+    QScrollBar::focusOutEvent(event);
+    update();
 }
 
 void BenchSlider::mousePressEvent(QMouseEvent* event)

@@ -124,7 +124,10 @@ void CharacteristicCharts::setSeries(const std::vector<MeasurementRow>& rows, co
     const std::vector<SeriesPlot> plots = series ? SeriesPlots(rows, *series) : SeriesPlots({}, SeriesKey{});
     for (int i = 0; i < kCharts; ++i) {
         const SeriesPlot& plot = plots[static_cast<std::size_t>(i)];
-        Fill(ChartAt(this, i)->chart(), plot.Plot, plot.Model, sep);
+        QChartView* view = ChartAt(this, i);
+        Fill(view->chart(), plot.Plot, plot.Model, sep);
+        // A screen reader names each chart by its title.
+        view->setAccessibleName(QStringLiteral("Courbe ") + view->chart()->title());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "benchfont.h"
 #include "errorbox.h"
 #include "programwindows.h"
+#include "qtfrench.h"
 
 int main(int, char** argv)
 {
@@ -19,6 +20,8 @@ int main(int, char** argv)
     // written by the C library stay in the C form. The decimal separator
     // shown to the user is read from the settings explicitly.
     std::setlocale(LC_NUMERIC, "C");
+    // The file dialogs and Qt's other texts speak French like the program.
+    ardemix::InstallQtFrench(app);
     QApplication::setFont(ardemix::BenchFont());
 
     // A window that cannot be built (the browser's start-up folder cannot

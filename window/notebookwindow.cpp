@@ -46,6 +46,7 @@
 #include "controls.h"
 #include "errorbox.h"
 #include "measurementtable.h"
+#include "menukey.h"
 #include "motortable.h"
 #include "questionbox.h"
 #include "savefile.h"
@@ -146,6 +147,8 @@ void NotebookWindow::createActions()
     m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Imprimer le compte rendu…"),
                       &NotebookWindow::askAndWriteReport);
     fillMenu(menuBar()->addMenu(QStringLiteral("Relevés")));
+    AddMenuKey(*this);
+    AddMenuAccelerators(*this);
 }
 
 void NotebookWindow::fillMenu(QMenu* menu)

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "connecthandler.h"
+#include "menukey.h"
 #include "programicon.h"
 
 namespace ardemix {
@@ -39,6 +40,7 @@ void ProgramWindows::createNotebookMenu()
     });
     menu->addSeparator();
     Notebook.fillMenu(menu);
+    AddMenuAccelerators(Form1);
     // Ctrl+M must work while the bench window has the focus.
     Form1.addAction(Notebook.noteAction());
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "errorbox.h"
+#include "systemerror.h"
 
 namespace ardemix {
 
@@ -22,32 +23,13 @@ namespace {
 
 QString FileErrorReason(int error)
 {
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("Il n'y a plus de place sur le périphérique");
-    case EDQUOT:
-        return QStringLiteral("Le quota d'espace disque est dépassé");
-    case EFBIG:
-        return QStringLiteral("Le fichier dépasse la taille permise");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Permission refusée");
-    case EROFS:
-        return QStringLiteral("Le système de fichiers est en lecture seule");
-    case EIO:
-        return QStringLiteral("Erreur d'entrée-sortie");
-    case ENOENT:
+    // Creating a file, the only missing thing can be its folder; no number at
+    // all means the write stopped without the system saying why.
+    if (error == ENOENT)
         return QStringLiteral("Le dossier n'existe pas");
-    case ENOTDIR:
-        return QStringLiteral("Un élément du chemin n'est pas un dossier");
-    case EISDIR:
-        return QStringLiteral("C'est un dossier");
-    case ENAMETOOLONG:
-        return QStringLiteral("Le nom est trop long");
-    default:
-        return error != 0 ? QStringLiteral("Erreur système n° %1").arg(error)
-                          : QStringLiteral("Erreur d'écriture inconnue");
-    }
+    if (error == 0)
+        return QStringLiteral("Erreur d'écriture inconnue");
+    return QString::fromStdString(SystemErrorReason(error));
 }
 
 void WriteFailed(const QString& path, const QString& reason)

@@ -13,7 +13,8 @@ void SaveBytes(const QString& path, const QByteArray& bytes);
 // Raises HandlerError "Impossible d'écrire le fichier <path> : <reason>".
 [[noreturn]] void WriteFailed(const QString& path, const QString& reason);
 
-// The reason shown for a system error number (errno), in French.
+// The reason shown for a system error number (errno) met while writing a
+// file, in French.
 QString FileErrorReason(int error);
 
 }  // namespace ardemix

@@ -14,10 +14,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QTimer>
 #include <QSignalBlocker>
 
+#include "benchaccessible.h"
 #include "benchcolours.h"
 #include "benchfont.h"
 #include "benchslider.h"
@@ -26,13 +26,16 @@
 #include "documentlauncher.h"
 #include "errorbox.h"
 #include "jpegpicture.h"
+#include "menukey.h"
 #include "motortable.h"
 #include "programicon.h"
+#include "readout.h"
 #include "questionbox.h"
 #include "solver.h"
 #include "taboutbox.h"
 #include "tform4.h"
 #include "tokbottomdlg.h"
+#include "textcolours.h"
 #include "tpanel.h"
 #include "windowplacement.h"
 
@@ -147,6 +150,7 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     : QMainWindow(parent), m_errorDraw(std::move(errorDraw)), m_benchNumber(benchNumber),
       m_buttonFace(QApplication::palette().color(QPalette::Button))
 {
+    InstallBenchAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
     setWindowIcon(ProgramIcon());
@@ -172,10 +176,14 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     // The window neither grows nor shrinks nor scrolls.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
+    // Readable text on the fixed backgrounds under a dark desktop theme.
+    PinTextColours(*this);
+
     // The two default selections are made before any handler is attached.
     m_brakeModeButton->setChecked(true);
     m_contactOpenButton->setChecked(true);
     connectControls();
+    setTabOrder();
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSession, Qt::DirectConnection);
 #endif
@@ -238,10 +246,8 @@ void TForm1::createMenus()
     addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &TForm1::showHelpRemarks);
     addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::showAboutBox);
 
-    // The menus reached from the keyboard, as on the desktop the bench was
-    // designed for: F10 opens the first one, the arrows go on from there.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [bar] { bar->setActiveAction(bar->actions().constFirst()); });
+    AddMenuKey(*this);
+    AddMenuAccelerators(*this);
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)
@@ -317,6 +323,11 @@ void TForm1::createBrakeControls(TPanel* panel7)
     m_fineBrakeSlider = MakeSlider(QStringLiteral("ScrollBar1"), panel7, kFineBrakeMax, 104, 8, Text("Freinage fin"));
     MakeStrip(QStringLiteral("Panel10"), panel7, Text("gros"))->setGeometry(60, 32, 41, 17);
     m_coarseBrakeSlider = MakeSlider(QStringLiteral("ScrollBar3"), panel7, kCoarseBrakeMax, 104, 32, Text("Freinage gros"));
+    // Brake units as a share of the brake's full scale, as the readout shows.
+    const double percentPerUnit = 100.0 / static_cast<double>(kBrakeFullScale);
+    setSliderUnit(m_fineBrakeSlider, percentPerUnit / static_cast<double>(kFineBrakeDivisor), Text("en % de freinage"),
+                  QStringLiteral(" %"));
+    setSliderUnit(m_coarseBrakeSlider, percentPerUnit, Text("en % de freinage"), QStringLiteral(" %"));
     MakeLabel(QStringLiteral("Label5"), panel7, Text("freinage %"), 324, 8);
     m_brakePercentReadout = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
     m_brakePercentReadout->setAccessibleName(Text("Intensité de freinage (%)"));
@@ -338,6 +349,9 @@ void TForm1::createSupplyArea(TPanel* panel34)
     m_fineVoltageSlider = MakeSlider(QStringLiteral("ScrollBar4"), m_stabilisedSupplyPanel, kFineVoltageMax, 104, 8, Text("Tension fin"));
     MakeStrip(QStringLiteral("Panel11"), m_stabilisedSupplyPanel, Text("gros"))->setGeometry(60, 32, 41, 17);
     m_coarseVoltageSlider = MakeSlider(QStringLiteral("ScrollBar2"), m_stabilisedSupplyPanel, kCoarseVoltageMax, 104, 32, Text("Tension gros"));
+    setSliderUnit(m_fineVoltageSlider, 1.0 / static_cast<double>(kFineVoltageDivisor), Text("en volts"), QStringLiteral(" V"));
+    setSliderUnit(m_coarseVoltageSlider, 1.0 / static_cast<double>(kCoarseVoltageDivisor), Text("en volts"),
+                  QStringLiteral(" V"));
     m_supplyVoltageReadout = MakeLabeledReadout(QStringLiteral("LabeledEdit6"), m_stabilisedSupplyPanel, {324, 24, 41, 21}, Text("(Volt)"),
                                       Text("Tension alimentation moteur (Volt)"));
     TPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Text("Tension alimentation moteur (0-15volts)"));
@@ -373,21 +387,27 @@ void TForm1::createInstruments(TPanel* panel2)
         const char* readout;
         QRect readoutBox;
         const char* unit;
+        const char* spokenUnit;  // the unit as a screen reader says it
         const char* strip;
         const char* caption;
     };
     const Instrument instruments[] = {
-        {"Panel26", {0, 0}, "LabeledEdit3", {38, 20, 121, 21}, "(Ampère)", "Panel27", "Ampère-mètre n°1"},
-        {"Panel25", {196, 0}, "LabeledEdit4", {38, 20, 121, 21}, "(mN.m)", "Panel29", "Mesure de couple"},
-        {"Panel37", {0, 72}, "LabeledEdit1", {44, 20, 117, 21}, "(Volt)", "Panel38", "Voltmètre"},
-        {"Panel22", {196, 72}, "LabeledEdit2", {38, 20, 121, 21}, "(Tr/mn))", "Panel23", "Compte-tours"},
+        {"Panel26", {0, 0}, "LabeledEdit3", {38, 20, 121, 21}, "(Ampère)", "(Ampère)", "Panel27", "Ampère-mètre n°1"},
+        {"Panel25", {196, 0}, "LabeledEdit4", {38, 20, 121, 21}, "(mN.m)", "(mN.m)", "Panel29", "Mesure de couple"},
+        {"Panel37", {0, 72}, "LabeledEdit1", {44, 20, 117, 21}, "(Volt)", "(Volt)", "Panel38", "Voltmètre"},
+        {"Panel22", {196, 72}, "LabeledEdit2", {38, 20, 121, 21}, "(Tr/mn))", "(Tr/mn)", "Panel23", "Compte-tours"},
     };
     for (const Instrument& in : instruments) {
         TPanel* box = MakePanel(QString::fromLatin1(in.box), panel18);
         box->setGeometry(QRect(in.place, QSize(196, 73)));
-        const QString spoken = Text(in.caption) + QLatin1Char(' ') + Text(in.unit);
+        // The tachometer's label shows "(Tr/mn))" as designed; the spoken name
+        // has its unit without the stray parenthesis.
+        const QString spoken = Text(in.caption) + QLatin1Char(' ') + Text(in.spokenUnit);
         box->setAccessibleName(spoken);
         QLineEdit* edit = MakeLabeledReadout(QString::fromLatin1(in.readout), box, in.readoutBox, Text(in.unit), spoken);
+        if (QLatin1String(in.unit) != QLatin1String(in.spokenUnit))
+            box->findChild<QLabel*>(QString::fromLatin1(in.readout) + QStringLiteral("Label"))
+                ->setAccessibleName(Text(in.spokenUnit));
         TPanel* strip = MakeStrip(QString::fromLatin1(in.strip), box, Text(in.caption));
         box->alignChild(strip, TPanel::Align::Bottom, kStripHeight);
         const QString readout = QString::fromLatin1(in.readout);
@@ -414,13 +434,34 @@ void TForm1::createPictureArea(TPanel* panel4)
         return panel;
     };
     m_supplyHeadline = headline("Panel33", "Choisir une alimentation");
+    m_supplyHeadline->setAccessibleDescription(Text("Alimentation choisie"));
     m_motorHeadline = headline("Panel5", "Choisir un moteur");
+    m_motorHeadline->setAccessibleDescription(Text("Moteur choisi"));
 
     m_benchPicture = new QLabel(panel4);
     m_benchPicture->setObjectName(QStringLiteral("Image1"));
     m_benchPicture->setAlignment(Qt::AlignCenter);
     m_benchPicture->setAccessibleName(Text("Photo du banc"));
     panel4->alignChild(m_benchPicture, TPanel::Align::Fill);
+}
+
+// Tab follows the panels: brake mode, brake, supply, then the instruments.
+void TForm1::setTabOrder()
+{
+    QWidget* const order[] = {m_brakeModeButton,     m_lockedRotorButton,    m_fineBrakeSlider,     m_coarseBrakeSlider,
+                              m_brakePercentReadout, m_fineVoltageSlider,    m_coarseVoltageSlider, m_supplyVoltageReadout,
+                              m_contactOpenButton,   m_contactClosedButton,  m_ammeterReadout,      m_torqueReadout,
+                              m_voltmeterReadout,    m_tachometerReadout};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol)
+{
+    // Written as the readouts are, with the separator they use at the time.
+    static_cast<BenchSlider*>(bar)->setUnit(perStep, description, [this, symbol](double value) {
+        return QString::fromStdString(FormatReading(value, 2, m_decimalSeparator)) + symbol;
+    });
 }
 
 void TForm1::connectControls()

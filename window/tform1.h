@@ -163,6 +163,9 @@ private:
     void createInstruments(TPanel* parent);
     void createPictureArea(TPanel* parent);
     void connectControls();
+    void setTabOrder();
+    // What one position of `bar` is worth for the screen reader.
+    void setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol);
 
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler);
     QAction* addBarCommand(const QString& name, const QString& caption, Handler handler);

@@ -1,5 +1,6 @@
 #include "tpanel.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <algorithm>
 #include <QPainter>
@@ -15,8 +16,14 @@ TPanel::TPanel(const QString& name, QWidget* parent) : QWidget(parent)
 
 void TPanel::setCaption(const QString& caption)
 {
+    if (caption == m_caption)
+        return;
     m_caption = caption;
     update();
+    // A screen reader hears the new caption (the headlines change with the
+    // supply and the motor chosen).
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TPanel::setBevel(Bevel bevel)

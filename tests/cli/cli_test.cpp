@@ -1,4 +1,7 @@
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "measurementtable.h"
 #include "motortable.h"
 #include "readout.h"
+#include "systemerror.h"
 
 namespace ardemix {
 namespace {
@@ -143,7 +147,7 @@ TEST_P(BenchCliBadInput, OneMessageAndStatusTwo)
     EXPECT_EQ(Lines(r.out).size(), row.rowsBefore);
 }
 
-const std::string kTry = "\nTry 'ardemix-bench --help'.\n";
+const std::string kTry = "\nVoir « ardemix-bench --help ».\n";
 
 std::string Repeat(const std::string& text, std::size_t times)
 {
@@ -155,55 +159,55 @@ std::string Repeat(const std::string& text, std::size_t times)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
-    BadRow{{}, "supply=stabilised\n\n\n\n\n\ncoarse=80\n", "ardemix-bench: line 7: coarse=80: position out of range 0..75\n", 3},
-    BadRow{{}, "speed=3\n",               "ardemix-bench: line 1: speed=3: unknown setting\n", 2},
-    BadRow{{}, "motor=1 coarse\n",        "ardemix-bench: line 1: coarse: missing '='\n", 2},
-    BadRow{{}, "motor=4\n",               "ardemix-bench: line 1: motor=4: motor out of range 0..3\n", 2},
-    BadRow{{}, "motor=-1\n",              "ardemix-bench: line 1: motor=-1: not a whole number\n", 2},
-    BadRow{{}, "brake_fine=1.5\n",        "ardemix-bench: line 1: brake_fine=1.5: not a whole number\n", 2},
-    BadRow{{}, "brake_coarse=\n",         "ardemix-bench: line 1: brake_coarse=: not a whole number\n", 2},
-    BadRow{{}, "brake_coarse=99999999999999999999\n", "ardemix-bench: line 1: brake_coarse=99999999999999999999: position out of range 0..200\n", 2},
-    BadRow{{}, "contact=closed\n",        "ardemix-bench: line 1: contact=closed: needs the battery\n", 2},
-    BadRow{{}, "supply=stabilised\ncontact=closed\n", "ardemix-bench: line 2: contact=closed: needs the battery\n", 3},
-    BadRow{{}, "supply=battery coarse=3\n", "ardemix-bench: line 1: coarse=3: needs the stabilised supply\n", 2},
-    BadRow{{}, "supply=mains\n",          "ardemix-bench: line 1: supply=mains: expected stabilised or battery\n", 2},
-    BadRow{{}, "supply=battery contact=ajar\n", "ardemix-bench: line 1: contact=ajar: expected open or closed\n", 2},
-    BadRow{{}, "mode=libre\n",            "ardemix-bench: line 1: mode=libre: expected frein or bloque\n", 2},
-    BadRow{{}, "rest=0\n",                "ardemix-bench: line 1: rest=0: expected rest=1\n", 2},
+    BadRow{{}, "supply=stabilised\n\n\n\n\n\ncoarse=80\n", "ardemix-bench: ligne 7 : coarse=80 : position hors de l'intervalle 0..75\n", 3},
+    BadRow{{}, "speed=3\n",               "ardemix-bench: ligne 1 : speed=3 : réglage inconnu\n", 2},
+    BadRow{{}, "motor=1 coarse\n",        "ardemix-bench: ligne 1 : coarse : « = » manquant\n", 2},
+    BadRow{{}, "motor=4\n",               "ardemix-bench: ligne 1 : motor=4 : moteur hors de l'intervalle 0..3\n", 2},
+    BadRow{{}, "motor=-1\n",              "ardemix-bench: ligne 1 : motor=-1 : pas un nombre entier\n", 2},
+    BadRow{{}, "brake_fine=1.5\n",        "ardemix-bench: ligne 1 : brake_fine=1.5 : pas un nombre entier\n", 2},
+    BadRow{{}, "brake_coarse=\n",         "ardemix-bench: ligne 1 : brake_coarse= : pas un nombre entier\n", 2},
+    BadRow{{}, "brake_coarse=99999999999999999999\n", "ardemix-bench: ligne 1 : brake_coarse=99999999999999999999 : position hors de l'intervalle 0..200\n", 2},
+    BadRow{{}, "contact=closed\n",        "ardemix-bench: ligne 1 : contact=closed : demande la batterie\n", 2},
+    BadRow{{}, "supply=stabilised\ncontact=closed\n", "ardemix-bench: ligne 2 : contact=closed : demande la batterie\n", 3},
+    BadRow{{}, "supply=battery coarse=3\n", "ardemix-bench: ligne 1 : coarse=3 : demande l'alimentation stabilisée\n", 2},
+    BadRow{{}, "supply=mains\n",          "ardemix-bench: ligne 1 : supply=mains : stabilised ou battery attendu\n", 2},
+    BadRow{{}, "supply=battery contact=ajar\n", "ardemix-bench: ligne 1 : contact=ajar : open ou closed attendu\n", 2},
+    BadRow{{}, "mode=libre\n",            "ardemix-bench: ligne 1 : mode=libre : frein ou bloque attendu\n", 2},
+    BadRow{{}, "rest=0\n",                "ardemix-bench: ligne 1 : rest=0 : rest=1 attendu\n", 2},
     // A bad word is echoed escaped, at most 40 characters; lines are at most 4096 bytes.
-    BadRow{{}, "motor=1\x01\n",           "ardemix-bench: line 1: motor=1\\x01: not a whole number\n", 2},
-    BadRow{{}, "\xEF\xBB\xBFmotor=1\n",   "ardemix-bench: line 1: <BOM>motor=1: unknown setting\n", 2},
-    BadRow{{}, "mode=\xC3(\xC2\x85\n",    "ardemix-bench: line 1: mode=\\xC3(\\xC2\\x85: expected frein or bloque\n", 2},
-    BadRow{{}, "mode=" + std::string(35, 'x') + "\n", "ardemix-bench: line 1: mode=" + std::string(35, 'x') + ": expected frein or bloque\n", 2},
-    BadRow{{}, "mode=" + Repeat("\u00e9", 36) + "\n", "ardemix-bench: line 1: mode=" + Repeat("\u00e9", 35) + "...: expected frein or bloque\n", 2},
-    BadRow{{}, "motor=" + std::string(4000, '7') + "\n", "ardemix-bench: line 1: motor=" + std::string(34, '7') + "...: motor out of range 0..3\n", 2},
-    BadRow{{}, "#" + std::string(4095, 'x') + "\nmotor=9\n", "ardemix-bench: line 2: motor=9: motor out of range 0..3\n", 2},
-    BadRow{{}, "motor=1\n" + std::string(4097, ' ') + "\n", "ardemix-bench: line 2: line longer than 4096 bytes\n", 3},
-    BadRow{{"--errors", "1,2,3"}, "",     "ardemix-bench: --errors 1,2,3: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
-    BadRow{{"--errors", "0,0,0,100"}, "", "ardemix-bench: --errors 0,0,0,100: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
-    BadRow{{"--errors", "0,0,0,0,0"}, "", "ardemix-bench: --errors 0,0,0,0,0: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
-    BadRow{{"--errors", "0,,0,0"}, "",    "ardemix-bench: --errors 0,,0,0: expected four whole numbers from -100 to 99 (KA,KT,KV,KC) or random" + kTry, 0},
-    BadRow{{"--errors"}, "",              "ardemix-bench: --errors needs a value: KA,KT,KV,KC or random" + kTry, 0},
-    BadRow{{"--decimal-separator", ".."}, "", "ardemix-bench: --decimal-separator ..: expected one printable character" + kTry, 0},
-    BadRow{{"--decimal-separator", ""}, "",   "ardemix-bench: --decimal-separator : expected one printable character" + kTry, 0},
-    BadRow{{"--decimal-separator", "\t"}, "", "ardemix-bench: --decimal-separator \t: expected one printable character" + kTry, 0},
-    BadRow{{"--frobnicate"}, "",          "ardemix-bench: unknown option --frobnicate" + kTry, 0},
-    BadRow{{"a", "b"}, "",                "ardemix-bench: more than one script file given" + kTry, 0},
-    BadRow{{"/nonexistent/script.txt"}, "", "ardemix-bench: /nonexistent/script.txt: cannot open for reading\n", 0},
-    BadRow{{"/"}, "",                     "ardemix-bench: /: is a folder\n", 0},
-    BadRow{{"--bench", "x"}, "",          "ardemix-bench: --bench x: expected a bench number from 0 to 4294967295" + kTry, 0},
-    BadRow{{"--bench", "1", "--errors", "0,0,0,0"}, "", "ardemix-bench: --errors and --bench both choose the errors: give one" + kTry, 0},
-    BadRow{{"report"}, "",                "ardemix-bench: report needs --motor 1, 2 or 3" + kTry, 0},
-    BadRow{{"report", "--motor", "4"}, "", "ardemix-bench: --motor 4: expected a whole number from 1 to 3" + kTry, 0},
-    BadRow{{"report", "--motor", "1", "--brake", "50:10:5"}, "", "ardemix-bench: --brake 50:10:5: expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1" + kTry, 0},
-    BadRow{{"report", "--motor", "1", "--brake", "0:200:0"}, "", "ardemix-bench: --brake 0:200:0: expected FROM:TO:STEP, coarse brake positions 0 to 200, FROM <= TO, STEP >= 1" + kTry, 0},
-    BadRow{{"report", "--motor", "1", "--supply", "mains"}, "", "ardemix-bench: --supply mains: expected stabilised or battery" + kTry, 0},
-    BadRow{{"report", "--motor", "1", "script.txt"}, "", "ardemix-bench: report reads no script: unexpected script.txt" + kTry, 0},
-    BadRow{{"--motor", "1"}, "",          "ardemix-bench: unknown option --motor" + kTry, 0},
-    BadRow{{"--csv"}, "motor=1\n",        "ardemix-bench: --csv needs --bench N (or --errors random): the notebook's CSV names its bench" + kTry, 0},
-    BadRow{{"--csv", "--errors", "1,2,3,4"}, "", "ardemix-bench: --csv needs --bench N (or --errors random): the notebook's CSV names its bench" + kTry, 0},
-    BadRow{{"check"}, "",                 "ardemix-bench: check needs the students' CSV files or their folder" + kTry, 0},
-    BadRow{{"check", "--frobnicate", "a.csv"}, "", "ardemix-bench: check: unknown option --frobnicate" + kTry, 0}));
+    BadRow{{}, "motor=1\x01\n",           "ardemix-bench: ligne 1 : motor=1\\x01 : pas un nombre entier\n", 2},
+    BadRow{{}, "\xEF\xBB\xBFmotor=1\n",   "ardemix-bench: ligne 1 : <BOM>motor=1 : réglage inconnu\n", 2},
+    BadRow{{}, "mode=\xC3(\xC2\x85\n",    "ardemix-bench: ligne 1 : mode=\\xC3(\\xC2\\x85 : frein ou bloque attendu\n", 2},
+    BadRow{{}, "mode=" + std::string(35, 'x') + "\n", "ardemix-bench: ligne 1 : mode=" + std::string(35, 'x') + " : frein ou bloque attendu\n", 2},
+    BadRow{{}, "mode=" + Repeat("\u00e9", 36) + "\n", "ardemix-bench: ligne 1 : mode=" + Repeat("\u00e9", 35) + "... : frein ou bloque attendu\n", 2},
+    BadRow{{}, "motor=" + std::string(4000, '7') + "\n", "ardemix-bench: ligne 1 : motor=" + std::string(34, '7') + "... : moteur hors de l'intervalle 0..3\n", 2},
+    BadRow{{}, "#" + std::string(4095, 'x') + "\nmotor=9\n", "ardemix-bench: ligne 2 : motor=9 : moteur hors de l'intervalle 0..3\n", 2},
+    BadRow{{}, "motor=1\n" + std::string(4097, ' ') + "\n", "ardemix-bench: ligne 2 : ligne de plus de 4096 octets\n", 3},
+    BadRow{{"--errors", "1,2,3"}, "",     "ardemix-bench: --errors 1,2,3 : quatre nombres entiers de -100 à 99 (KA,KT,KV,KC) ou random attendus" + kTry, 0},
+    BadRow{{"--errors", "0,0,0,100"}, "", "ardemix-bench: --errors 0,0,0,100 : quatre nombres entiers de -100 à 99 (KA,KT,KV,KC) ou random attendus" + kTry, 0},
+    BadRow{{"--errors", "0,0,0,0,0"}, "", "ardemix-bench: --errors 0,0,0,0,0 : quatre nombres entiers de -100 à 99 (KA,KT,KV,KC) ou random attendus" + kTry, 0},
+    BadRow{{"--errors", "0,,0,0"}, "",    "ardemix-bench: --errors 0,,0,0 : quatre nombres entiers de -100 à 99 (KA,KT,KV,KC) ou random attendus" + kTry, 0},
+    BadRow{{"--errors"}, "",              "ardemix-bench: --errors attend une valeur : KA,KT,KV,KC ou random" + kTry, 0},
+    BadRow{{"--decimal-separator", ".."}, "", "ardemix-bench: --decimal-separator .. : un seul caractère imprimable attendu" + kTry, 0},
+    BadRow{{"--decimal-separator", ""}, "",   "ardemix-bench: --decimal-separator  : un seul caractère imprimable attendu" + kTry, 0},
+    BadRow{{"--decimal-separator", "\t"}, "", "ardemix-bench: --decimal-separator \t : un seul caractère imprimable attendu" + kTry, 0},
+    BadRow{{"--frobnicate"}, "",          "ardemix-bench: option inconnue --frobnicate" + kTry, 0},
+    BadRow{{"a", "b"}, "",                "ardemix-bench: plus d'un fichier de script donné" + kTry, 0},
+    BadRow{{"/nonexistent/script.txt"}, "", "ardemix-bench: /nonexistent/script.txt : ouverture impossible : Le fichier ou le dossier n'existe pas\n", 0},
+    BadRow{{"/"}, "",                     "ardemix-bench: / : c'est un dossier\n", 0},
+    BadRow{{"--bench", "x"}, "",          "ardemix-bench: --bench x : numéro de banc de 0 à 4294967295 attendu" + kTry, 0},
+    BadRow{{"--bench", "1", "--errors", "0,0,0,0"}, "", "ardemix-bench: --errors et --bench choisissent tous deux les erreurs : n'en donner qu'un" + kTry, 0},
+    BadRow{{"report"}, "",                "ardemix-bench: report demande --motor 1, 2 ou 3" + kTry, 0},
+    BadRow{{"report", "--motor", "4"}, "", "ardemix-bench: --motor 4 : nombre entier de 1 à 3 attendu" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "--brake", "50:10:5"}, "", "ardemix-bench: --brake 50:10:5 : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "--brake", "0:200:0"}, "", "ardemix-bench: --brake 0:200:0 : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "--supply", "mains"}, "", "ardemix-bench: --supply mains : stabilised ou battery attendu" + kTry, 0},
+    BadRow{{"report", "--motor", "1", "script.txt"}, "", "ardemix-bench: report ne lit pas de script : script.txt inattendu" + kTry, 0},
+    BadRow{{"--motor", "1"}, "",          "ardemix-bench: option inconnue --motor" + kTry, 0},
+    BadRow{{"--csv"}, "motor=1\n",        "ardemix-bench: --csv demande --bench N (ou --errors random) : le CSV du relevé nomme son banc" + kTry, 0},
+    BadRow{{"--csv", "--errors", "1,2,3,4"}, "", "ardemix-bench: --csv demande --bench N (ou --errors random) : le CSV du relevé nomme son banc" + kTry, 0},
+    BadRow{{"check"}, "",                 "ardemix-bench: check demande les fichiers CSV des élèves ou leur dossier" + kTry, 0},
+    BadRow{{"check", "--frobnicate", "a.csv"}, "", "ardemix-bench: check : option inconnue --frobnicate" + kTry, 0}));
 // clang-format on
 
 TEST(BenchCli, BenchNumberDrawsTheErrorsOfThatBench)
@@ -298,7 +302,7 @@ TEST(BenchCliProgram, ReadsAFileAndReportsTheFaultyLine)
     EXPECT_TRUE(Lines(out)[4].starts_with("3\t22326\t22325\t")) << Lines(out)[4];
     std::ifstream errFile(dir / "err");
     std::string err((std::istreambuf_iterator<char>(errFile)), {});
-    EXPECT_EQ(err, "ardemix-bench: line 4: fine=31: position out of range 0..30\n");
+    EXPECT_EQ(err, "ardemix-bench: ligne 4 : fine=31 : position hors de l'intervalle 0..30\n");
     std::filesystem::remove_all(dir);
 }
 
@@ -486,8 +490,8 @@ TEST_P(BenchCliStreams, ExitStatusAndOneMessage)
     EXPECT_EQ(err, row.message) << command;
 }
 
-const std::string kFull = "ardemix-bench: cannot write standard output: No space left on device\n";
-const std::string kClosed = "ardemix-bench: cannot write standard output: Bad file descriptor\n";
+const std::string kFull = "ardemix-bench: écriture impossible sur la sortie standard : Il n'y a plus de place sur le périphérique\n";
+const std::string kClosed = "ardemix-bench: écriture impossible sur la sortie standard : Le descripteur de fichier est fermé\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, BenchCliStreams, ::testing::Values(
@@ -502,10 +506,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliStreams, ::testing::Values(
     ProgramRow{"HelpClosed",     "",                            "--help",            ">&-",         1, kClosed},
     ProgramRow{"VersionFull",    "",                            "--version",         "> /dev/full", 1, kFull},
     ProgramRow{"VersionClosed",  "",                            "--version",         ">&-",         1, kClosed},
-    ProgramRow{"InputFolder",    "",                            "",                  "< / > /dev/null", 2, "ardemix-bench: cannot read standard input: Is a directory\n"},
-    ProgramRow{"InputClosed",    "",                            "-",                 "<&- > /dev/null", 2, "ardemix-bench: cannot read standard input: Bad file descriptor\n"},
+    ProgramRow{"InputFolder",    "",                            "",                  "< / > /dev/null", 2, "ardemix-bench: lecture impossible de l'entrée standard : C'est un dossier\n"},
+    ProgramRow{"InputClosed",    "",                            "-",                 "<&- > /dev/null", 2, "ardemix-bench: lecture impossible de l'entrée standard : Le descripteur de fichier est fermé\n"},
     ProgramRow{"CheckFull",      "",                            "check /dev/null",   "> /dev/full", 1, "ardemix-bench: /dev/null : ce n'est pas un fichier ordinaire\n" + kFull},
-    ProgramRow{"EndlessLine",       "",                            "/dev/zero",         "> /dev/null", 2, "ardemix-bench: line 1: line longer than 4096 bytes\n"}),
+    ProgramRow{"EndlessLine",       "",                            "/dev/zero",         "> /dev/null", 2, "ardemix-bench: ligne 1 : ligne de plus de 4096 octets\n"}),
     [](const ::testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.name); });
 // clang-format on
 #endif
@@ -676,4 +680,41 @@ INSTANTIATE_TEST_SUITE_P(Table, AnswerKeyThresholds, ::testing::Values(
 // clang-format on
 
 }  // namespace
+
+// Every reason the system gives reaches the user in French, never in the C
+// library's English; a number without words of its own is still named.
+struct ReasonRow {
+    int error;
+    const char* reason;
+};
+
+class SystemErrorReasonTest : public ::testing::TestWithParam<ReasonRow> {};
+
+TEST_P(SystemErrorReasonTest, InFrench)
+{
+    const ReasonRow& row = GetParam();
+    EXPECT_EQ(SystemErrorReason(row.error), row.reason);
+    std::setlocale(LC_MESSAGES, "C");
+    if (row.error > 0 && row.error < 4000) {
+        EXPECT_NE(SystemErrorReason(row.error), std::strerror(row.error));
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Reasons, SystemErrorReasonTest, ::testing::Values(
+    ReasonRow{EACCES,       "Permission refusée"},
+    ReasonRow{EPERM,        "Opération non permise"},
+    ReasonRow{ENOENT,       "Le fichier ou le dossier n'existe pas"},
+    ReasonRow{EISDIR,       "C'est un dossier"},
+    ReasonRow{ENOTDIR,      "Un élément du chemin n'est pas un dossier"},
+    ReasonRow{ENOSPC,       "Il n'y a plus de place sur le périphérique"},
+    ReasonRow{EBADF,        "Le descripteur de fichier est fermé"},
+    ReasonRow{EROFS,        "Le système de fichiers est en lecture seule"},
+    ReasonRow{EIO,          "Erreur d'entrée-sortie"},
+    ReasonRow{EPIPE,        "Le tube est fermé à l'autre bout"},
+    ReasonRow{ENAMETOOLONG, "Le nom est trop long"},
+    ReasonRow{EHOSTDOWN,    "Erreur système n° 112"},
+    ReasonRow{9999,         "Erreur système n° 9999"}));
+// clang-format on
+
 }  // namespace ardemix

@@ -485,7 +485,8 @@ void TForm1WindowTest::instrumentsHaveSpokenNames()
 {
     BenchWindow w;
     QCOMPARE(w.panel("Panel26")->accessibleName(), QString::fromUtf8("Ampère-mètre n°1 (Ampère)"));
-    QCOMPARE(w.find<QLineEdit>("LabeledEdit2")->accessibleName(), QString::fromUtf8("Compte-tours (Tr/mn))"));
+    // Spoken without the unit label's stray parenthesis.
+    QCOMPARE(w.find<QLineEdit>("LabeledEdit2")->accessibleName(), QString::fromUtf8("Compte-tours (Tr/mn)"));
     for (QLineEdit* edit : w.form().findChildren<QLineEdit*>())
         QVERIFY2(!edit->accessibleName().isEmpty(), qPrintable(edit->objectName()));
     for (QScrollBar* bar : w.form().findChildren<QScrollBar*>())

@@ -1,0 +1,224 @@
+// What a screen reader learns of the bench window: the names, roles and
+// values of its accessible tree, and the changes it is told of, after a
+// supply, a motor and a slider are chosen.
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QChartView>
+#include <QListView>
+#include <QMenuBar>
+#include <memory>
+
+#include "benchwindow.h"
+#include "programwindows.h"
+#include "uitest.h"
+
+using namespace ardemix;
+using namespace ardemix::uitest;
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    if (iface == nullptr)
+        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+    return iface;
+}
+
+// The tree as a screen reader walks it: one line per shown node, indented,
+// "role « name » = value".
+void PrintTree(QAccessibleInterface* node, int depth, QStringList& lines)
+{
+    if (node->state().invisible)
+        return;
+    QString line = QString(depth * 2, QLatin1Char(' ')) + qAccessibleRoleString(node->role());
+    const QString name = node->text(QAccessible::Name);
+    if (!name.isEmpty())
+        line += QStringLiteral(" « %1 »").arg(name);
+    const QString value = node->text(QAccessible::Value);
+    if (!value.isEmpty())
+        line += QStringLiteral(" = ") + value;
+    lines << line;
+    for (int i = 0; i < node->childCount(); ++i)
+        PrintTree(node->child(i), depth + 1, lines);
+}
+
+// Records the accessibility events of the named objects.
+QStringList* g_events = nullptr;
+void RecordEvent(QAccessibleEvent* event)
+{
+    if (g_events == nullptr || event->object() == nullptr)
+        return;
+    const QString name = event->object()->objectName();
+    if (event->type() == QAccessible::NameChanged)
+        g_events->append(name + QStringLiteral(" name"));
+    else if (event->type() == QAccessible::ValueChanged)
+        g_events->append(name + QStringLiteral(" value"));
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<UiFixture>();
+        m_events.clear();
+        g_events = &m_events;
+        QAccessible::installUpdateHandler(&RecordEvent);
+    }
+    void cleanup()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        g_events = nullptr;
+        QVERIFY(m_fixture->errors().messages().isEmpty());
+        m_fixture.reset();
+    }
+
+    void namesAndValuesAfterChoices_data();
+    void namesAndValuesAfterChoices();
+    void treeAfterSupplyMotorAndVoltage();
+    void changesAreAnnounced();
+    void sliderSetFromTheScreenReader();
+    void chartsAndResourcesNamed();
+
+private:
+    std::unique_ptr<UiFixture> m_fixture;
+    QStringList m_events;
+};
+
+void AccessibilityTest::namesAndValuesAfterChoices_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    // After the stabilised supply, the first motor, 12 V and brake 20.
+    // clang-format off
+    QTest::addRow("supply headline") << "Panel33"      << int(QAccessible::StaticText) << "Alimentation stabilisée"          << "";
+    QTest::addRow("motor headline")  << "Panel5"       << int(QAccessible::StaticText) << "Moteur Crouzet 82 830 501"        << "";
+    QTest::addRow("coarse voltage")  << "ScrollBar2"   << int(QAccessible::Slider)     << "Tension gros"                     << "12.00 V";
+    QTest::addRow("fine voltage")    << "ScrollBar4"   << int(QAccessible::Slider)     << "Tension fin"                      << "0.03 V";
+    QTest::addRow("coarse brake")    << "ScrollBar3"   << int(QAccessible::Slider)     << "Freinage gros"                    << "9.99 %";
+    QTest::addRow("fine brake")      << "ScrollBar1"   << int(QAccessible::Slider)     << "Freinage fin"                     << "0.25 %";
+    QTest::addRow("tachometer")      << "LabeledEdit2" << int(QAccessible::EditableText) << "Compte-tours (Tr/mn)"           << "";
+    QTest::addRow("voltage strip")   << "Panel14"      << int(QAccessible::StaticText) << "Tension alimentation moteur (0-15volts)" << "";
+    QTest::addRow("brake strip")     << "Panel16"      << int(QAccessible::StaticText) << "Intensité de freinage %  (freinage maxi=280mN.m)" << "";
+    QTest::addRow("ammeter strip")   << "Panel27"      << int(QAccessible::StaticText) << "Ampère-mètre n°1"                 << "";
+    QTest::addRow("footer")          << "Panel19"      << int(QAccessible::StaticText) << "Instruments de mesure"            << "";
+    QTest::addRow("ammeter box")     << "Panel26"      << int(QAccessible::Grouping)   << "Ampère-mètre n°1 (Ampère)"        << "";
+    // clang-format on
+}
+
+void AccessibilityTest::namesAndValuesAfterChoices()
+{
+    QFETCH(QString, object);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    BenchWindow w;
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar4=3 ScrollBar3=20 ScrollBar1=5"));
+
+    QAccessibleInterface* iface = Accessible(w.find<QWidget>(object));
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    if (role == int(QAccessible::Slider))
+        QCOMPARE(iface->text(QAccessible::Value), value);
+    // The label still shows the designed text.
+    if (object == QLatin1String("LabeledEdit2"))
+        QCOMPARE(w.find<QLabel>(QStringLiteral("LabeledEdit2Label"))->text(), QStringLiteral("(Tr/mn))"));
+}
+
+// The tree after the stabilised supply, the first motor and 12 V, printed
+// for whoever checks it by eye; the lines a screen reader depends on are
+// checked here.
+void AccessibilityTest::treeAfterSupplyMotorAndVoltage()
+{
+    BenchWindow w;
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+    QStringList lines;
+    PrintTree(Accessible(&w.form()), 0, lines);
+    qInfo("%s", qPrintable(QStringLiteral("\n") + lines.join(QLatin1Char('\n'))));
+    QStringList trimmed;
+    for (const QString& line : lines)
+        trimmed << line.trimmed();
+    for (const char* expected : {"StaticText « Alimentation stabilisée »", "StaticText « Moteur Crouzet 82 830 501 »",
+                                 "Slider « Tension gros » = 12.00 V", "Slider « Tension fin » = 0.00 V",
+                                 "Slider « Freinage gros » = 0.00 %", "EditableText « Voltmètre (Volt) » = 12.00",
+                                 "Grouping « Compte-tours (Tr/mn) »", "StaticText « (Tr/mn) »",
+                                 "StaticText « Tension alimentation moteur (0-15volts) »"})
+        QVERIFY2(trimmed.contains(QString::fromUtf8(expected)), expected);
+    // Hidden panels are not in the tree: before a supply, "Alimentation".
+    QVERIFY(!trimmed.contains(QStringLiteral("StaticText « Alimentation »")));
+}
+
+void AccessibilityTest::changesAreAnnounced()
+{
+    BenchWindow w;
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    // The values the screen reader reads back are in volts and percent.
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+    QAccessibleValueInterface* coarse = Accessible(w.slider(QStringLiteral("ScrollBar2")))->valueInterface();
+    QVERIFY(coarse != nullptr);
+    QCOMPARE(coarse->currentValue().toDouble(), 12.0);
+    QCOMPARE(coarse->maximumValue().toDouble(), 15.0);
+    QCOMPARE(coarse->minimumStepSize().toDouble(), 0.2);
+    QAccessibleValueInterface* brake = Accessible(w.slider(QStringLiteral("ScrollBar3")))->valueInterface();
+    QVERIFY(brake != nullptr);
+    QVERIFY(qAbs(brake->maximumValue().toDouble() - 200 * 100 / 200.2) < 1e-9);
+
+    // Events reach a listener only while one is connected (AT-SPI on a
+    // desktop); the platform without a screen has none to connect.
+    // On a desktop the bridge to AT-SPI connects once the event loop runs.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        (void)QTest::qWaitFor([] { return QAccessible::isActive(); });
+    if (!QAccessible::isActive() && qEnvironmentVariableIsSet("ARDEMIX_SCREEN_READER_BUS"))
+        QFAIL("the AT-SPI bridge did not connect");
+    if (!QAccessible::isActive())
+        QSKIP("no screen reader can listen on this platform; run under Xvfb with AT-SPI to see the events");
+    m_events.clear();
+    w.perform(QStringLiteral("batterie1"));
+    QVERIFY(m_events.contains(QStringLiteral("Panel33 name")));
+    QVERIFY(!m_events.contains(QStringLiteral("Panel5 name")));
+    w.perform(QStringLiteral("MoteurMaxonRE302681931"));
+    QVERIFY(m_events.contains(QStringLiteral("Panel5 name")));
+    m_events.clear();
+    w.perform(QStringLiteral("ScrollBar3=60"));
+    QVERIFY(m_events.contains(QStringLiteral("ScrollBar3 value")));
+}
+
+void AccessibilityTest::sliderSetFromTheScreenReader()
+{
+    BenchWindow w;
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
+    w.takeSteps();
+    // 12.1 V on the coarse slider is its nearest position, 60 (12.0 V).
+    Accessible(w.slider(QStringLiteral("ScrollBar2")))->valueInterface()->setCurrentValue(12.1);
+    QCOMPARE(w.slider(QStringLiteral("ScrollBar2"))->value(), 60);
+    QCOMPARE(w.takeSteps().first(), QStringLiteral("ScrollBar2Change"));
+    QCOMPARE(w.text(QStringLiteral("LabeledEdit6")), QStringLiteral("12.00"));
+}
+
+void AccessibilityTest::chartsAndResourcesNamed()
+{
+    ProgramWindows windows([] { return 0; });
+    const QList<QChartView*> charts = windows.Notebook.findChildren<QChartView*>();
+    QCOMPARE(charts.size(), 4);
+    for (QChartView* chart : charts) {
+        const QString name = Accessible(chart)->text(QAccessible::Name);
+        QVERIFY2(name.startsWith(QStringLiteral("Courbe ")) && name.size() > 8, qPrintable(name));
+    }
+    auto* list = windows.Form4.findChild<QListView*>(QStringLiteral("ShellListView1"));
+    QVERIFY(list != nullptr);
+    QCOMPARE(Accessible(list)->text(QAccessible::Name), QStringLiteral("Fichiers du dossier"));
+}
+
+ARDEMIX_UITEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

@@ -1,0 +1,96 @@
+#include "benchaccessible.h"
+
+#include <QAccessibleWidget>
+#include <cmath>
+
+#include "benchslider.h"
+#include "tpanel.h"
+
+namespace ardemix {
+
+namespace {
+
+// A bench slider as a slider whose value is in its unit. Setting the value
+// moves the slider to the nearest position, as the user's hand would, so the
+// slider's handler runs.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessible(BenchSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return slider()->valueText();
+        if (t == QAccessible::Description)
+            return slider()->unitDescription();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return slider()->unitValue(slider()->value()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const double step = slider()->unitPerStep();
+        if (step > 0)
+            slider()->setValue(static_cast<int>(std::lround(value.toDouble() / step)));
+    }
+    QVariant maximumValue() const override { return slider()->unitValue(slider()->maximum()); }
+    QVariant minimumValue() const override { return slider()->unitValue(slider()->minimum()); }
+    QVariant minimumStepSize() const override { return slider()->unitPerStep(); }
+
+private:
+    BenchSlider* slider() const { return static_cast<BenchSlider*>(widget()); }
+};
+
+// A panel reads as its caption (a caption strip, a headline); one without a
+// caption is a group, named by its accessible name when it has one.
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(TPanel* panel)
+        : QAccessibleWidget(panel, panel->caption().isEmpty() ? QAccessible::Grouping : QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return panel()->caption().isEmpty() ? QAccessible::Grouping : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && panel()->accessibleName().isEmpty())
+            return panel()->caption().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    TPanel* panel() const { return static_cast<TPanel*>(widget()); }
+};
+
+QAccessibleInterface* BenchFactory(const QString&, QObject* object)
+{
+    if (auto* slider = dynamic_cast<BenchSlider*>(object))
+        return new SliderAccessible(slider);
+    if (auto* panel = qobject_cast<TPanel*>(object))
+        return new PanelAccessible(panel);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallBenchAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&BenchFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace ardemix
