@@ -6,15 +6,14 @@
 #include "controls.h"
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <unistd.h>
 
 #include "benchscript.h"
 #include "classcheck.h"
 #include "descriptorbuffer.h"
+#include "portableio.h"
 #include "report.h"
 #include "readout.h"
 
@@ -347,7 +346,7 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         err << "ardemix-bench: " << o.file << ": is a folder\n";
         return kExitUsage;
     }
-    const int fd = ::open(o.file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(o.file.c_str(), O_RDONLY | kOpenFlags);
     if (fd < 0) {
         err << "ardemix-bench: " << o.file << ": cannot open for reading\n";
         return kExitUsage;
@@ -361,9 +360,12 @@ int RunBenchProgram(const std::vector<std::string>& args)
 {
     // A standard descriptor closed at start-up stays closed (-1): the script
     // file could otherwise be opened under its number and be written to.
-    const auto openOrClosed = [](int fd) { return ::fcntl(fd, F_GETFD) == -1 ? -1 : fd; };
-    DescriptorBuffer inputBuffer(openOrClosed(STDIN_FILENO));
-    DescriptorBuffer outputBuffer(openOrClosed(STDOUT_FILENO));
+    const auto openOrClosed = [](int fd) { return DescriptorIsOpen(fd) && UseBinaryMode(fd) ? fd : -1; };
+    DescriptorBuffer inputBuffer(openOrClosed(0));
+    DescriptorBuffer outputBuffer(openOrClosed(1));
+    // Messages in text mode would only gain "\r": nothing to report if it stays.
+    if (DescriptorIsOpen(2))
+        static_cast<void>(UseBinaryMode(2));
     std::istream input(&inputBuffer);
     std::ostream output(&outputBuffer);
     const int status = RunBenchCli(args, input, output, std::cerr);

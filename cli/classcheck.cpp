@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <istream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "portableio.h"
 #include "benchcli.h"
 #include "benchscript.h"
 #include "descriptorbuffer.h"
@@ -49,7 +47,7 @@ struct ReportTable {
 std::optional<std::string> ReadWhole(const std::string& path, std::string& failure)
 {
     // Not blocking on a pipe or a device named by mistake: only a regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | kOpenFlags | kOpenNonBlocking);
     if (fd < 0) {
         failure = std::string("ouverture impossible : ") + std::strerror(errno);
         return std::nullopt;

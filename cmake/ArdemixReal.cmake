@@ -15,12 +15,11 @@ else()
   set(ARDEMIX_MODEL_USES_MPFR OFF)
 endif()
 
-# ardemix_use_mpfr(<target>): the target computes its reals with MPFR.
+# ardemix_use_mpfr(<target>): the target computes its reals with MPFR. mpfr.h
+# is in the compiler's own search path (Debian's libmpfr-dev, also :arm64).
 function(ardemix_use_mpfr target)
-  find_path(ARDEMIX_MPFR_INCLUDE_DIR mpfr.h REQUIRED)
   find_library(ARDEMIX_MPFR_LIBRARY mpfr REQUIRED)
   find_library(ARDEMIX_GMP_LIBRARY gmp REQUIRED)
-  target_include_directories(${target} PUBLIC ${ARDEMIX_MPFR_INCLUDE_DIR})
   target_compile_definitions(${target} PUBLIC ARDEMIX_REAL_MPFR=1)
   target_link_libraries(${target} PUBLIC ${ARDEMIX_MPFR_LIBRARY} ${ARDEMIX_GMP_LIBRARY})
 endfunction()
