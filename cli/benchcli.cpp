@@ -342,11 +342,11 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
     if (o.file == "-")
         return RunScript(state, in, "standard input", separator, out, err, notebookBench);
     std::error_code ec;
-    if (std::filesystem::is_directory(o.file, ec)) {
+    if (std::filesystem::is_directory(FileSystemPath(o.file), ec)) {
         err << "ardemix-bench: " << o.file << ": is a folder\n";
         return kExitUsage;
     }
-    const int fd = ::open(o.file.c_str(), O_RDONLY | kOpenFlags);
+    const int fd = OpenForReading(o.file, kOpenFlags);
     if (fd < 0) {
         err << "ardemix-bench: " << o.file << ": cannot open for reading\n";
         return kExitUsage;

@@ -23,7 +23,7 @@ as_root() {
 }
 
 # ---- packages ----
-packages=(cmake ninja-build build-essential libmpfr-dev)
+packages=(cmake ninja-build build-essential "libmpfr-dev:$(dpkg --print-architecture)")
 for t in "${targets[@]}"; do
   case $t in
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
@@ -51,29 +51,39 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-# Only the model and the command line: no Qt, no tests, no benchmarks.
+# Only the model and the command line: no Qt, no tests, no benchmarks. -O2
+# as the native build (GCC 12's -O3 warns falsely in <string> for MinGW).
 build() {  # build DIR [cmake arguments...]
   local dir=$1
   shift
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDEMIX_WERROR=ON \
-    -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=OFF "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)" --target ardemix-bench >/dev/null
+  mkdir -p "$dir"
+  if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDEMIX_WERROR=ON \
+           -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=OFF \
+           "${launcher[@]}" "$@" && cmake --build "$dir" -j"$(nproc)" --target ardemix-bench; } > "$dir/build.log" 2>&1; then
+    tail -n 40 "$dir/build.log" >&2
+    echo "crosscheck: the build in $dir failed" >&2
+    return 1
+  fi
 }
 
 # ---- what is compared ----
-scripts=("$root"/scripts/crosscheck/*.bench)
+# Paths relative to $out, the same text on every system.
+scripts=()
+for s in "$root"/scripts/crosscheck/*.bench; do scripts+=("../scripts/crosscheck/$(basename "$s")"); done
+# The error settings: none, given, a bench number (two), and below, drawn at random.
 settings=("" "--errors -100,99,-37,53" "--bench 4242" "--bench 0")
 
 # run_all RUNNER... : writes every output into $dest, one file per run, with
-# the exit status at its end.
-run_all() {
+# a non-zero exit status at its end.
+run_all() (
+  cd "$out"
   local n=0 s setting sep name
   for s in "${scripts[@]}"; do
+    name=$(basename "$s" .bench)
     for setting in "${settings[@]}"; do
       n=$((n + 1))
-      sep=.
-      [ $((n % 2)) -eq 0 ] && sep=,
-      name=$(basename "$s" .bench)
+      # Both separators, and a two-byte one.
+      case $((n % 3)) in 0) sep=. ;; 1) sep=, ;; 2) sep=٫ ;; esac
       # shellcheck disable=SC2086
       { "$@" $setting --decimal-separator "$sep" "$s" || echo "status $?"; } > "$dest/$name.$n.table"
     done
@@ -83,11 +93,11 @@ run_all() {
     { "$@" report --motor "$m" --bench 31 --brake 0:200:25 --decimal-separator , || echo "status $?"; } > "$dest/report$m.html"
   done
   { "$@" report --motor 2 --supply battery || echo "status $?"; } > "$dest/report-battery.html"
-  # The class check of notebooks written by the native build, one of them altered.
-  { "$@" check "$root/build-crosscheck/notebooks" || echo "status $?"; } > "$dest/check.txt"
+  # The class check of notebooks written by the native build, one row altered.
+  { "$@" check notebooks/eleve1.csv notebooks/eleve2.csv notebooks/eleve3.csv || echo "status $?"; } > "$dest/check.txt"
   # Random errors: the CSV names the bench drawn, which the native build replays.
   { "$@" --csv --errors random "${scripts[0]}" || echo "status $?"; } > "$dest/random.csv"
-}
+)
 
 mkdir -p "$out"
 native=$out/native
@@ -97,7 +107,8 @@ mkdir -p "$out/notebooks"
 for m in 1 2 3; do
   "$nativebench" --csv --bench $((100 + m)) "$root/scripts/crosscheck/stabilised-motor$m.bench" > "$out/notebooks/eleve$m.csv"
 done
-sed -i '5s/;[0-9]*;/;999;/; 5s/,[0-9]*,/,999,/' "$out/notebooks/eleve2.csv"
+awk -F, -v OFS=, 'NR == 5 { $7 = $7 + 1 } { print }' "$out/notebooks/eleve2.csv" > "$out/notebooks/altered.csv"
+mv "$out/notebooks/altered.csv" "$out/notebooks/eleve2.csv"
 dest=$out/expected
 rm -rf "$dest" && mkdir -p "$dest"
 run_all "$nativebench"
@@ -105,7 +116,7 @@ run_all "$nativebench"
 compare() {  # compare LABEL: $dest against the native outputs
   local label=$1 bench
   bench=$(sed -n '1s/.*Banc n° \([0-9]*\).*/\1/p' "$dest/random.csv")
-  "$nativebench" --csv --bench "$bench" "${scripts[0]}" > "$out/expected/random.csv"
+  (cd "$out" && "$nativebench" --csv --bench "$bench" "${scripts[0]}") > "$out/expected/random.csv"
   if diff -r -q "$out/expected" "$dest"; then
     echo "crosscheck: $label: $(find "$dest" -type f | wc -l) outputs byte-identical to the native build"
   else
