@@ -60,6 +60,10 @@ DecimalDigits ToDecimalDigits(Real x, int significant)
     d.negative = signbit(x);
     if (x == 0)
         return d;
+    if (!mpfr_number_p(x.get())) {
+        d.digits = mpfr_nan_p(x.get()) ? "nan" : "inf";
+        return d;
+    }
     mpfr_exp_t exponent = 0;
     std::unique_ptr<char, void (*)(char*)> text(
         mpfr_get_str(nullptr, &exponent, 10, static_cast<std::size_t>(significant), x.get(), MPFR_RNDN),
@@ -73,6 +77,10 @@ DecimalDigits ToDecimalDigits(Real x, int significant)
     d.negative = std::signbit(x);
     if (x == 0)
         return d;
+    if (!std::isfinite(x)) {
+        d.digits = std::isnan(x) ? "nan" : "inf";
+        return d;
+    }
     // d1.d2...dn e X: the same digits, the exponent one less.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, d.negative ? -x : x, std::chars_format::scientific,
@@ -95,6 +103,8 @@ std::string GeneralText(Real x, int significant)
     std::string out = d.negative ? "-" : "";
     if (d.digits.empty())
         return out + "0";
+    if (d.digits == "inf" || d.digits == "nan")
+        return out + d.digits;
     std::string digits = d.digits;
     const int exp10 = d.exponent - 1;  // of the form d1.d2...
     if (exp10 < -4 || exp10 >= significant) {

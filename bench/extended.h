@@ -169,7 +169,7 @@ void GuardExtendedArithmetic();
 
 // |x| = 0.d1d2...dn x 10^exponent with n = `significant` digits d1 != 0,
 // correctly rounded to nearest with ties to even. For 0, the digits are
-// empty and the exponent is 0.
+// empty and the exponent is 0; infinity and NaN give "inf" and "nan".
 struct DecimalDigits {
     bool negative = false;  // the sign bit, so also for -0
     std::string digits;

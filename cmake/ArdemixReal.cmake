@@ -15,11 +15,16 @@ else()
   set(ARDEMIX_MODEL_USES_MPFR OFF)
 endif()
 
-# ardemix_use_mpfr(<target>): the target computes its reals with MPFR. mpfr.h
-# is in the compiler's own search path (Debian's libmpfr-dev, also :arm64).
+# ardemix_use_mpfr(<target> [PRIVATE]): the target computes its reals with
+# MPFR; PUBLIC (the default) passes that on to whatever links it. mpfr.h is
+# in the compiler's own search path (Debian's libmpfr-dev, also :arm64).
 function(ardemix_use_mpfr target)
+  set(scope PUBLIC)
+  if(ARGC GREATER 1)
+    set(scope ${ARGV1})
+  endif()
   find_library(ARDEMIX_MPFR_LIBRARY mpfr REQUIRED)
   find_library(ARDEMIX_GMP_LIBRARY gmp REQUIRED)
-  target_compile_definitions(${target} PUBLIC ARDEMIX_REAL_MPFR=1)
-  target_link_libraries(${target} PUBLIC ${ARDEMIX_MPFR_LIBRARY} ${ARDEMIX_GMP_LIBRARY})
+  target_compile_definitions(${target} ${scope} ARDEMIX_REAL_MPFR=1)
+  target_link_libraries(${target} ${scope} ${ARDEMIX_MPFR_LIBRARY} ${ARDEMIX_GMP_LIBRARY})
 endfunction()
