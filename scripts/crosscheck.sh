@@ -8,9 +8,8 @@
 #
 #   scripts/crosscheck.sh [windows] [arm]     (both by default)
 #
-# Installs what it needs (idempotent; as root or with sudo, like setup.sh).
-# Needs the native build from scripts/test.sh or one of its own in
-# build-crosscheck/native.
+# Installs what it needs (idempotent; as root or with sudo, like setup.sh),
+# then builds the native reference and the cross builds in build-crosscheck/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
