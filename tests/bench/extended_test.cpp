@@ -35,11 +35,13 @@ std::vector<long double> SampleValues()
     std::mt19937_64 rng(14);
     for (int i = 0; i < 20000; ++i) {
         unsigned char raw[sizeof(long double)] = {};
-        const std::uint64_t significand = rng() | (i % 50 == 0 ? 0 : std::uint64_t{1} << 63);
-        // Mostly near 1, often anywhere, sometimes subnormal (field 0).
+        // Mostly near 1, often anywhere, sometimes subnormal (field 0, and
+        // then no explicit leading bit).
         const unsigned field = i % 50 == 0 ? 0u
                                : i % 3 == 0 ? static_cast<unsigned>(rng() % 0x7FFE) + 1
                                             : 16383u + static_cast<unsigned>(rng() % 80) - 40;
+        const std::uint64_t leading = std::uint64_t{1} << 63;
+        const std::uint64_t significand = field == 0 ? rng() & ~leading : rng() | leading;
         std::memcpy(raw, &significand, 8);
         const unsigned top = field | (rng() % 2 ? 0x8000u : 0u);
         raw[8] = static_cast<unsigned char>(top);
