@@ -76,7 +76,9 @@ public:
     // Conversions round to nearest (double) or toward zero (whole numbers),
     // as the built-in conversions of long double do.
     explicit operator double() const noexcept { return mpfr_get_d(m_value, MPFR_RNDN); }
+    explicit operator bool() const noexcept { return !mpfr_zero_p(m_value); }
     template <std::integral I>
+        requires(!std::same_as<I, bool>)
     explicit operator I() const noexcept
     {
         return static_cast<I>(mpfr_get_sj(m_value, MPFR_RNDZ));

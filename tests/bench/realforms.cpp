@@ -103,6 +103,17 @@ std::vector<std::string> ArithmeticSamples()
                    ARDEMIX_DECIMAL(0.000123456789012345678901)})
         out.push_back(Describe(x) + Describe(-x));
 
+    // Conversions to bool and whole numbers (toward zero).
+    {
+        std::string line;
+        for (Real x : {ARDEMIX_DECIMAL(0.5), ARDEMIX_DECIMAL(-0.25), Real{0}, -Real{0}, ARDEMIX_DECIMAL(-7.99),
+                       ARDEMIX_DECIMAL(3.6e-4951), ARDEMIX_DECIMAL(9.2e18), ARDEMIX_DECIMAL(-2147483648.5)})
+            line += std::string(static_cast<bool>(x) ? "t" : "f") + std::to_string(static_cast<long long>(x)) + ";";
+        line += std::to_string(static_cast<int>(ARDEMIX_DECIMAL(-7.99))) + ";"
+                + std::to_string(static_cast<unsigned>(ARDEMIX_DECIMAL(4000000000.7)));
+        out.push_back(line);
+    }
+
     // Long chains of every operation on ordinary values, with whole-number
     // conversions, comparisons and FormatReading.
     std::uint64_t state = 12345;
