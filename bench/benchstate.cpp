@@ -31,6 +31,7 @@ std::uint32_t TimeOfDaySeed()
 
 TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view decimalSeparator)
 {
+    GuardExtendedArithmetic();
     state.SupplyVoltage = 0;
     state.BrakeSetting = 0;
     state.SpeedCounter = 0;

@@ -45,10 +45,11 @@ MeasurementRow NoteMeasurement(const TBenchState& s, const TReadout& r, std::str
     row.Torque = ParseDisplayed(r.TorqueText, sep).value_or(0);
     row.SetVoltage = static_cast<double>(s.SupplyVoltage);
     row.ContactOpen = s.BatteryOpen == 1;
-    row.VoltageCoarseStep = static_cast<int>(std::lround(s.VoltageCoarse * kCoarseVoltageDivisor));
-    row.VoltageFineStep = static_cast<int>(std::lround(s.VoltageFine * kFineVoltageDivisor));
-    row.BrakeCoarseStep = static_cast<int>(std::lround(s.BrakeCoarse));
-    row.BrakeFineStep = static_cast<int>(std::lround(s.BrakeFine * kFineBrakeDivisor));
+    using std::lround;  // or Real's own where Real is not long double
+    row.VoltageCoarseStep = static_cast<int>(lround(s.VoltageCoarse * kCoarseVoltageDivisor));
+    row.VoltageFineStep = static_cast<int>(lround(s.VoltageFine * kFineVoltageDivisor));
+    row.BrakeCoarseStep = static_cast<int>(lround(s.BrakeCoarse));
+    row.BrakeFineStep = static_cast<int>(lround(s.BrakeFine * kFineBrakeDivisor));
     // What the solve found the tachometer at when it began.
     row.FromRest = s.PreviousTachometerReading == 0;
     return row;

@@ -1,12 +1,19 @@
 #include "readout.h"
 
-#include <charconv>
-#include <cmath>
 #include <algorithm>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <clocale>
-#include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include "benchstate.h"
 
@@ -14,25 +21,15 @@ namespace ardemix {
 
 std::string FormatReading(Real value, int decimals, std::string_view decimalSeparator)
 {
-    const bool negative = std::signbit(value);
+    // 18 significant digits, correctly rounded, whatever the C locale.
+    const DecimalDigits decimal = ToDecimalDigits(value, 18);
+    const bool negative = decimal.negative;
     std::string digits;  // kept significant digits, d1 first
     int exponent = 0;    // |value| = 0.d1d2... x 10^exponent
 
-    if (value != 0) {
-        // 18 significant digits, correctly rounded, whatever the C locale.
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value,
-                                       std::chars_format::scientific, 17);
-        const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-        const std::size_t e = text.find('e');
-        std::string all;
-        all.reserve(18);
-        for (char c : text.substr(0, e))
-            if (c != '.')
-                all += c;
-        int exp10 = 0;
-        std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
-        exponent = exp10 + 1;
+    if (!decimal.digits.empty()) {
+        const std::string& all = decimal.digits;
+        exponent = decimal.exponent;
 
         const int keep = std::min(exponent + decimals, 6);
         if (keep >= 0) {
@@ -112,6 +109,17 @@ TReadout ShowReadings(const TBenchState& s, std::string_view sep)
     return r;
 }
 
+#ifdef _WIN32
+std::string UserDecimalSeparator()
+{
+    // The user's regional settings, in UTF-8 like every text of the model.
+    wchar_t wide[8] = {};
+    const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, wide, 8);
+    char utf8[32] = {};
+    const int m = n > 1 ? WideCharToMultiByte(CP_UTF8, 0, wide, n - 1, utf8, sizeof utf8, nullptr, nullptr) : 0;
+    return m > 0 ? std::string(utf8, static_cast<std::size_t>(m)) : ".";
+}
+#else
 std::string UserDecimalSeparator()
 {
     // A private locale object: the process-wide C locale stays as it is.
@@ -123,5 +131,6 @@ std::string UserDecimalSeparator()
     freelocale(loc);
     return sep.empty() ? "." : sep;
 }
+#endif
 
 }  // namespace ardemix

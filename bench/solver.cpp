@@ -72,6 +72,7 @@ bool SolveWithoutMotor(TBenchState& s)
 
 void ScanOperatingPoint(TBenchState& s)
 {
+    GuardExtendedArithmetic();
     if (SolveWithoutMotor(s))
         return;
     const TMotorParams& p = MotorParams(s.MotorIndex);
@@ -90,6 +91,7 @@ void ScanOperatingPoint(TBenchState& s)
 
 void ComputeOperatingPoint(TBenchState& s)
 {
+    GuardExtendedArithmetic();
     if (SolveWithoutMotor(s))
         return;
     const TMotorParams& p = MotorParams(s.MotorIndex);
@@ -107,7 +109,8 @@ void ComputeOperatingPoint(TBenchState& s)
         // below any load; start there and widen if rounding disagrees.
         const Real perRpm = p.BackEmfConstant / (p.Resistance + s.SourceResistance);
         const Real noLoad = (1 / (p.Resistance + s.SourceResistance)) * s.SupplyVoltage / perRpm;
-        std::int64_t hi = static_cast<std::int64_t>(std::ceil(noLoad)) + 2;
+        using std::ceil;
+        std::int64_t hi = static_cast<std::int64_t>(ceil(noLoad)) + 2;
         while (!Stops(EvaluatePass(p, s, static_cast<Real>(hi)))) {
             lo = hi;
             hi *= 2;

@@ -6,15 +6,14 @@
 #include "controls.h"
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <unistd.h>
 
 #include "benchscript.h"
 #include "classcheck.h"
 #include "descriptorbuffer.h"
+#include "portableio.h"
 #include "report.h"
 #include "readout.h"
 #include "systemerror.h"
@@ -349,11 +348,11 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
     if (o.file == "-")
         return RunScript(state, in, "l'entrée standard", separator, out, err, notebookBench);
     std::error_code ec;
-    if (std::filesystem::is_directory(o.file, ec)) {
+    if (std::filesystem::is_directory(FileSystemPath(o.file), ec)) {
         err << "ardemix-bench: " << o.file << " : c'est un dossier\n";
         return kExitUsage;
     }
-    const int fd = ::open(o.file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(o.file, kOpenFlags);
     if (fd < 0) {
         err << "ardemix-bench: " << o.file << " : ouverture impossible : " << SystemErrorReason(errno) << '\n';
         return kExitUsage;
@@ -367,9 +366,12 @@ int RunBenchProgram(const std::vector<std::string>& args)
 {
     // A standard descriptor closed at start-up stays closed (-1): the script
     // file could otherwise be opened under its number and be written to.
-    const auto openOrClosed = [](int fd) { return ::fcntl(fd, F_GETFD) == -1 ? -1 : fd; };
-    DescriptorBuffer inputBuffer(openOrClosed(STDIN_FILENO));
-    DescriptorBuffer outputBuffer(openOrClosed(STDOUT_FILENO));
+    const auto openOrClosed = [](int fd) { return DescriptorIsOpen(fd) && UseBinaryMode(fd) ? fd : -1; };
+    DescriptorBuffer inputBuffer(openOrClosed(0));
+    DescriptorBuffer outputBuffer(openOrClosed(1));
+    // Messages in text mode would only gain "\r": nothing to report if it stays.
+    if (DescriptorIsOpen(2))
+        static_cast<void>(UseBinaryMode(2));
     std::istream input(&inputBuffer);
     std::ostream output(&outputBuffer);
     const int status = RunBenchCli(args, input, output, std::cerr);

@@ -46,9 +46,7 @@ bool NeedsSupply(const TBenchState& s, int kind, const std::string& word, Script
 std::string Number(Real x)
 {
     // 21 significant digits tell any two extended values apart; always a full stop.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 21);
-    return std::string(buf, res.ptr);
+    return GeneralText(x, 21);
 }
 
 }  // namespace

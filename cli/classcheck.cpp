@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <istream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "portableio.h"
 #include "benchcli.h"
 #include "benchscript.h"
 #include "descriptorbuffer.h"
@@ -49,7 +47,7 @@ struct ReportTable {
 std::optional<std::string> ReadWhole(const std::string& path, std::string& failure)
 {
     // Not blocking on a pipe or a device named by mistake: only a regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenForReading(path, kOpenFlags | kOpenNonBlocking);
     if (fd < 0) {
         failure = "ouverture impossible : " + SystemErrorReason(errno);
         return std::nullopt;
@@ -79,13 +77,13 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
     bool ok = true;
     for (const std::string& path : paths) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(path, ec)) {
+        if (!std::filesystem::is_directory(FileSystemPath(path), ec)) {
             files.push_back({path, std::nullopt, {}, {}, {}});
             continue;
         }
         std::vector<std::string> names;
-        for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
+        for (std::filesystem::directory_iterator it(FileSystemPath(path), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = Utf8Path(it->path().filename());
             // A link that leads nowhere is listed, and then named as unreadable.
             std::error_code entryError;
             if (!name.starts_with('.') && !it->is_directory(entryError))
@@ -98,7 +96,7 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
-            files.push_back({(std::filesystem::path(path) / name).string(), std::nullopt, {}, {}, {}});
+            files.push_back({Utf8Path(FileSystemPath(path) / FileSystemPath(name)), std::nullopt, {}, {}, {}});
     }
     return ok;
 }

@@ -1,8 +1,8 @@
 #include "descriptorbuffer.h"
 
 #include <cerrno>
-#include <unistd.h>
 
+#include "portableio.h"
 #include "systemerror.h"
 
 namespace ardemix {

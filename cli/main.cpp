@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "benchcli.h"
+#include "portableio.h"
 
 int main(int argc, char** argv)
 {
-    return ardemix::RunBenchProgram(std::vector<std::string>(argv + 1, argv + argc));
+    return ardemix::RunBenchProgram(ardemix::ProgramArguments(argc, argv));
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libjpeg62-turbo-dev qt6-translations-l10n
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   locales xdg-utils tidy fonts-wine fonts-dejavu-core help2man
   clang libclang-rt-14-dev imagemagick librsvg2-bin python3
   xvfb xdotool libsm-dev libice-dev poppler-utils dbus-daemon dbus-bin at-spi2-core

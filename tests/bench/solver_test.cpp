@@ -8,6 +8,7 @@
 #include "motortable.h"
 #include "solver.h"
 #include "benchtestsupport.h"
+#include "solvecases.h"
 
 namespace ardemix {
 namespace {
@@ -241,84 +242,33 @@ bool SameState(const TBenchState& a, const TBenchState& b)
            && a.SupplyKind == b.SupplyKind;
 }
 
-struct Supply {
-    Real volts;
-    Real resistance;
-};
-
 struct Counter {
     long solves = 0;
     long failures = 0;
 };
 
-void CheckBothWays(int motor, Supply supply, int fine, int coarse, Counter& counter)
+void CheckBothWays(const test::SolveCase& c, Counter& counter)
 {
-    TBenchState base{};
-    base.MotorIndex = motor;
-    base.SupplyVoltage = supply.volts;
-    base.SourceResistance = supply.resistance;
-    base.TachometerError = 0.0198L;
-    base.AmmeterError = -0.02L;
-    base.TorqueError = 0.0106L;
-    base.VoltmeterError = -0.0002L;
-    StoreBrakeFine(base, fine);
-    StoreBrakeCoarse(base, coarse);
     for (int locked = 0; locked <= 1; ++locked) {
-        for (Real before : {Real{0}, Real{1}}) {
-            TBenchState scan = base;
-            scan.LockedRotor = locked;
-            scan.TachometerReading = before;
+        for (bool turning : {false, true}) {
+            TBenchState scan = test::CaseState(c, locked, turning);
             TBenchState fast = scan;
             ScanOperatingPoint(scan);
             ComputeOperatingPoint(fast);
             ++counter.solves;
             if (!SameState(scan, fast) && ++counter.failures <= 5)
-                ADD_FAILURE() << "motor " << motor << " U " << static_cast<double>(supply.volts) << " Rs "
-                              << static_cast<double>(supply.resistance) << " brake " << fine << "/" << coarse
-                              << " locked " << locked << " before " << static_cast<double>(before);
+                ADD_FAILURE() << "motor " << c.motor << " U " << static_cast<double>(scan.SupplyVoltage) << " Rs "
+                              << static_cast<double>(scan.SourceResistance) << " brake " << c.brakeFine << "/"
+                              << c.brakeCoarse << " locked " << locked << " before " << (turning ? 1 : 0);
         }
     }
 }
 
 TEST(FastSolve, EqualsTheWalkOnTheReachableInputs)
 {
-    std::vector<Supply> supplies;
-    for (int coarse = 0; coarse <= kCoarseVoltageMax; ++coarse)
-        for (int fine = 0; fine <= kFineVoltageMax; ++fine) {
-            TBenchState s{};
-            StoreVoltageCoarse(s, coarse);
-            StoreVoltageFine(s, fine);
-            supplies.push_back({s.SupplyVoltage, 0});
-        }
-    supplies.push_back({kBatteryVoltage, kBatteryResistance});  // contact closed
-    supplies.push_back({0, kBatteryResistance});                // contact open
-
-    // Brake positions (fine, coarse): the ends, both sides of 2 A of brake
-    // current for each motor (friction on or off), and of the brake holding
-    // motor 3 at 12 V.
-    const std::vector<std::pair<int, int>> brakes = {
-        {0, 0},  {1, 0},  {20, 0}, {0, 1},   {20, 200}, {0, 200}, {2, 200}, {3, 200},
-        {5, 48}, {6, 48}, {7, 48}, {0, 20},  {1, 20},   {0, 9},   {1, 9},   {20, 8},
-        {6, 165}, {7, 165}, {0, 100}};
-
     Counter counter;
-    for (int motor = 1; motor <= kMotorCount; ++motor)
-        for (const Supply& supply : supplies)
-            for (auto [fine, coarse] : brakes)
-                CheckBothWays(motor, supply, fine, coarse, counter);
-
-    // A broad random sample of every control at once, fixed seed.
-    std::mt19937 rng(20261215);
-    std::uniform_int_distribution<std::size_t> pickSupply(0, supplies.size() - 1);
-    std::uniform_int_distribution<int> pickFine(0, kFineBrakeMax), pickCoarse(0, kCoarseBrakeMax), pickMotor(1, 3);
-    for (int i = 0; i < 20000; ++i)
-        CheckBothWays(pickMotor(rng), supplies[pickSupply(rng)], pickFine(rng), pickCoarse(rng), counter);
-
-    // The battery across every brake position.
-    for (int motor = 1; motor <= kMotorCount; ++motor)
-        for (int fine = 0; fine <= kFineBrakeMax; ++fine)
-            for (int coarse = 0; coarse <= kCoarseBrakeMax; coarse += 3)
-                CheckBothWays(motor, {kBatteryVoltage, kBatteryResistance}, fine, coarse, counter);
+    for (const test::SolveCase& c : test::FastSolveCases())
+        CheckBothWays(c, counter);
 
     EXPECT_EQ(counter.failures, 0) << "of " << counter.solves << " solves";
     std::printf("fast solve compared with the walk on %ld inputs\n", counter.solves);

@@ -1,0 +1,30 @@
+# Which form the bench's extended reals take (bench/extended.h): long double
+# where it is the x87 80-bit format, MPFR where it is not (aarch64, MSVC,
+# Apple ARM) or where ARDEMIX_REAL_MPFR asks for it.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles([[
+#include <cfloat>
+#include <limits>
+static_assert(std::numeric_limits<long double>::digits == 64 && LDBL_MAX_EXP == 16384);
+int main() { return 0; }
+]] ARDEMIX_LONG_DOUBLE_IS_EXTENDED)
+
+if(ARDEMIX_REAL_MPFR OR NOT ARDEMIX_LONG_DOUBLE_IS_EXTENDED)
+  set(ARDEMIX_MODEL_USES_MPFR ON)
+else()
+  set(ARDEMIX_MODEL_USES_MPFR OFF)
+endif()
+
+# ardemix_use_mpfr(<target> [PRIVATE]): the target computes its reals with
+# MPFR; PUBLIC (the default) passes that on to whatever links it. mpfr.h is
+# in the compiler's own search path (Debian's libmpfr-dev, also :arm64).
+function(ardemix_use_mpfr target)
+  set(scope PUBLIC)
+  if(ARGC GREATER 1)
+    set(scope ${ARGV1})
+  endif()
+  find_library(ARDEMIX_MPFR_LIBRARY mpfr REQUIRED)
+  find_library(ARDEMIX_GMP_LIBRARY gmp REQUIRED)
+  target_compile_definitions(${target} ${scope} ARDEMIX_REAL_MPFR=1)
+  target_link_libraries(${target} ${scope} ${ARDEMIX_MPFR_LIBRARY} ${ARDEMIX_GMP_LIBRARY})
+endfunction()
