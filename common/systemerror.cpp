@@ -34,7 +34,9 @@ std::string SystemErrorReason(int error)
     case ENAMETOOLONG: return "Le nom est trop long";
     case ENOTEMPTY: return "Le dossier n'est pas vide";
     case ELOOP: return "Trop de liens symboliques dans le chemin";
+#ifdef EDQUOT  // not a Windows error
     case EDQUOT: return "Le quota d'espace disque est dépassé";
+#endif
     case EINTR: return "Appel système interrompu";
     case ENOTSUP: return "Opération non prise en charge";
     case ETIMEDOUT: return "Le délai d'attente est dépassé";
