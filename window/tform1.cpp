@@ -460,7 +460,7 @@ void TForm1::setSliderUnit(QScrollBar* bar, double perStep, const QString& descr
 {
     // Written as the readouts are, with the separator they use at the time.
     static_cast<BenchSlider*>(bar)->setUnit(perStep, description, [this, symbol](double value) {
-        return QString::fromStdString(FormatReading(value, 2, m_decimalSeparator)) + symbol;
+        return QString::fromStdString(FormatReading(Real(value), 2, m_decimalSeparator)) + symbol;
     });
 }
 
