@@ -96,6 +96,30 @@ std::optional<LineFit> FitLine(const std::vector<std::pair<double, double>>& poi
     return fit;
 }
 
+namespace {
+
+// The two characteristic lines, N(C) and I(C), and what their intercepts
+// and slopes give: no-load speed, stall torque, no-load current, torque
+// constant.
+void FitCharacteristicLines(const std::vector<std::pair<double, double>>& speed,
+                            const std::vector<std::pair<double, double>>& current, MotorConstants& c)
+{
+    c.SpeedFit = FitLine(speed);
+    c.CurrentFit = FitLine(current);
+    if (c.SpeedFit) {
+        c.NoLoadSpeed = c.SpeedFit->intercept;
+        if (c.SpeedFit->slope < 0)
+            c.StallTorque = -c.SpeedFit->intercept / c.SpeedFit->slope;
+    }
+    if (c.CurrentFit) {
+        c.NoLoadCurrent = c.CurrentFit->intercept;
+        if (c.CurrentFit->slope > 0)
+            c.TorqueConstant = 1 / c.CurrentFit->slope;
+    }
+}
+
+}  // namespace
+
 std::vector<MeasurementRow> CharacteristicRows(const std::vector<MeasurementRow>& rows)
 {
     std::vector<MeasurementRow> kept;
@@ -120,18 +144,7 @@ MotorConstants DeriveConstants(const std::vector<MeasurementRow>& all)
         if (row.LockedRotor && row.Current > 0)
             c.ArmatureResistance = row.Voltage / row.Current;
     }
-    c.SpeedFit = FitLine(speed);
-    c.CurrentFit = FitLine(current);
-    if (c.SpeedFit) {
-        c.NoLoadSpeed = c.SpeedFit->intercept;
-        if (c.SpeedFit->slope < 0)
-            c.StallTorque = -c.SpeedFit->intercept / c.SpeedFit->slope;
-    }
-    if (c.CurrentFit) {
-        c.NoLoadCurrent = c.CurrentFit->intercept;
-        if (c.CurrentFit->slope > 0)
-            c.TorqueConstant = 1 / c.CurrentFit->slope;
-    }
+    FitCharacteristicLines(speed, current, c);
     return c;
 }
 
@@ -237,18 +250,7 @@ SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, c
     }
     if (!points.empty())
         c.Voltage = volts / static_cast<double>(points.size());
-    k.SpeedFit = FitLine(speed);
-    k.CurrentFit = FitLine(current);
-    if (k.SpeedFit) {
-        k.NoLoadSpeed = k.SpeedFit->intercept;
-        if (k.SpeedFit->slope < 0)
-            k.StallTorque = -k.SpeedFit->intercept / k.SpeedFit->slope;
-    }
-    if (k.CurrentFit) {
-        k.NoLoadCurrent = k.CurrentFit->intercept;
-        if (k.CurrentFit->slope > 0)
-            k.TorqueConstant = 1 / k.CurrentFit->slope;
-    }
+    FitCharacteristicLines(speed, current, k);
     // Measured at no load, the current needs no extrapolation.
     if (c.NoLoadRows > 0)
         k.NoLoadCurrent = noLoadAmps / c.NoLoadRows;

@@ -119,12 +119,16 @@ QLineEdit* MakeReadout(const QString& name, QWidget* parent, const QRect& box)
 }
 
 // A readout box with its unit label just above it.
+// `spokenUnit`, when given, is what a screen reader says for a unit label
+// whose shown text is not meant to be read as it stands.
 QLineEdit* MakeLabeledReadout(const QString& name, QWidget* parent, const QRect& box, const QString& unit,
-                              const QString& accessibleName)
+                              const QString& accessibleName, const QString& spokenUnit = {})
 {
     QLineEdit* edit = MakeReadout(name, parent, box);
     auto* label = new QLabel(unit, parent);
     label->setObjectName(name + QStringLiteral("Label"));
+    if (!spokenUnit.isEmpty() && spokenUnit != unit)
+        label->setAccessibleName(spokenUnit);
     label->setBuddy(edit);
     label->adjustSize();
     label->move(box.x(), box.y() - kLabelSpacing - label->height());
@@ -404,10 +408,8 @@ void TForm1::createInstruments(TPanel* panel2)
         // has its unit without the stray parenthesis.
         const QString spoken = Text(in.caption) + QLatin1Char(' ') + Text(in.spokenUnit);
         box->setAccessibleName(spoken);
-        QLineEdit* edit = MakeLabeledReadout(QString::fromLatin1(in.readout), box, in.readoutBox, Text(in.unit), spoken);
-        if (QLatin1String(in.unit) != QLatin1String(in.spokenUnit))
-            box->findChild<QLabel*>(QString::fromLatin1(in.readout) + QStringLiteral("Label"))
-                ->setAccessibleName(Text(in.spokenUnit));
+        QLineEdit* edit =
+            MakeLabeledReadout(QString::fromLatin1(in.readout), box, in.readoutBox, Text(in.unit), spoken, Text(in.spokenUnit));
         TPanel* strip = MakeStrip(QString::fromLatin1(in.strip), box, Text(in.caption));
         box->alignChild(strip, TPanel::Align::Bottom, kStripHeight);
         const QString readout = QString::fromLatin1(in.readout);
