@@ -46,6 +46,28 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// A shell command's standard output and wait status, as the program is run
+// from a terminal.
+struct ShellRun {
+    bool started = false;
+    int status = 0;
+    std::string out;
+};
+
+ShellRun RunShell(const std::string& command)
+{
+    ShellRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    run.started = true;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
+        run.out.append(buf, n);
+    run.status = pclose(pipe);
+    return run;
+}
+
 // A locale for the duration of one test: the CLI reads the separator from it.
 class ScopedLocale {
 public:
@@ -289,13 +311,10 @@ TEST(BenchCliProgram, ReadsAFileAndReportsTheFaultyLine)
     std::ofstream(script) << "supply=stabilised motor=3\nfine=30 coarse=75\nfine=30\nfine=31\n";
     const std::string command = std::string("'") + ARDEMIX_BENCH_PROGRAM + "' --decimal-separator . '" + script.string()
                                 + "' 2>'" + (dir / "err").string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    const int status = pclose(pipe);
+    const ShellRun run = RunShell(command);
+    ASSERT_TRUE(run.started);
+    const std::string& out = run.out;
+    const int status = run.status;
     EXPECT_EQ(WEXITSTATUS(status), 2);
     ASSERT_EQ(Lines(out).size(), 5u);
     // 15.30 V, turning: the longest walk the bench can produce.
@@ -397,13 +416,10 @@ TEST_P(BenchCliCheck, MarksEachRowAndChangesNoFile)
         std::ofstream(dir / "classe" / name, std::ios::binary) << all.at(name);
     const std::string command = "cd '" + dir.string() + "' && '" + ARDEMIX_BENCH_PROGRAM + "' check " + row.options
                                 + " classe 2>err";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    const int status = pclose(pipe);
+    const ShellRun run = RunShell(command);
+    ASSERT_TRUE(run.started);
+    const std::string& out = run.out;
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), row.status);
     const std::vector<std::string> lines = Lines(out);
@@ -478,13 +494,10 @@ TEST_P(BenchCliStreams, ExitStatusAndOneMessage)
     const ProgramRow& row = GetParam();
     // Standard error goes to the pipe read here, before the row's redirections.
     const std::string command = row.input + " '" + ARDEMIX_BENCH_PROGRAM + "' " + row.args + " 2>&1 " + row.redirections;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
-        err.append(buf, n);
-    const int status = pclose(pipe);
+    const ShellRun run = RunShell(command);
+    ASSERT_TRUE(run.started);
+    const std::string& err = run.out;
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), row.status) << command;
     EXPECT_EQ(err, row.message) << command;
