@@ -326,12 +326,17 @@ std::vector<SampledCurve> SampleModelCurves(const SeriesConstants& c, int sample
 
 std::vector<SeriesPlot> SeriesPlots(const std::vector<MeasurementRow>& all, const SeriesKey& series)
 {
+    return SeriesPlots(all, series, DeriveSeriesConstants(all, series));
+}
+
+std::vector<SeriesPlot> SeriesPlots(const std::vector<MeasurementRow>& all, const SeriesKey& series,
+                                    const SeriesConstants& c)
+{
     std::vector<MeasurementRow> rows;
     for (const MeasurementRow& row : all)
         if (SeriesOf(row) == series)
             rows.push_back(row);
     // The plots of the series' own rows, with its lines.
-    const SeriesConstants c = DeriveSeriesConstants(all, series);
     std::vector<PlotSeries> plots = CharacteristicPlots(rows);
     plots[0].Fit = c.Values.SpeedFit;
     plots[1].Fit = c.Values.CurrentFit;

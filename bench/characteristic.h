@@ -135,6 +135,9 @@ struct SeriesPlot {
     SampledCurve Model;
 };
 std::vector<SeriesPlot> SeriesPlots(const std::vector<MeasurementRow>& rows, const SeriesKey& series);
+// The same with the series' constants already derived from `rows`.
+std::vector<SeriesPlot> SeriesPlots(const std::vector<MeasurementRow>& rows, const SeriesKey& series,
+                                    const SeriesConstants& derived);
 
 // A round axis range covering [lo, hi] with about `ticks` steps of 1, 2 or 5 x 10^n.
 struct AxisRange {

@@ -121,7 +121,11 @@ void CharacteristicCharts::setSeries(const std::vector<MeasurementRow>& rows, co
                                      const std::string& sep)
 {
     // Without a series, the empty plots keep their titles and axes.
-    const std::vector<SeriesPlot> plots = series ? SeriesPlots(rows, *series) : SeriesPlots({}, SeriesKey{});
+    showPlots(series ? SeriesPlots(rows, *series) : SeriesPlots({}, SeriesKey{}), sep);
+}
+
+void CharacteristicCharts::showPlots(const std::vector<SeriesPlot>& plots, const std::string& sep)
+{
     for (int i = 0; i < kCharts; ++i) {
         const SeriesPlot& plot = plots[static_cast<std::size_t>(i)];
         QChartView* view = ChartAt(this, i);

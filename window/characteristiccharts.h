@@ -23,6 +23,8 @@ public:
     // Draws `series` (nothing without one).
     void setSeries(const std::vector<MeasurementRow>& rows, const std::optional<SeriesKey>& series,
                    const std::string& decimalSeparator);
+    // Draws four plots already made (SeriesPlots).
+    void showPlots(const std::vector<SeriesPlot>& plots, const std::string& decimalSeparator);
     // Draws the four charts on a painter of any device (PNG, SVG, PDF).
     void render(QPainter& painter, const QRect& target);
 };

@@ -277,10 +277,17 @@ void NotebookWindow::refreshSeries()
         const auto at = shown ? std::find(m_series.begin(), m_series.end(), *shown) : m_series.end();
         m_seriesPicker->setCurrentIndex(at != m_series.end() ? static_cast<int>(at - m_series.begin()) : -1);
     }
-    m_charts->setSeries(m_rows, shown, sep);
-    m_constants->setText(constantsText());
-    m_constantsSource->setText(shown ? QString::fromStdString(ConstantsSource(DeriveSeriesConstants(m_rows, *shown), sep))
-                                     : QString());
+    // The series' constants are derived once, for the lines, the curves and the texts.
+    if (shown) {
+        const SeriesConstants derived = DeriveSeriesConstants(m_rows, *shown);
+        m_charts->showPlots(SeriesPlots(m_rows, *shown, derived), sep);
+        m_constants->setText(constantsText(derived.Values));
+        m_constantsSource->setText(QString::fromStdString(ConstantsSource(derived, sep)));
+    } else {
+        m_charts->setSeries(m_rows, std::nullopt, sep);
+        m_constants->setText(constantsText(MotorConstants{}));
+        m_constantsSource->setText(QString());
+    }
 }
 
 void NotebookWindow::onSeriesChosen(int index)
@@ -291,10 +298,8 @@ void NotebookWindow::onSeriesChosen(int index)
     refreshSeries();
 }
 
-QString NotebookWindow::constantsText() const
+QString NotebookWindow::constantsText(const MotorConstants& k) const
 {
-    const std::optional<SeriesKey> shown = shownSeries();
-    const MotorConstants k = shown ? DeriveSeriesConstants(m_rows, *shown).Values : MotorConstants{};
     const std::string sep = m_bench.decimalSeparator();
     QStringList parts;
     for (const ConstantDefinition& constant : DerivedConstantDefinitions())
@@ -430,10 +435,13 @@ QString NotebookWindow::reportHtml() const
 {
     const std::string sep = m_bench.decimalSeparator();
     QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(benchNumber());
-    html += QStringLiteral("<p>%1</p>").arg(constantsText().toHtmlEscaped());
-    if (const std::optional<SeriesKey> shown = shownSeries())
-        html += QStringLiteral("<p>%1</p>")
-                    .arg(QString::fromStdString(ConstantsSource(DeriveSeriesConstants(m_rows, *shown), sep)).toHtmlEscaped());
+    if (const std::optional<SeriesKey> shown = shownSeries()) {
+        const SeriesConstants derived = DeriveSeriesConstants(m_rows, *shown);
+        html += QStringLiteral("<p>%1</p>").arg(constantsText(derived.Values).toHtmlEscaped());
+        html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(ConstantsSource(derived, sep)).toHtmlEscaped());
+    } else {
+        html += QStringLiteral("<p>%1</p>").arg(constantsText(MotorConstants{}).toHtmlEscaped());
+    }
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (const std::string& header : MeasurementHeaders())
         html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(header).toHtmlEscaped());

@@ -137,7 +137,8 @@ private:
     static constexpr int kAnnouncementMilliseconds = 5000;
     // What the instruments show now, as a student notes it.
     MeasurementRow currentRow() const;
-    QString constantsText() const;
+    // The derived constants as the notebook shows them.
+    QString constantsText(const MotorConstants& constants) const;
     // Lists the rows' series in the picker and draws the shown one.
     void refreshSeries();
     void onSeriesChosen(int index);
