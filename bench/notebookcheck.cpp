@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "controls.h"
-#include "csv.h"
 #include "measurementtable.h"
 #include "motortable.h"
 #include "solver.h"
@@ -15,70 +14,8 @@ namespace ardemix {
 
 namespace {
 
-constexpr std::string_view kBenchPrefix = "Banc n° ";
-
-// The line of the first byte that is neither printable UTF-8 text nor a
-// tab or line break, or nothing when the whole text is text.
-std::optional<int> FirstNonTextLine(std::string_view text)
-{
-    int line = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead == '\n') {
-            ++line;
-            ++i;
-            continue;
-        }
-        if (lead < 0x80) {
-            if (lead < 0x20 && lead != '\t' && lead != '\r')
-                return line;
-            ++i;
-            continue;
-        }
-        const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || lead == 0xC0 || lead == 0xC1 || i + length > text.size())
-            return line;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return line;
-        i += length;
-    }
-    return std::nullopt;
-}
-
-std::string_view LineAt(std::string_view text, int index)
-{
-    for (int i = 0; i < index; ++i) {
-        const std::size_t lf = text.find('\n');
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
-    }
-    std::string_view line = text.substr(0, text.find('\n'));
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
-    return line;
-}
-
-std::string HeaderLine(char sep)
-{
-    std::string line = CsvRecord(NotebookCsvHeaders(), sep);
-    line.resize(line.size() - 2);  // CR LF
-    return line;
-}
-
-// A cell as a message quotes it: one line, not too long.
-std::string Quoted(std::string_view cell)
-{
-    std::string text;
-    std::size_t characters = 0;
-    for (char c : cell) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > 30) {
-            text += "…";
-            break;
-        }
-        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-    return "« " + text + " »";
-}
+// A cell as a message quotes it.
+std::string Quoted(std::string_view cell) { return QuotedCell(cell); }
 
 std::optional<int> WholeIn(std::string_view text, int lo, int hi)
 {
@@ -210,58 +147,23 @@ std::vector<std::string> Differences(const NotebookRowRead& read, const Measurem
 
 std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text)
 {
-    if (text.starts_with(kUtf8ByteOrderMark))
-        text.remove_prefix(kUtf8ByteOrderMark.size());
-    if (const auto line = FirstNonTextLine(text))
-        return NotebookReadError{*line, "ce n'est pas un fichier CSV : son contenu n'est pas du texte"};
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return NotebookReadError{1, "fichier vide : ce n'est pas un relevé CSV du carnet"};
-
     NotebookRead file;
-    char sep = 0;
-    for (char candidate : {';', ','})
-        if (LineAt(text, 1) == HeaderLine(candidate))
-            sep = candidate;
-    if (sep == 0) {
-        for (char candidate : {';', ','})
-            if (LineAt(text, 0) == HeaderLine(candidate))
-                return NotebookReadError{1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »"};
-        if (LineAt(text, 0).starts_with(kBenchPrefix))
-            return NotebookReadError{2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus"};
-        return NotebookReadError{1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête"};
-    }
-    file.DecimalSeparator = CsvConventionFor(",").FieldSeparator == sep ? "," : ".";
-
-    int badLine = 0;
-    const auto records = ReadCsvRecords(text, sep, badLine);
-    if (!records)
-        return NotebookReadError{badLine, "guillemet jamais refermé"};
-    const std::string& first = (*records)[0].Fields[0];
-    const std::string_view digits = std::string_view(first).substr(std::min(first.size(), kBenchPrefix.size()));
-    unsigned long long number = 0;
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (!first.starts_with(kBenchPrefix) || digits.empty() || digits.size() > 10
-        || digits.find_first_not_of("0123456789") != std::string_view::npos || parsed.ec != std::errc{}
-        || number > UINT32_MAX)
-        return NotebookReadError{1, "numéro de banc absent ou illisible : " + Quoted(first)
-                                        + " au lieu de « Banc n° N »"};
-    file.BenchNumber = static_cast<std::uint32_t>(number);
-
-    const std::size_t width = NotebookCsvHeaders().size();
-    for (std::size_t r = 2; r < records->size(); ++r) {
-        const CsvReadRecord& record = (*records)[r];
-        if (record.Fields.size() == 1 && record.Fields[0].find_first_not_of(" \t") == std::string::npos)
-            continue;  // a blank line
-        if (record.Fields.size() != width)
-            return NotebookReadError{record.Line, std::to_string(record.Fields.size()) + " champs au lieu de "
-                                                      + std::to_string(width)};
-        NotebookRowRead row;
-        row.Line = record.Line;
-        row.Cells = record.Fields;
-        if (const auto bad = ReadRow(record.Fields, file.DecimalSeparator, row.Row))
-            return NotebookReadError{record.Line, *bad};
-        file.Rows.push_back(std::move(row));
-    }
+    const auto layout = ReadNotebookText(
+        text, [&](const NotebookTextLayout& read, int line, const std::vector<std::string>& cells) -> std::optional<std::string> {
+            NotebookRowRead row;
+            row.Line = line;
+            row.Cells = cells;
+            if (auto bad = ReadRow(cells, read.DecimalSeparator, row.Row))
+                return bad;
+            file.Rows.push_back(std::move(row));
+            return std::nullopt;
+        });
+    if (const auto* error = std::get_if<NotebookReadError>(&layout))
+        return *error;
+    const NotebookTextLayout& read = std::get<NotebookTextLayout>(layout);
+    file.BenchNumber = read.BenchNumber;
+    file.DecimalSeparator = read.DecimalSeparator;
+    file.Encoding = read.Encoding;
     return file;
 }
 
@@ -291,7 +193,7 @@ MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, b
     return NoteMeasurement(s, readout, sep);
 }
 
-std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<std::uint32_t>& batch)
+std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch)
 {
     const std::string& sep = file.DecimalSeparator;
     // The point the row names first, then the other one.
@@ -310,9 +212,7 @@ std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<
             check.Verdict = RowVerdict::Matches;
             check.FromRest = *point;
         } else {
-            for (std::uint32_t other : batch) {
-                if (other == file.BenchNumber)
-                    continue;
+            for (std::uint32_t other : batch.candidates(read, sep, file.BenchNumber)) {
                 if (const auto point = matchOn(read, other)) {
                     check.Verdict = RowVerdict::OtherBench;
                     check.OtherBench = other;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "characteristic.h"
+#include "copyindex.h"
+#include "notebooktext.h"
 
 namespace ardemix {
 
@@ -19,19 +21,15 @@ struct NotebookRowRead {
 };
 struct NotebookRead {
     std::uint32_t BenchNumber = 0;
-    std::string DecimalSeparator;     // "," with semicolons, "." with commas
+    std::string DecimalSeparator;     // the decimal mark of its numbers: "," or "."
+    TextEncoding Encoding = TextEncoding::Utf8;  // as the file was read
     std::vector<NotebookRowRead> Rows;
 };
-// Why a text is not a notebook CSV, in French, and the line at fault.
-struct NotebookReadError {
-    int Line = 0;
-    std::string Message;
-};
-
 // Reads what NotebookCsv writes, in either convention, with or without its
-// byte-order mark. The settings must be ones the bench can be set to; the
-// readings are taken as they are (a cell that is no number reads as 0 and
-// is left to the check to point out).
+// byte-order mark, or as a spreadsheet saved it back (see ReadNotebookText).
+// The settings must be ones the bench can be set to; the readings are taken
+// as they are (a cell that is no number reads as 0 and is left to the check
+// to point out).
 std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text);
 
 // The row the bench numbered `benchNumber` gives for the settings of `row`:
@@ -55,9 +53,10 @@ struct RowCheck {
     std::vector<std::string> Differences;
 };
 
-// Replays each row of `file` on its bench, then on the other benches of
-// `batch` for a row that matches none of its own.
-std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<std::uint32_t>& batch);
+// Replays each row of `file` on its bench; a row that matches neither of its
+// points is then replayed on the benches of `batch` whose files hold a row
+// showing the same for the same settings (CopyIndex).
+std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch);
 
 // Two values of a constant are taken as one when they are this close,
 // relatively: closer than that, the difference is only the display's rounding.

@@ -310,7 +310,7 @@ private slots:
 
         const auto read = ReadNotebookCsv(out.str());
         QVERIFY(std::holds_alternative<NotebookRead>(read));
-        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {4242});
+        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), CopyIndex{});
         QCOMPARE(checks.size(), std::size_t(rows));
         for (const RowCheck& check : checks)
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "notebooktext.h"
+
+namespace ardemix {
+
+// The window draws its bench numbers from 0 to this.
+inline constexpr std::uint32_t kLargestBenchNumber = 999999;
+
+// One line of the teacher's class list: a student and the bench given to them.
+struct ClassListEntry {
+    std::string Name;
+    std::uint32_t Bench = 0;
+    int Line = 0;
+};
+
+// Reads the teacher's list, "nom;banc" a line (or with commas or tabs, as a
+// spreadsheet saves it, in any encoding ReadNotebookText reads), a first
+// line of column titles allowed. The line at fault and why otherwise.
+std::variant<std::vector<ClassListEntry>, NotebookReadError> ReadClassList(std::string_view bytes);
+
+// Whether `path` is the student `name`'s: the name, in any case and with
+// spaces, underscores, hyphens or dots between its words, is in the path
+// ("Dupont Jean_4242_assignsubmission_file_/releve.csv" for "Jean DUPONT"
+// is not: the words must come in the list's order).
+bool PathNamesStudent(std::string_view path, std::string_view name);
+
+}  // namespace ardemix
