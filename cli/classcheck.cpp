@@ -99,12 +99,13 @@ public:
     std::vector<StudentFile> files;
     std::vector<NotebookGroup> groups;
 
+    // The first of the group's files, and how many more hold the same.
     std::string groupName(const NotebookGroup& group) const
     {
-        std::vector<std::string> names;
-        for (std::size_t f : group.Files)
-            names.push_back(files[f].Name);
-        return Joined(names, ", ");
+        std::string name = files[group.Files.front()].Name;
+        if (group.Files.size() > 1)
+            name += " (et " + Plural(group.Files.size() - 1, "fichier identique", "fichiers identiques") + ")";
+        return name;
     }
 
     // Reads every file, grouping identical notebooks; false when one could not be read.
@@ -258,8 +259,13 @@ public:
             found.push_back("à vérifier");
         else if (constantsDiffer && sources.empty())
             found.push_back("à vérifier (constantes)");
-        if (group.Files.size() > 1)
-            found.push_back(Plural(group.Files.size(), "fichier", "fichiers") + " identiques");
+        // Every name once, in the last column, which pads no other row.
+        if (group.Files.size() > 1) {
+            std::vector<std::string> others;
+            for (std::size_t i = 1; i < group.Files.size(); ++i)
+                others.push_back(files[group.Files[i]].Name);
+            found.push_back("identique à " + Joined(others, ", "));
+        }
         // Other notebooks on the same bench: named by the first, and from the others, the first only,
         // so that the summary stays as long as the class.
         const std::vector<std::size_t>& twins = byBench.at(group.Read.BenchNumber);
@@ -333,7 +339,7 @@ public:
             const bool clean = found.empty();
             if (clean)
                 found.push_back("conforme");
-            table.Rows.push_back({groupName(group), std::to_string(group.Read.BenchNumber),
+            table.Rows.push_back({file.Name, std::to_string(group.Read.BenchNumber),
                                   std::to_string(group.Checks.size()), std::to_string(matches), std::to_string(noPoint),
                                   std::to_string(copied), Joined(found, " ; ")});
             table.Flagged.push_back(!clean);

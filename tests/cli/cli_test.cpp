@@ -598,8 +598,8 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheckLayout, ::testing::Values(
                   for (const char* name : {"a.csv", "b.csv", "c.csv"})
                       Write(d / "classe" / name, NotebookOf(101, kComplete));
               }, "classe", 3,
-              {"classe/a.csv, classe/b.csv, classe/c.csv — banc n° 101 — 5 lignes, 5 conformes — lu en UTF-8 avec BOM",
-               "! classe/a.csv, classe/b.csv, classe/c.csv  101   5       5          0           0        3 fichiers identiques"}, ""},
+              {"classe/a.csv (et 2 fichiers identiques) — banc n° 101 — 5 lignes, 5 conformes — lu en UTF-8 avec BOM",
+               "! classe/a.csv  101   5       5          0           0        identique à classe/b.csv, classe/c.csv"}, ""},
     LayoutRow{"SameBenchNoRowsImpossibleBench", [](const std::filesystem::path& d) {
                   Write(d / "classe/alice.csv", NotebookOf(101, kComplete));
                   Write(d / "classe/alice2.csv", NotebookOf(101, kComplete + "mode=frein\n"));
