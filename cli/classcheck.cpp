@@ -133,6 +133,10 @@ public:
             } catch (const std::bad_alloc&) {
                 file.Failure = "mémoire insuffisante pour le lire";
                 where = " : ";
+            } catch (const std::exception&) {
+                // No input ends the check without its report.
+                file.Failure = "lecture interrompue par une erreur interne";
+                where = " : ";
             }
             err << "ardemix-bench: " << PrintableText(file.Name) << where << PrintableText(file.Failure) << '\n';
             allRead = false;
@@ -177,6 +181,9 @@ public:
             } catch (const std::bad_alloc&) {
                 group.Checks.clear();
                 group.Failure = "contrôle interrompu : mémoire insuffisante";
+            } catch (const std::exception&) {
+                group.Checks.clear();
+                group.Failure = "contrôle interrompu par une erreur interne";
             }
         }
     }
