@@ -95,6 +95,14 @@ NUMBERED = [
     "aide/alimentation/ps5016.htm",
 ]
 
+# The makers' data sheets: their figures are nominal values, never the bench's
+# own, and each gives the current the motor may take without limit of time.
+DATA_SHEETS = [
+    "aide/crouzet/moteur crouzet.htm",
+    "aide/maxon/moteur maxon.htm",
+    "aide/mabuchi/moteur mabuchi.htm",
+]
+
 URL_ATTRIBUTES = {"href", "src", "srcset", "action", "formaction", "data",
                   "poster", "cite", "background", "longdesc", "usemap",
                   "manifest", "ping", "xlink:href"}
@@ -130,6 +138,8 @@ TYPOGRAPHY = [
 ]
 ANSWER_TOKEN = re.compile(r"(?<![0-9,.])[0-9]{1,3}(?:[" + NBSP + r"][0-9]{3})+(?:,[0-9]+)?(?![0-9])"
                           r"|(?<![0-9,.])[0-9]+(?:,[0-9]+)?(?![0-9])")
+# The largest error of an instrument of the bench, relative.
+INSTRUMENT_ERROR = 0.02
 SCHEME = re.compile(r"^[A-Za-z][A-Za-z0-9+.\-]*:")
 NUMBER = re.compile(r"^[-\u2212]?[0-9]+(,[0-9]+)?$")
 
@@ -200,7 +210,7 @@ class Page(HTMLParser):
         if "data-expr" in a:
             mark = {"script": script, "expr": a["data-expr"], "text": "",
                     "tol": a.get("data-tol"), "assert": a.get("data-assert"),
-                    "given": "data-donnee" in a}
+                    "given": "data-donnee" in a, "nominal": a.get("data-nominal")}
             self.marks.append(mark)
             if not void:
                 self.open_marks.append((len(self.stack), mark))
@@ -501,6 +511,9 @@ def check_number(bench, where, mark):
         fail(where, f"{label}: not a number written French style")
         return
     value_shown, decimals = parsed
+    if mark["nominal"] is not None:
+        check_nominal(bench, where, mark, label, value_shown)
+        return
     tolerance = 0.5 * 10.0 ** -decimals
     if mark["tol"] is not None:
         tol = french_number(mark["tol"])
@@ -519,6 +532,31 @@ def check_number(bench, where, mark):
         fail(where, f"{label} [{script}]: the bench contradicts {mark['assert']!r}")
     if abs(value_shown - value) > tolerance * (1 + 1e-9):
         fail(where, f"{label} [{script}]: the bench gives {value:.{decimals + 3}f}")
+
+
+def check_nominal(bench, where, mark, label, shown):
+    """A maker's nominal value: the bench's motor lies within the stated
+    tolerance of it, yet the nominal value lies farther than the
+    instruments' 2 % from what the bench measures, so that comparing a
+    measurement with the data sheet teaches something."""
+    tol = french_number(mark["nominal"])
+    if tol is None or tol[0] <= 0:
+        fail(where, f"{label}: bad data-nominal {mark['nominal']!r} (the stated tolerance in %)")
+        return
+    try:
+        value = evaluate(mark["expr"], bench.variables(mark["script"]))
+    except (ValueError, ZeroDivisionError, SyntaxError) as e:
+        fail(where, f"{label} [{mark['script']}]: {e}")
+        return
+    if shown == 0 or value == 0:
+        fail(where, f"{label}: a nominal value of 0")
+        return
+    if abs(shown / value - 1) <= INSTRUMENT_ERROR:
+        fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, within the instruments' "
+                    f"{INSTRUMENT_ERROR:.0%} of the nominal value: measuring it would show nothing")
+    if abs(value / shown - 1) > tol[0] / 100 * (1 + 1e-9):
+        fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, outside the stated "
+                    f"tolerance of {mark['nominal']} %")
 
 
 def check_html(run_dir, rel, tidy, bench, pages, where=None):
@@ -746,6 +784,15 @@ def main():
     for rel in NUMBERED:
         if rel in pages and not pages[rel].marks:
             fail(rel, "no number checked against the bench (data-expr)")
+    for rel in DATA_SHEETS:
+        if rel not in pages:
+            continue
+        for mark in pages[rel].marks:
+            if mark["nominal"] is None:
+                fail(rel, f"{mark['text'].strip()!r} = {mark['expr']}: a data sheet gives nominal values "
+                          "(data-nominal with the stated tolerance), not the bench's own")
+        if "courant permanent maximal" not in "".join(pages[rel].alltext).lower():
+            fail(rel, "gives no maximum continuous current (« Courant permanent maximal »)")
 
     bench.save()
     for line in failures:
