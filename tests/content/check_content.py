@@ -718,7 +718,8 @@ def main():
         for mark in page.marks:
             token = normalised(mark["text"].strip())
             # Short whole numbers (32, 280) are too common in prose to tell a result.
-            if (not mark["given"] and french_number(mark["text"])
+            # A nominal value of a data sheet is given to the students, like data-donnee.
+            if (not mark["given"] and mark["nominal"] is None and french_number(mark["text"])
                     and (significant_digits(token) >= 3 or ("," in token and significant_digits(token) >= 2))):
                 answers[token] = f"enseignant/{rel}"
 
