@@ -42,6 +42,14 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEAC
   rather than +/-, ohm and pi; one spelling of HD400 and PS 5016. The
   program's own words, quoted in <code>, <samp> or <kbd>, and the notebook's
   column headers are taken as they are.
+- The three makers' data sheets give nominal values (data-nominal="T", the
+  stated tolerance in %): the bench's value lies within T % of the nominal
+  value, yet farther than the instruments' 2 % from it, so that comparing a
+  measurement with the sheet shows something; no data sheet gives the
+  bench's own value, and each gives its maximum continuous current. Nominal
+  values are given to students, like data-donnee.
+- The timetable of the assignment sheet ("Déroulement de la séance") adds up
+  to the session's 2 h 30.
 - Every text of a drawing has a contrast of at least 4.5:1 with the
   rectangle under it; the blank measurement sheet has the notebook's columns.
 
@@ -85,6 +93,9 @@ NOTEBOOK_COLUMNS = ["Moteur", "Alimentation", "Frein (unités)", "Mode", "U (V)"
                     "C (mN.m)", "P absorbée (W)", "P utile (W)", "Rendement (%)", "Contact",
                     "Tension gros", "Tension fin", "Freinage gros", "Freinage fin", "Départ"]
 STYLESHEET = "aide/style.css"
+TRAVAIL = "aide/travail/travail.htm"
+# The session the assignment sheet plans, in minutes.
+SESSION_MINUTES = 150
 # Documents whose figures come from the bench: each must carry checked numbers.
 NUMBERED = [
     "aide/crouzet/moteur crouzet.htm",
@@ -553,7 +564,7 @@ def check_nominal(bench, where, mark, label, shown):
         return
     if abs(shown / value - 1) <= INSTRUMENT_ERROR:
         fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, within the instruments' "
-                    f"{INSTRUMENT_ERROR:.0%} of the nominal value: measuring it would show nothing")
+                    f"{INSTRUMENT_ERROR * 100:g} % of the nominal value: measuring it would show nothing")
     if abs(value / shown - 1) > tol[0] / 100 * (1 + 1e-9):
         fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, outside the stated "
                     f"tolerance of {mark['nominal']} %")
@@ -675,6 +686,22 @@ def check_text(run_dir, rel, answers):
     check_answers(rel, text, answers)
 
 
+def check_timetable(run_dir):
+    """The durations of the assignment sheet's timetable add up to the session."""
+    try:
+        with open(os.path.join(run_dir, TRAVAIL), encoding="utf-8") as f:
+            text = f.read()
+    except (OSError, UnicodeDecodeError):
+        return  # reported with the documents
+    m = re.search(r"<caption>Déroulement de la séance</caption>(.*?)</table>", text, re.S)
+    if not m:
+        fail(TRAVAIL, "no timetable (a table captioned « Déroulement de la séance »)")
+        return
+    total = sum(int(n) for n in re.findall(r"([0-9]+)(?:&nbsp;|\u00a0|\u202f)min", m.group(1)))
+    if total != SESSION_MINUTES:
+        fail(TRAVAIL, f"the session's timetable adds up to {total} min, not {SESSION_MINUTES}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("run_dir")
@@ -794,6 +821,8 @@ def main():
                           "(data-nominal with the stated tolerance), not the bench's own")
         if "courant permanent maximal" not in "".join(pages[rel].alltext).lower():
             fail(rel, "gives no maximum continuous current (« Courant permanent maximal »)")
+
+    check_timetable(run_dir)
 
     bench.save()
     for line in failures:
