@@ -78,9 +78,10 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view betwe
     return text;
 }
 
+// French puts the singular on 0 and 1: "1 ligne, 1 conforme", "0 conforme".
 std::string Plural(std::size_t count, std::string_view one, std::string_view many)
 {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+    return std::to_string(count) + " " + std::string(count <= 1 ? one : many);
 }
 
 std::string RowVerdictText(const RowCheck& check)
@@ -196,8 +197,11 @@ public:
         };
         ReportTable table;
         table.Title = groupName(group) + " — banc n° " + std::to_string(group.Read.BenchNumber) + " — "
-                      + std::to_string(group.Checks.size()) + " lignes, " + std::to_string(count(RowVerdict::Matches))
-                      + " conformes — lu en " + std::string(EncodingName(group.Read.Encoding));
+                      + Plural(group.Checks.size(), "ligne", "lignes") + ", "
+                      + Plural(static_cast<std::size_t>(count(RowVerdict::Matches)), "conforme", "conformes");
+        // How a spreadsheet saved it, when that is not the notebook's own UTF-8 with its mark.
+        if (group.Read.Encoding != TextEncoding::Utf8WithMark)
+            table.Title += " — lu en " + std::string(EncodingName(group.Read.Encoding));
         table.Headers = {"ligne"};
         const MeasurementField shown[] = {MeasurementField::Voltage, MeasurementField::Current, MeasurementField::Speed,
                                           MeasurementField::Torque};
@@ -562,8 +566,7 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
             WriteHtmlTable(out, table);
         out << "</body>\n</html>\n";
     } else {
-        out << "Contrôle des relevés : " << check.files.size() << (check.files.size() == 1 ? " fichier" : " fichiers")
-            << "\n\n";
+        out << "Contrôle des relevés : " << Plural(check.files.size(), "fichier", "fichiers") << "\n\n";
         for (const ReportTable& table : tables)
             WriteText(out, table);
         for (const ReportTable& table : summaries)

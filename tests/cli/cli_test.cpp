@@ -445,14 +445,16 @@ const std::string kPicture = "ardemix-bench: classe/fanny.csv, ligne 1 : ce n'es
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     CheckRunRow{"Honest", {"alice.csv", "bruno.csv"}, "", 0,
-                {"  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
+                {"classe/alice.csv — banc n° 101 — 5 lignes, 5 conformes",
+                 "  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
                  "  7      12,10  23,41  0           761       conforme (en marche)",
                  "  classe/alice.csv  101   5       5          0           0        conforme",
                  "classe/alice.csv — constantes — Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein",
                  "  Vitesse à vide       3424 tr/min   3424 tr/min",
                  "  Résistance d'induit  0,52 Ω        0,52 Ω"}, ""},
     CheckRunRow{"EditedBrakeRows", {"gilles.csv"}, "", 3,
-                {"! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
+                {"classe/gilles.csv — banc n° 606 — 5 lignes, 1 conforme",
+                 "! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
                  "  Couple de démarrage  850 mN.m      849 mN.m",
                  "! classe/gilles.csv  606   5       1          4           0        à vérifier"}, ""},
     CheckRunRow{"EditedBrakeRowsHtml", {"gilles.csv"}, "--html", 3,
@@ -551,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheckLayout, ::testing::Values(
                "  classe/Bruno Petit_18_assignsubmission_file_/releve.csv  202   5       5          0           0        conforme"}, ""},
     LayoutRow{"FolderWithoutNotebook", [](const std::filesystem::path& d) {
                   std::filesystem::create_directories(d / "classe/vide");
-              }, "classe", 2, {"Contrôle des relevés : 0 fichiers"},
+              }, "classe", 2, {"Contrôle des relevés : 0 fichier"},
               "ardemix-bench: classe : aucun fichier à contrôler dans ce dossier\n"},
     LayoutRow{"FoldersTooDeep", [](const std::filesystem::path& d) {
                   Write(d / "classe/bruno.csv", NotebookOf(202, kComplete));
@@ -574,6 +576,21 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheckLayout, ::testing::Values(
               "ardemix-bench: classe/lien : lien vers un dossier : non suivi\n"
               "ardemix-bench: classe/tube.csv : ce n'est pas un fichier ordinaire\n"
               "ardemix-bench: classe/zero.csv : ce n'est pas un fichier ordinaire\n"},
+    LayoutRow{"SavedBySpreadsheets", [](const std::filesystem::path& d) {
+                  // Without the byte-order mark, as Calc saves it; in Windows-1252, as Excel does.
+                  Write(d / "classe/calc.csv", NotebookOf(101, kComplete).substr(3));
+                  const std::string bruno = NotebookOf(202, kComplete);
+                  std::string latin1;
+                  for (std::size_t i = 3; i < bruno.size(); ++i) {
+                      const auto c = static_cast<unsigned char>(bruno[i]);
+                      latin1 += c == 0xC2 || c == 0xC3 ? static_cast<char>((bruno[++i] & 0x3F) | (c == 0xC3 ? 0xC0 : 0x80)) : bruno[i];
+                  }
+                  Write(d / "classe/excel.csv", latin1);
+              }, "classe", 0,
+              {"classe/calc.csv — banc n° 101 — 5 lignes, 5 conformes — lu en UTF-8",
+               "classe/excel.csv — banc n° 202 — 5 lignes, 5 conformes — lu en Windows-1252",
+               "  classe/calc.csv   101   5       5          0           0        conforme",
+               "  classe/excel.csv  202   5       5          0           0        conforme"}, ""},
     LayoutRow{"HostileNames", [](const std::filesystem::path& d) {
                   Write(d / "classe/a\x1B]0;titre\x07.csv", NotebookOf(101, kComplete));
                   Write(d / "classe/\xE9l\xE8ve.csv", NotebookOf(202, kComplete));
@@ -598,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheckLayout, ::testing::Values(
                   for (const char* name : {"a.csv", "b.csv", "c.csv"})
                       Write(d / "classe" / name, NotebookOf(101, kComplete));
               }, "classe", 3,
-              {"classe/a.csv (et 2 fichiers identiques) — banc n° 101 — 5 lignes, 5 conformes — lu en UTF-8 avec BOM",
+              {"classe/a.csv (et 2 fichiers identiques) — banc n° 101 — 5 lignes, 5 conformes",
                "! classe/a.csv  101   5       5          0           0        identique à classe/b.csv, classe/c.csv"}, ""},
     LayoutRow{"SameBenchNoRowsImpossibleBench", [](const std::filesystem::path& d) {
                   Write(d / "classe/alice.csv", NotebookOf(101, kComplete));
