@@ -24,7 +24,7 @@
 
 #include "benchcli.h"
 #include "benchwindow.h"
-#include "characteristic.h"
+#include "seriesplots.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "notebookwindow.h"
