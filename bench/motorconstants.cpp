@@ -111,7 +111,7 @@ SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, c
         double ui = 0, ii = 0;
         for (const MeasurementRow& row : rows) {
             const SeriesKey key = SeriesOf(row);
-            if (!row.LockedRotor || row.Current <= 0 || key.MotorIndex != series.MotorIndex || series.MotorIndex == 0)
+            if (!row.LockedRotor || row.Current <= 0 || key.MotorIndex != series.MotorIndex || series.MotorIndex == kNoMotor)
                 continue;
             if (sameVoltage && (key.SupplyKind != series.SupplyKind || key.SetVoltageHundredths != series.SetVoltageHundredths))
                 continue;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "benchstate.h"
+
 namespace ardemix {
 
 // Each constant is the extended value nearest to the catalogue decimal.
@@ -17,9 +19,9 @@ const std::array<TMotorParams, kMotorCount> MotorTable = {{
 std::string_view MotorName(int motorIndex)
 {
     switch (motorIndex) {
-    case 1: return "Crouzet 82 830 501";
-    case 2: return "Maxon RE30 268 193";
-    case 3: return "Mabuchi RS-540SH/SF-5045";
+    case kCrouzetMotor: return "Crouzet 82 830 501";
+    case kMaxonMotor: return "Maxon RE30 268 193";
+    case kMabuchiMotor: return "Mabuchi RS-540SH/SF-5045";
     default: throw std::out_of_range("no motor with that index");
     }
 }

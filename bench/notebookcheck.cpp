@@ -17,7 +17,7 @@ namespace {
 // motor only what does not depend on what the instruments showed before.
 bool Compared(const MeasurementRow& row, MeasurementField field)
 {
-    if (row.MotorIndex != 0)
+    if (row.MotorIndex != kNoMotor)
         return true;
     return field == MeasurementField::Motor || field == MeasurementField::Supply || field == MeasurementField::Brake
            || field == MeasurementField::Mode || field == MeasurementField::Voltage;

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "measurementrow.h"
+#include "result.h"
 
 namespace ardemix {
 
@@ -32,16 +32,13 @@ struct NotebookRead {
     std::vector<NotebookRowRead> Rows;
 };
 // Why a text is not a notebook CSV, in French, and the line at fault.
-struct NotebookReadError {
-    int Line = 0;
-    std::string Message;
-};
+using NotebookReadError = Failure;
 
 // Reads what NotebookCsv writes, in either convention, with or without its
 // byte-order mark. The settings must be ones the bench can be set to; the
 // readings are taken as they are (a cell that is no number reads as 0 and
 // is left to the check to point out).
-std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text);
+Result<NotebookRead> ReadNotebookCsv(std::string_view text);
 
 // A cell as a message quotes it: « text », on one line, at most 30 characters.
 std::string QuotedCell(std::string_view cell);

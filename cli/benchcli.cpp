@@ -15,6 +15,8 @@
 #include "descriptorbuffer.h"
 #include "portableio.h"
 #include "report.h"
+#include "motortable.h"
+#include "wholenumber.h"
 #include "readout.h"
 #include "systemerror.h"
 
@@ -72,16 +74,11 @@ bool IsOneCharacter(std::string_view s)
     return c && length == s.size() && IsPrintable(*c);
 }
 
-// A whole number in decimal digits within [lo, hi].
+// A whole number within [lo, hi]; an option's message says what it wants.
 std::optional<long long> ParseWholeOption(std::string_view text, long long lo, long long hi)
 {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    long long v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    if (v < lo || v > hi)
-        return std::nullopt;
-    return v;
+    const Result<long long> n = ParseWholeNumber(text, lo, hi);
+    return n ? std::optional<long long>(*n) : std::nullopt;
 }
 
 // FROM:TO:STEP over the coarse brake slider.
@@ -157,10 +154,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             o.bench = static_cast<std::uint32_t>(*n);
         } else if (o.report && (arg == "--motor" || arg == "--coarse" || arg == "--fine")) {
             std::string v;
-            const int hi = arg == "--motor" ? 3 : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
-            const auto n = value(v) ? ParseWholeOption(v, arg == "--motor" ? 1 : 0, hi) : std::nullopt;
+            const int lo = arg == "--motor" ? kCrouzetMotor : 0;
+            const int hi = arg == "--motor" ? kMotorCount : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
+            const auto n = value(v) ? ParseWholeOption(v, lo, hi) : std::nullopt;
             if (!n)
-                return arg + " " + v + " : nombre entier de " + (arg == "--motor" ? "1" : "0") + " à " + std::to_string(hi)
+                return arg + " " + v + " : nombre entier de " + std::to_string(lo) + " à " + std::to_string(hi)
                        + " attendu";
             (arg == "--motor" ? o.reportSettings.motor : arg == "--coarse" ? o.reportSettings.coarse : o.reportSettings.fine) =
                 static_cast<int>(*n);
@@ -169,9 +167,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             std::string v;
             value(v);
             if (v == "stabilised")
-                o.reportSettings.supplyKind = 1;
+                o.reportSettings.supplyKind = kStabilisedSupply;
             else if (v == "battery")
-                o.reportSettings.supplyKind = 2;
+                o.reportSettings.supplyKind = kBattery;
             else
                 return "--supply " + v + " : stabilised ou battery attendu";
         } else if (o.report && arg == "--brake") {
@@ -301,13 +299,7 @@ contrôlés). --html écrit la même chose en une page HTML autonome. Un fichier
 qui n'est pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne
 en cause ; aucun fichier n'est modifié.
 
-Code de sortie : 0 fait (check : chaque ligne est un point de son propre
-banc) ; 1 la sortie n'a pas pu être écrite (sortie standard pleine ou
-fermée) ; 2 option erronée, fichier ou entrée standard illisible, ou ligne de
-script erronée (le message nomme la ligne et le mot en cause), ou pour check
-un fichier qui n'est pas un CSV de relevé (les autres sont tout de même
-contrôlés) ; 3 check : des lignes ne sont pas des points de leur propre banc.
-Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
+)" + ExitStatusList() + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
 illisible).
 )";
 }

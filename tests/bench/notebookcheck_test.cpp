@@ -75,8 +75,8 @@ TEST_P(NotebookCsvRoundTrip, ReadsBackEverySettingAndCell)
     ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF" "Banc n° 4242")) << text;
 
     const auto read = ReadNotebookCsv(text);
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-    const NotebookRead& file = std::get<NotebookRead>(read);
+    ASSERT_TRUE(read.has_value()) << read.error().Message;
+    const NotebookRead& file = *read;
     EXPECT_EQ(file.BenchNumber, 4242u);
     EXPECT_EQ(file.DecimalSeparator, sep);
     ASSERT_EQ(file.Rows.size(), rows.size());
@@ -101,8 +101,8 @@ TEST_P(NotebookCsvRoundTrip, ReadsBackEverySettingAndCell)
     EXPECT_EQ(NotebookCsv(back, file.BenchNumber, sep), text);
     // Without its byte-order mark, as an editor may save it, it reads the same.
     const auto bare = ReadNotebookCsv(std::string_view(text).substr(3));
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(bare));
-    EXPECT_EQ(std::get<NotebookRead>(bare).Rows.size(), rows.size());
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->Rows.size(), rows.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Conventions, NotebookCsvRoundTrip, ::testing::Values(",", "."));
@@ -139,8 +139,8 @@ TEST_P(CheckNotebookTest, MarksEachRow)
     for (std::string sep : {",", "."}) {
         const std::string csv = GetParam().edit(NotebookCsv(Notebook(101, sep), 101, sep), sep);
         const auto read = ReadNotebookCsv(csv);
-        ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {101, 202});
+        ASSERT_TRUE(read.has_value()) << read.error().Message;
+        const std::vector<RowCheck> checks = CheckNotebook(*read, {101, 202});
         ASSERT_EQ(checks.size(), GetParam().verdicts.size());
         for (std::size_t i = 0; i < checks.size(); ++i) {
             SCOPED_TRACE("line " + std::to_string(checks[i].Line));
@@ -218,8 +218,8 @@ TEST_P(CompareConstantsTest, MarksTheConstantsThatDiffer)
         std::vector<MeasurementRow> rows = Sweep(sep);
         GetParam().edit(rows);
         const auto read = ReadNotebookCsv(NotebookCsv(rows, 101, sep));
-        ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-        const NotebookRead& file = std::get<NotebookRead>(read);
+        ASSERT_TRUE(read.has_value()) << read.error().Message;
+        const NotebookRead& file = *read;
         const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {101}));
 
         EXPECT_EQ(check.Series.has_value(), GetParam().derived);
@@ -281,9 +281,9 @@ class NotANotebook : public ::testing::TestWithParam<BadFileRow> {};
 TEST_P(NotANotebook, NamesTheLine)
 {
     const auto read = ReadNotebookCsv(GetParam().make(NotebookCsv(Notebook(101, ","), 101, ",")));
-    ASSERT_TRUE(std::holds_alternative<NotebookReadError>(read));
-    EXPECT_EQ(std::get<NotebookReadError>(read).Line, GetParam().line);
-    EXPECT_EQ(std::get<NotebookReadError>(read).Message, GetParam().message);
+    ASSERT_TRUE(!read.has_value());
+    EXPECT_EQ(read.error().Line, GetParam().line);
+    EXPECT_EQ(read.error().Message, GetParam().message);
 }
 
 // clang-format off

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "benchcli.h"
+#include "exitstatus.h"
 #include "benchstate.h"
 #include "measurementtable.h"
 #include "motortable.h"
@@ -291,6 +292,20 @@ TEST(BenchCli, HelpAndVersion)
     const CliRun version = RunCli({"--version"}, "");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "ardemix-bench 1.0\n");
+}
+
+// The exit statuses are listed once: --help prints the program's list and
+// the README quotes it line for line.
+TEST(BenchCli, ExitStatusesInHelpAndReadme)
+{
+    const CliRun help = RunCli({"--help"}, "");
+    EXPECT_NE(help.out.find(ExitStatusList()), std::string::npos);
+    std::ifstream file(ARDEMIX_SOURCE_DIR "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(readme.empty());
+    std::istringstream lines(ExitStatusList());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(readme.find("\n    " + line + "\n"), std::string::npos) << line;
 }
 
 TEST(BenchCli, RandomErrorsStayWithinTheirRange)
@@ -727,8 +742,8 @@ TEST_P(OneConstantsRule, SameTextsInTheNotebookTheKeyAndTheCheck)
     const std::vector<ConstantLine> shown = notebook.view(sep).constantLines;
     EXPECT_EQ(ConstantLines(AnswerKeyConstants(rows).Values, sep), shown);
     const auto read = ReadNotebookCsv(NotebookCsv(rows, param.bench, sep));
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read));
-    const NotebookRead& file = std::get<NotebookRead>(read);
+    ASSERT_TRUE(read.has_value());
+    const NotebookRead& file = *read;
     const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {param.bench}));
     EXPECT_EQ(check.Series, notebook.shownSeries());
     ASSERT_EQ(check.Constants.size(), shown.size());

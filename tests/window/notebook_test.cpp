@@ -440,8 +440,8 @@ private slots:
         QCOMPARE(ReadAll(path), QByteArray::fromStdString(out.str()));
 
         const auto read = ReadNotebookCsv(out.str());
-        QVERIFY(std::holds_alternative<NotebookRead>(read));
-        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {4242});
+        QVERIFY(read.has_value());
+        const std::vector<RowCheck> checks = CheckNotebook(*read, {4242});
         QCOMPARE(checks.size(), std::size_t(rows));
         for (const RowCheck& check : checks)
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
