@@ -106,10 +106,9 @@ Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep
     if (!motor)
         return bad(MeasurementField::Motor);
     row.MotorIndex = *motor;
-    const auto supply = OneOf<int>(cell(MeasurementField::Supply),
-                                   {{SupplyName(kNoSupply), kNoSupply},
-                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
-                                    {SupplyName(kBattery), kBattery}});
+    const auto supply = OneOf<int>(cell(MeasurementField::Supply), {{SupplyName(kNoSupply), kNoSupply},
+                                                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
+                                                                    {SupplyName(kBattery), kBattery}});
     if (!supply)
         return bad(MeasurementField::Supply);
     row.SupplyKind = *supply;
@@ -141,7 +140,8 @@ Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep
             return bad(field);
         *target.first = *position;
     }
-    const auto fromRest = OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
+    const auto fromRest =
+        OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
     if (!fromRest)
         return bad(MeasurementField::Start);
     row.FromRest = *fromRest;
@@ -163,16 +163,16 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
     const CsvConvention csv = CsvConventionFor(sep);
     const MeasurementRow last = rows.empty() ? MeasurementRow{} : rows.back();
     std::string text(kUtf8ByteOrderMark);
-    text += CsvRecord({"Banc n° " + std::to_string(benchNumber),
-                                  last.MotorIndex != kNoMotor ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
-                                  SupplyName(last.SupplyKind)},
-                                 csv.FieldSeparator);
+    text +=
+        CsvRecord({"Banc n° " + std::to_string(benchNumber),
+                   last.MotorIndex != kNoMotor ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
+                   SupplyName(last.SupplyKind)},
+                  csv.FieldSeparator);
     text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);
     for (const MeasurementRow& row : rows)
         text += CsvRecord(NotebookCsvCells(row, csv.DecimalSeparator), csv.FieldSeparator);
     return text;
 }
-
 
 Result<NotebookRead> ReadNotebookCsv(std::string_view text)
 {
@@ -205,8 +205,7 @@ Result<NotebookRead> ReadNotebookCsv(std::string_view text)
     const std::string_view digits = std::string_view(first).substr(std::min(first.size(), kBenchPrefix.size()));
     const Result<long long> number = ParseWholeNumber(digits, 0, UINT32_MAX);
     if (!first.starts_with(kBenchPrefix) || !number)
-        return AtLine(1, "numéro de banc absent ou illisible : " + QuotedCell(first)
-                                        + " au lieu de « Banc n° N »");
+        return AtLine(1, "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
     file.BenchNumber = static_cast<std::uint32_t>(*number);
 
     const std::size_t width = NotebookCsvHeaders().size();
@@ -215,8 +214,8 @@ Result<NotebookRead> ReadNotebookCsv(std::string_view text)
         if (record.Fields.size() == 1 && record.Fields[0].find_first_not_of(" \t") == std::string::npos)
             continue;  // a blank line
         if (record.Fields.size() != width)
-            return AtLine(record.Line, std::to_string(record.Fields.size()) + " champs au lieu de "
-                                                      + std::to_string(width));
+            return AtLine(record.Line,
+                          std::to_string(record.Fields.size()) + " champs au lieu de " + std::to_string(width));
         NotebookRowRead row;
         row.Line = record.Line;
         row.Cells = record.Fields;

@@ -22,13 +22,13 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
 // A notebook CSV read back: the bench it was taken on and its rows, each
 // with the texts of its cells as the file has them.
 struct NotebookRowRead {
-    int Line = 0;                     // in the file, from 1
-    MeasurementRow Row;               // settings and readings
-    std::vector<std::string> Cells;   // as written, one per NotebookCsvColumns()
+    int Line = 0;                    // in the file, from 1
+    MeasurementRow Row;              // settings and readings
+    std::vector<std::string> Cells;  // as written, one per NotebookCsvColumns()
 };
 struct NotebookRead {
     std::uint32_t BenchNumber = 0;
-    std::string DecimalSeparator;     // "," with semicolons, "." with commas
+    std::string DecimalSeparator;  // "," with semicolons, "." with commas
     std::vector<NotebookRowRead> Rows;
 };
 // Why a text is not a notebook CSV, in French, and the line at fault.

@@ -40,10 +40,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length)
     return cp;
 }
 
-bool IsPrintable(char32_t c)
-{
-    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
-}
+bool IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
 std::size_t CharacterCount(std::string_view text)
 {

@@ -13,12 +13,12 @@
 #include "benchscript.h"
 #include "classcheck.h"
 #include "descriptorbuffer.h"
-#include "portableio.h"
-#include "report.h"
 #include "motortable.h"
-#include "wholenumber.h"
+#include "portableio.h"
 #include "readout.h"
+#include "report.h"
 #include "systemerror.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 
@@ -160,8 +160,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             if (!n)
                 return arg + " " + v + " : nombre entier de " + std::to_string(lo) + " à " + std::to_string(hi)
                        + " attendu";
-            (arg == "--motor" ? o.reportSettings.motor : arg == "--coarse" ? o.reportSettings.coarse : o.reportSettings.fine) =
-                static_cast<int>(*n);
+            (arg == "--motor"    ? o.reportSettings.motor
+             : arg == "--coarse" ? o.reportSettings.coarse
+                                 : o.reportSettings.fine) = static_cast<int>(*n);
             o.motorGiven = o.motorGiven || arg == "--motor";
         } else if (o.report && arg == "--supply") {
             std::string v;
@@ -176,7 +177,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             std::string v;
             value(v);
             if (!ParseBrakeRange(v, o.reportSettings))
-                return "--brake " + v + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1";
+                return "--brake " + v
+                       + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1";
         } else if (!o.report && arg == "--csv") {
             o.csv = true;
         } else if (arg == "--decimal-separator") {
@@ -249,7 +251,9 @@ Options :
   --help                ce texte.
   --version             la version.
 
-)" "Script : un pas par ligne, au plus " + std::to_string(kMaxLineBytes) + R"( octets ; les lignes vides et celles
+)"
+           "Script : un pas par ligne, au plus "
+           + std::to_string(kMaxLineBytes) + R"( octets ; les lignes vides et celles
 qui commencent par '#' sont sautées.
 Un pas est fait de mots nom=valeur séparés par des blancs, appliqués de gauche
 à droite ; le banc est ensuite résolu une fois et une ligne est écrite. Les
@@ -299,7 +303,8 @@ contrôlés). --html écrit la même chose en une page HTML autonome. Un fichier
 qui n'est pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne
 en cause ; aucun fichier n'est modifié.
 
-)" + ExitStatusList() + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
+)" + ExitStatusList()
+           + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
 illisible).
 )";
 }

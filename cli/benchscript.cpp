@@ -5,14 +5,14 @@
 #include <istream>
 #include <ostream>
 
-#include "measurementrow.h"
-#include "notebookfile.h"
 #include "controls.h"
 #include "descriptorbuffer.h"
+#include "measurementrow.h"
 #include "motortable.h"
+#include "notebookfile.h"
 #include "settings.h"
-#include "wholenumber.h"
 #include "solver.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 
@@ -258,7 +258,8 @@ int RunScript(TBenchState& state, std::istream& script, std::string_view scriptN
         if (words.empty())
             continue;
         if (const Result<Done> applied = ApplyScriptWords(state, words); !applied)
-            return ReportScriptFault(out, err, where + EchoWord(applied.error().Subject) + " : " + applied.error().Message);
+            return ReportScriptFault(out, err,
+                                     where + EchoWord(applied.error().Subject) + " : " + applied.error().Message);
         const TReadout readout = SolveOperatingPoint(state, separator);
         if (notebookBench) {
             notebook.push_back(NoteMeasurement(state, readout, separator));

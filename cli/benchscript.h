@@ -14,7 +14,6 @@
 
 namespace ardemix {
 
-
 // The longest script line, in bytes without its line break. A longer line
 // is refused without being read further: /dev/zero is one endless line.
 inline constexpr std::size_t kMaxLineBytes = 4096;

@@ -9,13 +9,13 @@
 #include <optional>
 #include <ostream>
 
-#include "portableio.h"
 #include "benchcli.h"
 #include "benchscript.h"
 #include "descriptorbuffer.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
+#include "portableio.h"
 #include "readout.h"
 #include "systemerror.h"
 #include "utf8.h"
@@ -29,9 +29,9 @@ namespace {
 constexpr std::size_t kMaxNotebookBytes = 16 * 1024 * 1024;
 
 struct StudentFile {
-    std::string Name;                  // as the teacher named it, or folder/name
+    std::string Name;  // as the teacher named it, or folder/name
     std::optional<NotebookRead> Read;
-    std::string Failure;               // why it could not be read, in French
+    std::string Failure;  // why it could not be read, in French
     std::vector<RowCheck> Checks;
     ConstantsCheck Constants;
 };
@@ -79,7 +79,8 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
             continue;
         }
         std::vector<std::string> names;
-        for (std::filesystem::directory_iterator it(FileSystemPath(path), ec), end; !ec && it != end; it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(FileSystemPath(path), ec), end; !ec && it != end;
+             it.increment(ec)) {
             const std::string name = Utf8Path(it->path().filename());
             // A link that leads nowhere is listed, and then named as unreadable.
             std::error_code entryError;
@@ -122,7 +123,8 @@ std::string RowVerdictText(const RowCheck& check)
 ReportTable StudentTable(const StudentFile& file)
 {
     const auto count = [&](RowVerdict verdict) {
-        return std::count_if(file.Checks.begin(), file.Checks.end(), [&](const RowCheck& c) { return c.Verdict == verdict; });
+        return std::count_if(file.Checks.begin(), file.Checks.end(),
+                             [&](const RowCheck& c) { return c.Verdict == verdict; });
     };
     ReportTable table;
     table.Title = file.Name + " — banc n° " + std::to_string(file.Read->BenchNumber) + " — "

@@ -92,9 +92,8 @@ bool PrintPages(const QString& path, QTextDocument& document, QPdfWriter& writer
 
 }  // namespace
 
-PrintedReport PrintNotebookReport(const QString& path, const QString& title, const QString& html,
-                                  const QImage& charts, const QFont& font, QWidget* parent,
-                                  int progressDelayMilliseconds,
+PrintedReport PrintNotebookReport(const QString& path, const QString& title, const QString& html, const QImage& charts,
+                                  const QFont& font, QWidget* parent, int progressDelayMilliseconds,
                                   const std::function<bool(int printed, int pageCount)>& goOn)
 {
     PrintedReport report;
@@ -104,8 +103,8 @@ PrintedReport PrintNotebookReport(const QString& path, const QString& title, con
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         // Landscape: the eleven columns fit without wrapping.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                                         QPageLayout::Millimeter));
         writer.setTitle(title);
         QTextDocument document;
         document.setDefaultFont(font);

@@ -20,9 +20,8 @@ struct PrintedReport {
     bool completed = false;
     QByteArray pdf;
 };
-PrintedReport PrintNotebookReport(const QString& path, const QString& title, const QString& html,
-                                  const QImage& charts, const QFont& font, QWidget* parent,
-                                  int progressDelayMilliseconds,
+PrintedReport PrintNotebookReport(const QString& path, const QString& title, const QString& html, const QImage& charts,
+                                  const QFont& font, QWidget* parent, int progressDelayMilliseconds,
                                   const std::function<bool(int printed, int pageCount)>& goOn);
 
 }  // namespace ardemix

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
-#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -24,8 +24,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QSvgGenerator>
 #include <QStatusBar>
+#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -41,9 +41,9 @@
 #include "measurementtable.h"
 #include "menukey.h"
 #include "motortable.h"
+#include "notebookreport.h"
 #include "questionbox.h"
 #include "savefile.h"
-#include "notebookreport.h"
 #include "windowplacement.h"
 
 namespace ardemix {
@@ -128,13 +128,17 @@ void NotebookWindow::createActions()
         ConnectHandler(action, &QAction::triggered, this, handler);
         return action;
     };
-    m_note = command(QStringLiteral("Noterlamesure1"), QStringLiteral("Noter la mesure"), &NotebookWindow::NoteMeasurement);
+    m_note =
+        command(QStringLiteral("Noterlamesure1"), QStringLiteral("Noter la mesure"), &NotebookWindow::NoteMeasurement);
     // The program's one shortcut, working from both windows.
     m_note->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_note->setShortcutContext(Qt::ApplicationShortcut);
-    m_sweep = command(QStringLiteral("Releveautomatique1"), QStringLiteral("Relevé automatique…"), &NotebookWindow::askAndSweep);
-    m_clear = command(QStringLiteral("Effacerlereleve1"), QStringLiteral("Effacer le relevé"), &NotebookWindow::ClearNotebook);
-    m_exportCsv = command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
+    m_sweep = command(QStringLiteral("Releveautomatique1"), QStringLiteral("Relevé automatique…"),
+                      &NotebookWindow::askAndSweep);
+    m_clear = command(QStringLiteral("Effacerlereleve1"), QStringLiteral("Effacer le relevé"),
+                      &NotebookWindow::ClearNotebook);
+    m_exportCsv =
+        command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
     m_exportChart = command(QStringLiteral("Exporterlegraphique1"), QStringLiteral("Exporter le graphique…"),
                             &NotebookWindow::askAndWriteChart);
     m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Imprimer le compte rendu…"),
@@ -361,7 +365,8 @@ QString NotebookWindow::reportHtml() const
     const std::string sep = m_bench.decimalSeparator();
     QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(benchNumber());
     const NotebookView view = m_notebook.view(sep);
-    html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(ConstantsSummary(view.constantLines)).toHtmlEscaped());
+    html +=
+        QStringLiteral("<p>%1</p>").arg(QString::fromStdString(ConstantsSummary(view.constantLines)).toHtmlEscaped());
     if (view.shown)
         html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(view.constantsSource).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
@@ -399,9 +404,9 @@ bool NotebookWindow::WriteReport(const QString& path)
     }
     html += QStringLiteral("<h2>Courbes</h2><p><img src=\"ardemix:charts.png\" width=\"720\"></p>");
 
-    const PrintedReport report
-        = PrintNotebookReport(path, QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()), html, charts,
-                              reportFont, this, kProgressDelayMilliseconds, m_printProgress);
+    const PrintedReport report =
+        PrintNotebookReport(path, QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()), html, charts,
+                            reportFont, this, kProgressDelayMilliseconds, m_printProgress);
     if (!report.completed)
         return false;  // cancelled: the file as it was, the rows still unexported
     SaveBytes(path, report.pdf);
@@ -475,8 +480,8 @@ void NotebookWindow::askAndWriteCsv()
 
 void NotebookWindow::askAndWriteChart()
 {
-    const QString path = askSaveFile(QStringLiteral("Exporter le graphique"),
-                                     QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"));
+    const QString path =
+        askSaveFile(QStringLiteral("Exporter le graphique"), QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"));
     if (!path.isEmpty())
         WriteChart(path);
 }

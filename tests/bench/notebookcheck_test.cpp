@@ -13,8 +13,8 @@ namespace ardemix {
 namespace {
 
 // How a row was taken: what NotebookCsv needs to set the bench again.
-MeasurementRow Settings(int motor, int supply, int coarse, int fine, int brakeCoarse, int brakeFine, bool locked = false,
-                        bool contactOpen = false)
+MeasurementRow Settings(int motor, int supply, int coarse, int fine, int brakeCoarse, int brakeFine,
+                        bool locked = false, bool contactOpen = false)
 {
     MeasurementRow row;
     row.MotorIndex = motor;
@@ -72,7 +72,9 @@ TEST_P(NotebookCsvRoundTrip, ReadsBackEverySettingAndCell)
     const std::string sep = GetParam();
     const std::vector<MeasurementRow> rows = Notebook(4242, sep);
     const std::string text = NotebookCsv(rows, 4242, sep);
-    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF" "Banc n° 4242")) << text;
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"
+                                 "Banc n° 4242"))
+        << text;
 
     const auto read = ReadNotebookCsv(text);
     ASSERT_TRUE(read.has_value()) << read.error().Message;
@@ -202,10 +204,10 @@ std::vector<MeasurementRow> Sweep(std::string_view sep)
 struct ConstantsRow {
     const char* name;
     void (*edit)(std::vector<MeasurementRow>& rows);
-    bool derived;                      // the rows give the constants
-    bool identical;                    // every constant reads the same on both sides
-    std::vector<std::string> marked;   // the labels marked as different
-    double noLoadSpeedGap;             // relative, when marked
+    bool derived;                     // the rows give the constants
+    bool identical;                   // every constant reads the same on both sides
+    std::vector<std::string> marked;  // the labels marked as different
+    double noLoadSpeedGap;            // relative, when marked
 };
 
 void PrintTo(const ConstantsRow& row, std::ostream* os) { *os << row.name; }
