@@ -37,7 +37,7 @@ std::string CsvRecord(const std::vector<std::string>& fields, char fieldSeparato
     return record + "\r\n";
 }
 
-std::optional<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char sep, int& badLine)
+Result<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char sep)
 {
     std::vector<CsvReadRecord> records;
     CsvScanner scanner(text, sep);
@@ -45,7 +45,7 @@ std::optional<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, 
     for (;;) {
         switch (scanner.next(fields)) {
         case CsvScanner::Step::End: return records;
-        case CsvScanner::Step::QuoteNotClosed: badLine = scanner.line(); return std::nullopt;
+        case CsvScanner::Step::QuoteNotClosed: return Failure("guillemet jamais refermé", scanner.line());
         case CsvScanner::Step::Record: records.push_back({scanner.line(), fields}); break;
         }
     }

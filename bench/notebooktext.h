@@ -4,18 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "result.h"
 #include "textencoding.h"
 
 namespace ardemix {
-
-// Why a text is not a notebook CSV, in French, and the line at fault.
-struct NotebookReadError {
-    int Line = 0;
-    std::string Message;
-};
 
 // What a notebook file says besides its rows, and how it was written.
 struct NotebookTextLayout {
@@ -25,14 +19,11 @@ struct NotebookTextLayout {
     std::string DecimalSeparator;  // the decimal mark its numbers show: "," or "."
 };
 
-// A cell as a message quotes it: « text », on one line, shortened.
-std::string QuotedCell(std::string_view cell);
-
 // Receives one data row: what the file said before it, its line and its
-// cells, one per notebook column; returns why the row is not one of the
-// notebook's, to stop there.
-using NotebookRowSink = std::function<std::optional<std::string>(const NotebookTextLayout& layout, int line,
-                                                                 const std::vector<std::string>& cells)>;
+// cells, one per notebook column; fails for a row that is not one of the
+// notebook's (the failure's line is then the row's).
+using NotebookRowSink =
+    std::function<Result<Done>(const NotebookTextLayout& layout, int line, const std::vector<std::string>& cells)>;
 
 // Reads a notebook CSV as the notebook writes it or as a spreadsheet saves it
 // back: UTF-8 with or without its byte-order mark, UTF-16 with one, or
@@ -41,6 +32,6 @@ using NotebookRowSink = std::function<std::optional<std::string>(const NotebookT
 // notebook writes it ("0,4" as "0,40") when it shows such a number; blank
 // rows are skipped. Rows go to `row` one at a time, so memory follows what
 // `row` keeps.
-std::variant<NotebookTextLayout, NotebookReadError> ReadNotebookText(std::string_view bytes, const NotebookRowSink& row);
+Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const NotebookRowSink& row);
 
 }  // namespace ardemix

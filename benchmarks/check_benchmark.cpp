@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "characteristic.h"
+#include "notebookfile.h"
 #include "controls.h"
 #include "notebookcheck.h"
 

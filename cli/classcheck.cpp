@@ -19,6 +19,7 @@
 #include "readout.h"
 #include "safetext.h"
 #include "studentfiles.h"
+#include "utf8.h"
 
 namespace ardemix {
 
@@ -120,14 +121,13 @@ public:
             std::string where = " : ";
             try {
                 if (file.Failure.empty()) {
-                    if (const std::optional<std::string> bytes = ReadFileCapped(file.Name, kMaxNotebookBytes, file.Failure)) {
-                        auto read = ReadNotebookCsv(*bytes);
-                        if (auto* notebook = std::get_if<NotebookRead>(&read)) {
-                            join(f, std::move(*notebook), byHash);
-                            continue;
-                        }
-                        const NotebookReadError& error = std::get<NotebookReadError>(read);
-                        file.Failure = "ligne " + std::to_string(error.Line) + " : " + error.Message;
+                    if (const Result<std::string> bytes = ReadFileCapped(file.Name, kMaxNotebookBytes); !bytes) {
+                        file.Failure = bytes.error().Message;
+                    } else if (Result<NotebookRead> read = ReadNotebookCsv(*bytes); read) {
+                        join(f, std::move(*read), byHash);
+                        continue;
+                    } else {
+                        file.Failure = "ligne " + std::to_string(read.error().Line) + " : " + read.error().Message;
                         where = ", ";
                     }
                 }
@@ -417,12 +417,7 @@ public:
 };
 
 // Characters, not bytes, so that accented columns line up.
-std::size_t Width(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
+std::size_t Width(std::string_view text) { return CharacterCount(text); }
 
 void WriteText(std::ostream& out, const ReportTable& table)
 {
@@ -516,21 +511,18 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
     bool allRead = true;
     std::optional<std::vector<ClassListEntry>> students;
     if (listPath) {
-        std::string failure;
-        if (const auto bytes = ReadFileCapped(*listPath, kMaxNotebookBytes, failure)) {
-            auto list = ReadClassList(*bytes);
-            if (auto* entries = std::get_if<std::vector<ClassListEntry>>(&list)) {
-                students = std::move(*entries);
-            } else {
-                const NotebookReadError& error = std::get<NotebookReadError>(list);
-                err << "ardemix-bench: " << PrintableText(*listPath) << ", ligne " << error.Line << " : "
-                    << PrintableText(error.Message) << '\n';
-                return kExitUsage;
-            }
-        } else {
-            err << "ardemix-bench: " << PrintableText(*listPath) << " : " << failure << '\n';
+        const Result<std::string> bytes = ReadFileCapped(*listPath, kMaxNotebookBytes);
+        if (!bytes) {
+            err << "ardemix-bench: " << PrintableText(*listPath) << " : " << bytes.error().Message << '\n';
             return kExitUsage;
         }
+        Result<std::vector<ClassListEntry>> list = ReadClassList(*bytes);
+        if (!list) {
+            err << "ardemix-bench: " << PrintableText(*listPath) << ", ligne " << list.error().Line << " : "
+                << PrintableText(list.error().Message) << '\n';
+            return kExitUsage;
+        }
+        students = std::move(*list);
     }
 
     ClassCheck check;

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "csvscanner.h"
+#include "notebookfile.h"
+#include "textencoding.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 
@@ -19,14 +22,13 @@ std::string_view Trimmed(std::string_view text)
 
 std::optional<std::uint32_t> BenchNumber(std::string_view text)
 {
-    text = Trimmed(text);
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    const Result<long long> number = ParseWholeNumber(Trimmed(text), 0, kLargestBenchNumber);
+    if (!number)
         return std::nullopt;
-    std::uint32_t number = 0;
-    for (char c : text)
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    return number;
+    return static_cast<std::uint32_t>(*number);
 }
+
+Failure AtLine(int line, std::string message) { return Failure(std::move(message), line); }
 
 // Lower-case ASCII letters, one space for each run of separators.
 std::string Folded(std::string_view text)
@@ -47,11 +49,11 @@ std::string Folded(std::string_view text)
 
 }  // namespace
 
-std::variant<std::vector<ClassListEntry>, NotebookReadError> ReadClassList(std::string_view bytes)
+Result<std::vector<ClassListEntry>> ReadClassList(std::string_view bytes)
 {
     const std::optional<DecodedText> decoded = DecodeText(bytes);
     if (!decoded)
-        return NotebookReadError{1, "ce n'est pas une liste « nom;banc » : son contenu n'est pas du texte"};
+        return AtLine(1, "ce n'est pas une liste « nom;banc » : son contenu n'est pas du texte");
     const std::string& text = decoded->Utf8;
     // The separator of the first line that has two fields.
     char separator = ';';
@@ -72,32 +74,32 @@ std::variant<std::vector<ClassListEntry>, NotebookReadError> ReadClassList(std::
         if (step == CsvScanner::Step::End)
             break;
         if (step == CsvScanner::Step::QuoteNotClosed)
-            return NotebookReadError{scanner.line(), "guillemet jamais refermé"};
+            return AtLine(scanner.line(), "guillemet jamais refermé");
         DropPadding(fields, 2);
         if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trimmed(f).empty(); }))
             continue;
         const bool header = first;
         first = false;
         if (fields.size() != 2)
-            return NotebookReadError{scanner.line(), std::to_string(fields.size())
-                                                         + " champs au lieu de 2 : la liste se lit « nom;banc »"};
+            return AtLine(scanner.line(), std::to_string(fields.size())
+                                                         + " champs au lieu de 2 : la liste se lit « nom;banc »");
         const std::string_view name = Trimmed(fields[0]);
         const std::optional<std::uint32_t> bench = BenchNumber(fields[1]);
         if (!bench && header)
             continue;  // the columns' titles
         if (!bench || *bench > kLargestBenchNumber)
-            return NotebookReadError{scanner.line(), QuotedCell(fields[1]) + " n'est pas un numéro de banc (de 0 à "
-                                                         + std::to_string(kLargestBenchNumber) + ")"};
+            return AtLine(scanner.line(), QuotedCell(fields[1]) + " n'est pas un numéro de banc (de 0 à "
+                                                         + std::to_string(kLargestBenchNumber) + ")");
         if (Folded(name) == " ")
-            return NotebookReadError{scanner.line(), "nom d'élève vide"};
+            return AtLine(scanner.line(), "nom d'élève vide");
         for (const ClassListEntry& entry : entries)
             if (Folded(entry.Name) == Folded(name))
-                return NotebookReadError{scanner.line(), "l'élève " + QuotedCell(name) + " est déjà à la ligne "
-                                                             + std::to_string(entry.Line)};
+                return AtLine(scanner.line(), "l'élève " + QuotedCell(name) + " est déjà à la ligne "
+                                                             + std::to_string(entry.Line));
         entries.push_back({std::string(name), *bench, scanner.line()});
     }
     if (entries.empty())
-        return NotebookReadError{1, "la liste ne nomme aucun élève"};
+        return AtLine(1, "la liste ne nomme aucun élève");
     return entries;
 }
 

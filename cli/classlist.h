@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "notebooktext.h"
+#include "result.h"
 
 namespace ardemix {
 
@@ -20,9 +19,9 @@ struct ClassListEntry {
 };
 
 // Reads the teacher's list, "nom;banc" a line (or with commas or tabs, as a
-// spreadsheet saves it, in any encoding ReadNotebookText reads), a first
-// line of column titles allowed. The line at fault and why otherwise.
-std::variant<std::vector<ClassListEntry>, NotebookReadError> ReadClassList(std::string_view bytes);
+// spreadsheet saves it, in any encoding DecodeText reads), a first line of
+// column titles allowed. The line at fault and why otherwise.
+Result<std::vector<ClassListEntry>> ReadClassList(std::string_view bytes);
 
 // Whether `path` is the student `name`'s: the name, in any case and with
 // spaces, underscores, hyphens or dots between its words, is in the path

@@ -1,8 +1,8 @@
 #include "safetext.h"
 
-#include <cstdint>
+#include <optional>
 
-#include "textencoding.h"
+#include "utf8.h"
 
 namespace ardemix {
 
@@ -19,22 +19,10 @@ void AppendEscaped(std::string& out, std::string_view bytes)
     }
 }
 
-// The code point of the UTF-8 sequence `bytes`, known to be well formed.
-std::uint32_t CodePoint(std::string_view bytes)
+// A character that a terminal would act on, or that reorders the text around it.
+bool Unsafe(char32_t code)
 {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 1)
-        return lead;
-    std::uint32_t code = lead & (0x7F >> bytes.size());
-    for (std::size_t i = 1; i < bytes.size(); ++i)
-        code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-    return code;
-}
-
-bool Unsafe(std::uint32_t code)
-{
-    return code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0x202A && code <= 0x202E)
-           || (code >= 0x2066 && code <= 0x2069);
+    return !IsPrintable(code) || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 }  // namespace
@@ -44,21 +32,15 @@ std::string PrintableText(std::string_view text)
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const std::size_t valid = Utf8ValidPrefix(text);
-        for (std::size_t i = 0; i < valid;) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            const std::string_view character = text.substr(i, length);
-            if (Unsafe(CodePoint(character)))
-                AppendEscaped(out, character);
-            else
-                out += character;
-            i += length;
-        }
-        if (valid == text.size())
-            break;
-        AppendEscaped(out, text.substr(valid, 1));
-        text.remove_prefix(valid + 1);
+        std::size_t length = 1;
+        const std::optional<char32_t> code = DecodeUtf8(text, length);
+        if (!code)
+            length = 1;
+        if (!code || Unsafe(*code))
+            AppendEscaped(out, text.substr(0, length));
+        else
+            out += text.substr(0, length);
+        text.remove_prefix(length);
     }
     return out;
 }

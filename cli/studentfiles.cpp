@@ -86,18 +86,16 @@ struct Walk {
 
 }  // namespace
 
-std::optional<std::string> ReadFileCapped(const std::string& path, std::size_t cap, std::string& failure)
+Result<std::string> ReadFileCapped(const std::string& path, std::size_t cap)
 {
     // Not blocking on a pipe or a device named by mistake: only a regular file is read.
     const Descriptor fd(OpenForReading(path, kOpenFlags | kOpenNonBlocking));
     if (fd.get() < 0) {
-        failure = "ouverture impossible : " + SystemErrorReason(errno);
-        return std::nullopt;
+        return Failure("ouverture impossible : " + SystemErrorReason(errno));
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        failure = "ce n'est pas un fichier ordinaire";
-        return std::nullopt;
+        return Failure("ce n'est pas un fichier ordinaire");
     }
     try {
         std::string bytes;
@@ -107,21 +105,18 @@ std::optional<std::string> ReadFileCapped(const std::string& path, std::size_t c
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                failure = "lecture impossible : " + SystemErrorReason(errno);
-                return std::nullopt;
+                return Failure("lecture impossible : " + SystemErrorReason(errno));
             }
             if (n == 0)
                 return bytes;
             if (bytes.size() + static_cast<std::size_t>(n) > cap) {
-                failure = "plus de " + std::to_string(cap / (1024 * 1024))
-                          + " Mio : trop gros pour être un relevé du carnet";
-                return std::nullopt;
+                return Failure("plus de " + std::to_string(cap / (1024 * 1024))
+                          + " Mio : trop gros pour être un relevé du carnet");
             }
             bytes.append(chunk, static_cast<std::size_t>(n));
         }
     } catch (const std::bad_alloc&) {
-        failure = "mémoire insuffisante pour le lire";
-        return std::nullopt;
+        return Failure("mémoire insuffisante pour le lire");
     }
 }
 

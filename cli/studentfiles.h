@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 namespace ardemix {
 
 // A notebook of thousands of rows stays far below this; anything larger is
@@ -15,7 +17,7 @@ inline constexpr std::size_t kMaxNotebookBytes = 16 * 1024 * 1024;
 // they could not be read, in French. The cap bounds what is read, not what
 // the file claims to hold: /proc/self/pagemap says 0 bytes and holds
 // hundreds of GiB; a FIFO or a device is refused before any read.
-std::optional<std::string> ReadFileCapped(const std::string& path, std::size_t cap, std::string& failure);
+Result<std::string> ReadFileCapped(const std::string& path, std::size_t cap);
 
 // Bounds of a folder walk: deep enough for a class laid out one folder per
 // student (and a folder inside), many more files than a class hands in.

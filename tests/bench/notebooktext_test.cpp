@@ -142,10 +142,9 @@ std::string HonestCsv(std::string_view sep)
 std::string Resaved(std::string_view sep, char separator, std::string (*cell)(std::string), bool quoteText,
                     std::string_view end)
 {
-    int badLine = 0;
     const std::string honest = HonestCsv(sep);
     const auto records = ReadCsvRecords(std::string_view(honest).substr(kUtf8ByteOrderMark.size()),
-                                        CsvConventionFor(sep).FieldSeparator, badLine);
+                                        CsvConventionFor(sep).FieldSeparator);
     std::string text;
     for (std::size_t r = 0; r < records->size(); ++r) {
         std::vector<std::string> fields = (*records)[r].Fields;
@@ -237,9 +236,8 @@ class SavedBySpreadsheet : public ::testing::TestWithParam<SavedRow> {};
 TEST_P(SavedBySpreadsheet, EveryRowStillAPointOfItsBench)
 {
     const auto read = ReadNotebookCsv(GetParam().file());
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Line << ": "
-                                                             << std::get<NotebookReadError>(read).Message;
-    const NotebookRead& file = std::get<NotebookRead>(read);
+    ASSERT_TRUE(read.has_value()) << read.error().Line << ": " << read.error().Message;
+    const NotebookRead& file = *read;
     EXPECT_EQ(file.BenchNumber, 4242u);
     EXPECT_EQ(file.Encoding, GetParam().encoding);
     EXPECT_EQ(file.DecimalSeparator, GetParam().decimalSeparator);
@@ -248,7 +246,7 @@ TEST_P(SavedBySpreadsheet, EveryRowStillAPointOfItsBench)
         EXPECT_EQ(check.Verdict, RowVerdict::Matches) << "line " << check.Line << ": "
                                                       << (check.Differences.empty() ? "" : check.Differences[0]);
     // The same readings as the notebook's own file, hence the same constants.
-    const NotebookRead own = std::get<NotebookRead>(ReadNotebookCsv(HonestCsv(file.DecimalSeparator)));
+    const NotebookRead own = *ReadNotebookCsv(HonestCsv(file.DecimalSeparator));
     for (std::size_t i = 0; i < own.Rows.size(); ++i)
         EXPECT_EQ(file.Rows[i].Cells, own.Rows[i].Cells) << "line " << own.Rows[i].Line;
 }
@@ -274,7 +272,7 @@ TEST(SavedBySpreadsheet, AChangedReadingStillDiffers)
     for (const auto& [cell, verdict] : {std::pair{"1,080", RowVerdict::Matches}, std::pair{"1,081", RowVerdict::NoPoint}}) {
         std::string edited = csv;
         edited.replace(at + 1, 4, cell);
-        const NotebookRead file = std::get<NotebookRead>(ReadNotebookCsv(edited));
+        const NotebookRead file = *ReadNotebookCsv(edited);
         const std::vector<RowCheck> checks = CheckNotebook(file, CopyIndex{});
         EXPECT_EQ(checks[1].Verdict, verdict) << cell;
         if (verdict == RowVerdict::NoPoint) {
@@ -289,15 +287,15 @@ TEST(SavedBySpreadsheet, BlankAndPaddedRowsAreSkipped)
     std::string csv = HonestCsv(",");
     csv += ";;;;;;;;;;;;;;;;\r\n\r\n   \r\n";
     const auto read = ReadNotebookCsv(csv);
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-    EXPECT_EQ(std::get<NotebookRead>(read).Rows.size(), 6u);
+    ASSERT_TRUE(read.has_value()) << read.error().Message;
+    EXPECT_EQ(read->Rows.size(), 6u);
 }
 
 // ---- Completeness ----
 
 TEST(Completeness, NamesTheMissingSeriesAndTheRepeatedRows)
 {
-    const NotebookRead honest = std::get<NotebookRead>(ReadNotebookCsv(HonestCsv(",")));
+    const NotebookRead honest = *ReadNotebookCsv(HonestCsv(","));
     std::vector<MeasurementRow> rows;
     for (const NotebookRowRead& read : honest.Rows)
         rows.push_back(read.Row);

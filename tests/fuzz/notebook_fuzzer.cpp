@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <variant>
 
 #include "notebookcheck.h"
 #include "notebookcompleteness.h"
@@ -14,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto read = ardemix::ReadNotebookCsv(bytes);
-    if (const auto* error = std::get_if<ardemix::NotebookReadError>(&read)) {
+    if (!read) {
         // Every refusal names a line of the file and says why.
-        if (error->Line < 1 || error->Message.empty())
+        if (read.error().Line < 1 || read.error().Message.empty())
             __builtin_trap();
         return 0;
     }
-    const ardemix::NotebookRead& file = std::get<ardemix::NotebookRead>(read);
+    const ardemix::NotebookRead& file = *read;
     // Replaying costs a few microseconds a row: enough rows to reach every path.
     if (file.Rows.size() > 64)
         return 0;

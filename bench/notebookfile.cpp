@@ -1,0 +1,154 @@
+#include "notebookfile.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "controls.h"
+#include "csv.h"
+#include "measurementtable.h"
+#include "notebooktext.h"
+#include "motortable.h"
+#include "settings.h"
+#include "utf8.h"
+#include "wholenumber.h"
+
+namespace ardemix {
+
+std::string QuotedCell(std::string_view cell)
+{
+    std::string text;
+    std::size_t characters = 0;
+    for (char c : cell) {
+        if (StartsCharacter(c) && ++characters > 30) {
+            text += "…";
+            break;
+        }
+        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+    return "« " + text + " »";
+}
+
+namespace {
+
+template <typename Value>
+std::optional<Value> OneOf(std::string_view cell, const std::vector<std::pair<std::string, Value>>& names)
+{
+    for (const auto& [name, value] : names)
+        if (cell == name)
+            return value;
+    return std::nullopt;
+}
+
+// The settings and readings of one line; a message when a setting is not
+// one the bench can take.
+Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep, MeasurementRow& row)
+{
+    const std::vector<const MeasurementColumn*> columns = NotebookCsvColumns();
+    const auto cell = [&](MeasurementField field) -> const std::string& {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i]->Field == field)
+                return cells[i];
+        return cells.front();
+    };
+    const auto bad = [&](MeasurementField field) {
+        return Failure("colonne « " + Column(field).Header() + " » : " + QuotedCell(cell(field))
+                           + " n'est pas une valeur possible",
+                       0, cell(field));
+    };
+    std::vector<std::pair<std::string, int>> motors = {{"", 0}};
+    for (int m = 1; m <= kMotorCount; ++m)
+        motors.emplace_back(std::string(MotorName(m)), m);
+    const auto motor = OneOf(cell(MeasurementField::Motor), motors);
+    if (!motor)
+        return bad(MeasurementField::Motor);
+    row.MotorIndex = *motor;
+    const auto supply = OneOf<int>(cell(MeasurementField::Supply), {{SupplyName(kNoSupply), kNoSupply},
+                                                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
+                                                                    {SupplyName(kBattery), kBattery}});
+    if (!supply)
+        return bad(MeasurementField::Supply);
+    row.SupplyKind = *supply;
+    const auto locked = OneOf<bool>(cell(MeasurementField::Mode), {{ModeName(false), false}, {ModeName(true), true}});
+    if (!locked)
+        return bad(MeasurementField::Mode);
+    row.LockedRotor = *locked;
+    MeasurementRow battery;
+    battery.SupplyKind = kBattery;
+    battery.ContactOpen = true;
+    const std::string open = ContactName(battery);
+    battery.ContactOpen = false;
+    const std::string closed = ContactName(battery);
+    const auto contactOpen = row.SupplyKind == kBattery
+                                 ? OneOf<bool>(cell(MeasurementField::Contact), {{open, true}, {closed, false}})
+                                 : OneOf<bool>(cell(MeasurementField::Contact), {{"", false}});
+    if (!contactOpen)
+        return bad(MeasurementField::Contact);
+    row.ContactOpen = *contactOpen;
+    const std::pair<MeasurementField, std::pair<int*, int>> steps[] = {
+        {MeasurementField::VoltageCoarseStep, {&row.VoltageCoarseStep, kCoarseVoltageMax}},
+        {MeasurementField::VoltageFineStep, {&row.VoltageFineStep, kFineVoltageMax}},
+        {MeasurementField::BrakeCoarseStep, {&row.BrakeCoarseStep, kCoarseBrakeMax}},
+        {MeasurementField::BrakeFineStep, {&row.BrakeFineStep, kFineBrakeMax}},
+    };
+    for (const auto& [field, target] : steps) {
+        const auto position = ParseWholeNumber(cell(field), 0, target.second);
+        if (!position)
+            return bad(field);
+        *target.first = *position;
+    }
+    const auto fromRest =
+        OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
+    if (!fromRest)
+        return bad(MeasurementField::Start);
+    row.FromRest = *fromRest;
+    // The supply's own voltage, set from the controls as the bench sets it,
+    // so that a row read back belongs to the series it was noted in.
+    row.SetVoltage = static_cast<double>(SetVoltageOf(SettingsOf(row, StartFrom::AsItIs)));
+    row.BrakeSetting = ParseDisplayed(cell(MeasurementField::Brake), sep).value_or(0);
+    row.Voltage = ParseDisplayed(cell(MeasurementField::Voltage), sep).value_or(0);
+    row.Current = ParseDisplayed(cell(MeasurementField::Current), sep).value_or(0);
+    row.Speed = ParseDisplayed(cell(MeasurementField::Speed), sep).value_or(0);
+    row.Torque = ParseDisplayed(cell(MeasurementField::Torque), sep).value_or(0);
+    return Done{};
+}
+
+}  // namespace
+
+std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t benchNumber, std::string_view sep)
+{
+    const CsvConvention csv = CsvConventionFor(sep);
+    const MeasurementRow last = rows.empty() ? MeasurementRow{} : rows.back();
+    std::string text(kUtf8ByteOrderMark);
+    text +=
+        CsvRecord({"Banc n° " + std::to_string(benchNumber),
+                   last.MotorIndex != kNoMotor ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
+                   SupplyName(last.SupplyKind)},
+                  csv.FieldSeparator);
+    text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);
+    for (const MeasurementRow& row : rows)
+        text += CsvRecord(NotebookCsvCells(row, csv.DecimalSeparator), csv.FieldSeparator);
+    return text;
+}
+
+Result<NotebookRead> ReadNotebookCsv(std::string_view text)
+{
+    NotebookRead file;
+    const Result<NotebookTextLayout> layout = ReadNotebookText(
+        text, [&](const NotebookTextLayout& read, int line, const std::vector<std::string>& cells) -> Result<Done> {
+            NotebookRowRead row;
+            row.Line = line;
+            row.Cells = cells;
+            if (Result<Done> done = ReadRow(cells, read.DecimalSeparator, row.Row); !done)
+                return done;
+            file.Rows.push_back(std::move(row));
+            return Done{};
+        });
+    if (!layout)
+        return layout.error();
+    file.BenchNumber = layout->BenchNumber;
+    file.DecimalSeparator = layout->DecimalSeparator;
+    file.Encoding = layout->Encoding;
+    return file;
+}
+
+}  // namespace ardemix
