@@ -117,6 +117,16 @@ NotebookView Notebook::view(std::string_view sep) const
         view.plots = SeriesPlots(m_rows, *view.shown, view.constants);
     }
     view.constantLines = ConstantLines(view.constants.Values, sep);
+    if (!m_constantsShown) {
+        // The points stay; nothing the rows were fitted to goes out.
+        view.constants = SeriesConstants{};
+        view.constantLines.clear();
+        view.constantsSource.clear();
+        for (SeriesPlot& plot : view.plots) {
+            plot.Plot.Fit.reset();
+            plot.Model.clear();
+        }
+    }
     return view;
 }
 

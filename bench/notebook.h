@@ -109,6 +109,14 @@ public:
     std::optional<SeriesKey> shownSeries() const;
     NotebookView view(std::string_view decimalSeparator) const;
 
+    // Whether the view carries what the notebook derives from a series (the
+    // constants, where they come from, the lines and the model's curves) or
+    // only what the student measured. A teacher chooses: hidden, the
+    // analysis is left to the students. The rows, the table and the CSV do
+    // not depend on it.
+    void showConstants(bool shown) { m_constantsShown = shown; }
+    bool constantsShown() const { return m_constantsShown; }
+
     // Rows noted since the last CSV export or printed report.
     int unexportedRows() const;
     void markExported() { m_exported = m_rows.size(); }
@@ -124,6 +132,7 @@ private:
     std::vector<MeasurementRow> m_rows;
     std::size_t m_exported = 0;
     std::optional<SeriesKey> m_chosenSeries;
+    bool m_constantsShown = false;
 };
 
 // "Vitesse à vide : 3340 tr/min · Couple de démarrage : …", the constants

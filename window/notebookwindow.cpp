@@ -44,6 +44,7 @@
 #include "notebookreport.h"
 #include "questionbox.h"
 #include "savefile.h"
+#include "teachersettings.h"
 #include "windowplacement.h"
 
 namespace ardemix {
@@ -107,6 +108,13 @@ NotebookWindow::NotebookWindow(NotebookBench& bench, QWidget* parent) : QMainWin
     };
     createActions();
     createCentralWidget();
+    // The school's choice: without it the notebook shows what was measured,
+    // not what it derives (the view then carries no constants nor curves).
+    m_notebook.showConstants(NotebookConstantsShown());
+    if (!m_notebook.constantsShown()) {
+        m_constants->hide();
+        m_constantsSource->hide();
+    }
     // A short pause gathers a burst of notes into one redraw of the curves.
     m_redrawTimer = new QTimer(this);
     m_redrawTimer->setSingleShot(true);

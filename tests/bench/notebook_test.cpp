@@ -99,6 +99,41 @@ TEST(NotebookSweep, AnEmptyRangeDoesNothing)
     EXPECT_EQ(bench.coarseBrake(), 30);
 }
 
+// What the notebook derives goes out only when a teacher chooses it; the
+// points and the CSV are the same either way.
+TEST(Notebook, ShowsWhatItDerivesOnlyWhenChosen)
+{
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(4242), ",");
+    ModelNotebookBench bench(state, 4242, ",");
+    bench.applyAndSolve(Stabilised(kCrouzetMotor, 60, 0));
+    Notebook notebook;
+    notebook.sweep(bench, SweepRange{0, 100, 20});
+    ASSERT_EQ(notebook.rows().size(), 6u);
+    const std::string csv = notebook.csv(4242, ",");
+
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden by default");
+        if (shown)
+            notebook.showConstants(true);
+        EXPECT_EQ(notebook.constantsShown(), shown);
+        const NotebookView view = notebook.view(",");
+        ASSERT_TRUE(view.shown);
+        EXPECT_EQ(view.constantLines.size(), shown ? DerivedConstantDefinitions().size() : 0u);
+        EXPECT_EQ(view.constantsSource.empty(), !shown);
+        EXPECT_EQ(view.constants.Values.NoLoadSpeed.has_value(), shown);
+        ASSERT_EQ(view.plots.size(), 4u);
+        for (const SeriesPlot& plot : view.plots) {
+            EXPECT_EQ(plot.Plot.Points.size(), 6u) << plot.Plot.Title;
+            EXPECT_EQ(plot.Model.empty(), !shown) << plot.Plot.Title;
+        }
+        // The speed and current lines, whose intercepts are constants.
+        EXPECT_EQ(view.plots[0].Plot.Fit.has_value(), shown);
+        EXPECT_EQ(view.plots[1].Plot.Fit.has_value(), shown);
+        EXPECT_EQ(notebook.csv(4242, ","), csv);
+    }
+}
+
 MeasurementRow Row(int motor, int brake, bool locked)
 {
     MeasurementRow row;

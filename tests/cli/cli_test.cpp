@@ -912,6 +912,7 @@ TEST_P(OneConstantsRule, SameTextsInTheNotebookTheKeyAndTheCheck)
     InitBench(state, SeededErrorDraw(param.bench), sep);
     ModelNotebookBench bench(state, param.bench, sep);
     Notebook notebook;
+    notebook.showConstants(true);  // as a school that shows them has it
     for (const BenchSettings& settings : param.notes) {
         bench.applyAndSolve(settings);
         notebook.note(bench.currentRow());
