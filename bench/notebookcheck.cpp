@@ -102,7 +102,7 @@ ConstantsCheck CompareConstants(const NotebookRead& file, const std::vector<RowC
     check.Series = DefaultSeries(student);
     if (!check.Series) {
         for (const ConstantDefinition& constant : DerivedConstantDefinitions())
-            check.Constants.push_back({std::string(constant.Label), "—", "—", std::nullopt, false});
+            check.Constants.push_back({std::string(constant.Label), "—", "—", std::nullopt, false, std::nullopt});
         return check;
     }
     // The replay keeps every setting, so the series is the same on both sides.
@@ -115,6 +115,7 @@ ConstantsCheck CompareConstants(const NotebookRead& file, const std::vector<RowC
         comparison.Bench = ConstantText(constant, benchValues, sep);
         const std::optional<double>& mine = studentValues.*constant.Value;
         const std::optional<double>& truth = benchValues.*constant.Value;
+        comparison.StudentValue = mine;
         if (mine && truth) {
             const double scale = std::max(std::abs(*mine), std::abs(*truth));
             const double gap = *mine - *truth;

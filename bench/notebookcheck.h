@@ -50,6 +50,7 @@ struct ConstantComparison {
     std::string Bench;
     std::optional<double> RelativeDifference;  // (student - bench) / bench, when both exist
     bool Differs = false;                      // apart by more than kConstantTolerance, or given on one side only
+    std::optional<double> StudentValue;        // the student's, unrounded, when the rows give it
 };
 struct ConstantsCheck {
     std::optional<SeriesKey> Series;            // the series the notebook shows by default; none without rows

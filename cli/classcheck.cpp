@@ -7,11 +7,13 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <unordered_map>
 
 #include "benchcli.h"
 #include "benchscript.h"
 #include "classlist.h"
+#include "classspread.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
@@ -51,6 +53,14 @@ struct ReportTable {
     std::vector<std::string> Headers;
     std::vector<std::vector<std::string>> Rows;
     std::vector<bool> Flagged;  // a row that needs the teacher's eye
+};
+
+// The class's values of each derived constant for one series: values of
+// different motors, supplies or voltages do not mix.
+struct SeriesSpread {
+    std::string Title;
+    std::string DecimalSeparator;  // of the first notebook of the series
+    std::vector<ClassSpread> Constants;
 };
 
 std::size_t NotebookHash(const NotebookRead& read)
@@ -358,6 +368,42 @@ public:
         return table;
     }
 
+    // Each derived constant over the class, series by series in the order
+    // met: one value per bench, from the first notebook on it that gives the
+    // constant, so that identical files and twins on a bench count once.
+    std::vector<SeriesSpread> spreads() const
+    {
+        const std::vector<ConstantDefinition>& definitions = DerivedConstantDefinitions();
+        std::vector<SeriesSpread> spreads;
+        std::vector<SeriesKey> keys;
+        std::vector<std::vector<std::set<std::uint32_t>>> benches;  // per series, per constant
+        for (const NotebookGroup& group : groups) {
+            if (!group.Failure.empty() || !group.Constants.Series)
+                continue;
+            auto at = std::find(keys.begin(), keys.end(), *group.Constants.Series);
+            if (at == keys.end()) {
+                SeriesSpread spread;
+                spread.DecimalSeparator = group.Read.DecimalSeparator;
+                spread.Title =
+                    "Dispersion de la classe — " + SeriesLabel(*group.Constants.Series, spread.DecimalSeparator);
+                for (const ConstantDefinition& constant : definitions)
+                    spread.Constants.push_back(
+                        {std::string(constant.Label), std::string(constant.Unit), constant.Decimals, {}});
+                spreads.push_back(std::move(spread));
+                benches.emplace_back(definitions.size());
+                keys.push_back(*group.Constants.Series);
+                at = keys.end() - 1;
+            }
+            const auto s = static_cast<std::size_t>(at - keys.begin());
+            for (std::size_t c = 0; c < group.Constants.Constants.size() && c < definitions.size(); ++c) {
+                const std::optional<double>& value = group.Constants.Constants[c].StudentValue;
+                if (value && benches[s][c].insert(group.Read.BenchNumber).second)
+                    spreads[s].Constants[c].Values.push_back(*value);
+            }
+        }
+        return spreads;
+    }
+
     // Each student of the teacher's list beside what they handed in.
     ReportTable classListTable(const std::vector<ClassListEntry>& students, const std::string& listName) const
     {
@@ -468,6 +514,26 @@ void WriteHtmlTable(std::ostream& out, const ReportTable& t)
     out << "</table>\n";
 }
 
+void WriteSpreadText(std::ostream& out, const SeriesSpread& spread)
+{
+    out << PrintableText(spread.Title) << '\n';
+    for (const ClassSpread& constant : spread.Constants)
+        out << "  " << SpreadText(constant, spread.DecimalSeparator);
+    out << '\n';
+}
+
+void WriteSpreadHtml(std::ostream& out, const SeriesSpread& spread)
+{
+    out << "<h2>" << HtmlCell(spread.Title) << "</h2>\n";
+    for (const ClassSpread& constant : spread.Constants) {
+        out << "<figure>\n";
+        if (!constant.Values.empty())
+            out << SpreadSvg(constant, spread.DecimalSeparator) << '\n';
+        out << "<figcaption>" << HtmlEscape(SpreadSummary(constant, spread.DecimalSeparator)) << "</figcaption>\n"
+            << "</figure>\n";
+    }
+}
+
 bool AnyFlagged(const ReportTable& table)
 {
     return std::find(table.Flagged.begin(), table.Flagged.end(), true) != table.Flagged.end();
@@ -542,6 +608,7 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
     if (students)
         summaries.push_back(check.classListTable(*students, *listPath));
     summaries.push_back(check.classTable());
+    const std::vector<SeriesSpread> spreads = check.spreads();
     bool flagged = false;
     for (const ReportTable& table : summaries)
         flagged = flagged || AnyFlagged(table);
@@ -551,9 +618,13 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
                "<title>Contrôle des relevés</title>\n<style>\n"
                "body{font-family:sans-serif;margin:1.5em}table{border-collapse:collapse;margin-bottom:1.5em}"
                "th,td{border:1px solid #999;padding:2px 8px;text-align:left}th{background:#eee}"
-               "tr.ecart td{background:#fde0dc}\n</style>\n</head>\n<body>\n<h1>Contrôle des relevés</h1>\n";
+               "tr.ecart td{background:#fde0dc}"
+               "figure{display:inline-block;vertical-align:top;margin:0 1.5em 1.5em 0}"
+               "figcaption{max-width:360px}\n</style>\n</head>\n<body>\n<h1>Contrôle des relevés</h1>\n";
         for (auto it = summaries.rbegin(); it != summaries.rend(); ++it)
             WriteHtmlTable(out, *it);
+        for (const SeriesSpread& spread : spreads)
+            WriteSpreadHtml(out, spread);
         for (const ReportTable& table : tables)
             WriteHtmlTable(out, table);
         out << "</body>\n</html>\n";
@@ -563,6 +634,8 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
             WriteText(out, table);
         for (const ReportTable& table : summaries)
             WriteText(out, table);
+        for (const SeriesSpread& spread : spreads)
+            WriteSpreadText(out, spread);
     }
     if (!OutputWritten(out, err))
         return kExitOutput;
