@@ -4,7 +4,8 @@
 #   ardemix-bench.js   ardemix-bench under node, with the same arguments and
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
-# then runs the binding's tests under node.
+# then runs the binding's tests under node. The solve's figures are one
+# target away: cmake --build build/web --target solve_figures && node build/web/solve_figures.js
 #
 #   scripts/web.sh [build-folder]
 #
@@ -44,7 +45,7 @@ fi
 # builds (so that ccache shares their objects).
 mkdir -p "$build"
 if ! { emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDEMIX_WERROR=ON \
-         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=OFF \
+         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=ON \
          -DARDEMIX_MPFR_INCLUDE_DIR="$mpfr/include" -DARDEMIX_MPFR_LIBRARY="$mpfr/lib/libmpfr.a" \
          -DARDEMIX_GMP_LIBRARY="$mpfr/lib/libgmp.a" "${launcher[@]}" &&
        cmake --build "$build" -j"$(nproc)" --target ardemix-bench ardemix-model; } > "$build/build.log" 2>&1; then
