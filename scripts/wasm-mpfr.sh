@@ -7,7 +7,7 @@
 #
 # The result is kept under the user's cache folder
 # (${XDG_CACHE_HOME:-~/.cache}/ardemix/) and built only when missing, or when
-# this script changes (the folder's name holds a digest of it).
+# this script or emscripten changes (the folder's name holds a digest of both).
 #
 # Why no configure: GMP's configure runs every probe through emcc and takes
 # about 25 minutes on a busy 2-core machine, MPFR's about 5. Instead:
@@ -27,8 +27,9 @@
 # with them (scripts/web.sh copies them beside the web edition).
 set -euo pipefail
 
+command -v emcc >/dev/null || { echo "wasm-mpfr: emcc is missing (Debian package emscripten)" >&2; exit 1; }
 self=$(readlink -f "$0")
-digest=$(sha256sum "$self" | cut -c1-12)
+digest=$({ cat "$self"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/ardemix
 prefix=$cache/wasm-mpfr-$digest
 
@@ -42,7 +43,6 @@ as_root() {
 }
 log() { echo "wasm-mpfr: $*" >&2; }
 
-command -v emcc >/dev/null || { log "emcc is missing (Debian package emscripten)"; exit 1; }
 command -v dpkg-source >/dev/null || { log "dpkg-source is missing (Debian package dpkg-dev)"; exit 1; }
 # Debian's emcc needs its JavaScript modules (acorn) from Debian's folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -175,5 +175,9 @@ printf '%s\n%s (mini-gmp)\n' "$mpfr_version" "$gmp_version" > "$staging/share/li
 touch "$staging/done"
 rm -rf "$prefix"
 mv "$staging" "$prefix"
+# Builds of earlier versions of this script are of no more use.
+for old in "$cache"/wasm-mpfr-*; do
+  [ "$old" = "$prefix" ] || rm -rf "$old"
+done
 log "installed in $prefix"
 echo "$prefix"

@@ -58,4 +58,4 @@ rm -rf "$build/licences"
 cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
 
-ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/
+ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/*.test.mjs
