@@ -60,7 +60,7 @@ test('the notebook CSV of noted rows is the command line\'s, byte for byte', () 
   for (const separator of [',', '.']) {
     const bench = new model.Bench(4242, separator);
     const rows = [];
-    runScript(bench, () => rows.push(bench.note()));
+    runScript(bench, () => rows.push(bench.currentRow()));
     bench.delete();
     const csv = Buffer.from(model.notebookCsv(rows, 4242, separator));
     assert.deepEqual(csv, cli(['--csv', '--bench', '4242', '--decimal-separator', separator, script], { encoding: 'buffer' }));
@@ -77,7 +77,7 @@ test('the class check gives the command line\'s report and status', () => {
   for (const [name, number] of [['eleve1.csv', 101], ['eleve2.csv', 102]]) {
     const bench = new model.Bench(number, '.');
     const rows = [];
-    runScript(bench, () => rows.push(bench.note()));
+    runScript(bench, () => rows.push(bench.currentRow()));
     bench.delete();
     files[name] = Buffer.from(model.notebookCsv(rows, number, '.')).toString('utf8');
   }
@@ -129,5 +129,60 @@ test('settings out of the bench\'s range are refused and change nothing', () => 
   assert.equal(expected.status, 2);
   assert.equal(expected.stderr, `ardemix-bench: ligne 2 : ${message}\n`);
   assert.equal(bench.solve().voltmeterText, before.voltmeterText);
+  bench.delete();
+});
+
+test('the notebook: noted and swept rows are points of the bench, its CSV and constants the check\'s', () => {
+  const bench = new model.Bench(4242, ',');
+  assert.equal(bench.applyScriptLine('supply=stabilised motor=3 coarse=30'), '');
+  bench.solveRunningPoint();
+  const notebook = new model.Notebook();
+  notebook.noteFrom(bench);
+  // The Mabuchi at 6 V stalls before the brake's end: the sweep stops there,
+  // having noted the stall point, and puts the brake back.
+  const stalled = notebook.sweep(bench, 0, model.coarseBrakeMax, 20);
+  assert.equal(stalled.ran, true);
+  assert.notEqual(stalled.stalledAt, null);
+  assert.equal(stalled.noted, stalled.stalledAt / 20 + 1);
+  assert.equal(notebook.rows().at(-1).speed, 0);
+  assert.equal(bench.coarseBrake(), 0);
+  // The Crouzet at 12 V runs the whole range.
+  assert.equal(bench.applyScriptLine('motor=1 coarse=60'), '');
+  bench.solveRunningPoint();
+  const whole = notebook.sweep(bench, 0, 100, 10);
+  assert.deepEqual([whole.noted, whole.stalledAt], [11, null]);
+  assert.equal(notebook.rowCount(), 1 + stalled.noted + whole.noted);
+  const empty = notebook.sweep(bench, 50, 40, 10);
+  assert.deepEqual([empty.ran, empty.noted], [false, 0]);
+
+  const csv = Buffer.from(notebook.csv(4242, ','));
+  assert.deepEqual(csv, Buffer.from(model.notebookCsv(notebook.rows(), 4242, ',')));
+  model.FS.writeFile('/notebook.csv', csv);
+  const check = model.classCheck(['/notebook.csv']);
+  assert.equal(check.status, 0, check.output + check.errors);
+
+  // The shown series is the last sweep's; its constants are the ones the
+  // check derives from the same rows.
+  const view = notebook.view(',');
+  assert.equal(view.series.length, 2);
+  assert.deepEqual(view.shown, view.series[1].key);
+  assert.equal(view.plots.length, 4);
+  assert.ok(view.plots.every(plot => plot.points.length === whole.noted));
+  for (const constant of view.constants) {
+    const line = check.output.split('\n').find(l => l.trimStart().startsWith(constant.label));
+    assert.ok(line?.includes(` ${constant.text} `), `${constant.label}: ${line}`);
+  }
+  notebook.chooseSeries(view.series[0].key);
+  assert.deepEqual(notebook.shownSeries(), view.series[0].key);
+  assert.notDeepEqual(notebook.view(',').constants, view.constants);
+
+  // Export, then clearing.
+  assert.equal(notebook.unexportedRows(), notebook.rowCount());
+  assert.notEqual(notebook.closeNote(), '');
+  notebook.markExported();
+  assert.deepEqual([notebook.unexportedRows(), notebook.closeNote()], [0, '']);
+  notebook.clear();
+  assert.deepEqual([notebook.rowCount(), notebook.shownSeries()], [0, null]);
+  notebook.delete();
   bench.delete();
 });
