@@ -159,7 +159,11 @@ test('the notebook: noted and swept rows are points of the bench, its CSV and co
   assert.deepEqual(csv, Buffer.from(model.notebookCsv(notebook.rows(), 4242, ',')));
   model.FS.writeFile('/notebook.csv', csv);
   const check = model.classCheck(['/notebook.csv']);
-  assert.equal(check.status, 0, check.output + check.errors);
+  // Every row is the bench's; the summary only says the locked rotor is missing.
+  assert.equal(check.status, 3, check.output + check.errors);
+  const rows = notebook.rowCount();
+  assert.ok(check.output.includes(`${rows} lignes, ${rows} conformes`), check.output);
+  assert.ok(check.output.includes('  incomplet : il manque : rotor bloqué\n'), check.output);
 
   // Without the teacher's choice the view holds the points only: no
   // constants, no fitted line, no model.
