@@ -62,6 +62,10 @@ rm -rf "$build/licences"
 cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
 
+# The teacher's check page (not linked from the students' page).
+rm -rf "$build/enseignant"
+cp -r web/enseignant "$build/enseignant"
+
 # The test tools, at the lockfile's versions; only installed again when the
 # lockfile changes.
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json; then
