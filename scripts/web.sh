@@ -4,6 +4,7 @@
 #   ardemix-bench.js   ardemix-bench under node, with the same arguments and
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
+#   index.html         the students' page (with app/, image/, aide/, Ressources/)
 # then runs the binding's tests under node. The solve's figures are one
 # target away: cmake --build build/web --target solve_figures && node build/web/solve_figures.js
 #
@@ -57,5 +58,17 @@ fi
 rm -rf "$build/licences"
 cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
+
+# The students' page beside the model: it opens from the disk (file://) as
+# from any static server, with its pictures and documents.
+for f in index.html style.css reglages.js; do
+  cp "web/$f" "$build/$f"
+done
+rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources"
+cp -r web/app "$build/app"
+cp -r run/image "$build/image"
+cp -r run/aide "$build/aide"
+cp -r run/Ressources "$build/Ressources"
+echo "web: the page is $build/index.html ($(du -sb "$build"/index.html "$build"/*.css "$build"/*.js "$build"/app "$build"/image "$build"/aide "$build"/Ressources "$build"/licences | awk '{s+=$1} END {print s}') bytes with the documents)"
 
 ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/*.test.mjs
