@@ -5,7 +5,9 @@
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
 #   index.html         the students' page (with app/, image/, aide/, Ressources/)
-# then runs the binding's tests under node. The solve's figures are one
+# then runs the tests of tests/web: the binding's under node, the pages' in
+# Debian's chromium, headless (playwright-core and axe-core from npm, in
+# tests/web/node_modules; no browser is downloaded). The solve's figures are one
 # target away: cmake --build build/web --target solve_figures && node build/web/solve_figures.js
 #
 #   scripts/web.sh [build-folder]
@@ -22,11 +24,13 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-packages=(emscripten dpkg-dev cmake ninja-build)
+packages=(emscripten dpkg-dev cmake ninja-build chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
+# npm comes with some builds of node; Debian ships it apart.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web: installing ${missing[*]}"
   as_root apt-get update -qq
@@ -69,6 +73,21 @@ cp -r web/app "$build/app"
 cp -r run/image "$build/image"
 cp -r run/aide "$build/aide"
 cp -r run/Ressources "$build/Ressources"
-echo "web: the page is $build/index.html ($(du -sb "$build"/index.html "$build"/*.css "$build"/*.js "$build"/app "$build"/image "$build"/aide "$build"/Ressources "$build"/licences | awk '{s+=$1} END {print s}') bytes with the documents)"
+echo "web: the page is $build/index.html ($(cd "$build" && du -cb index.html style.css reglages.js ardemix-model.js app image aide Ressources licences | tail -n 1 | cut -f1) bytes with the model, pictures and documents)"
+
+# The teacher's check page (not linked from the students' page).
+rm -rf "$build/enseignant"
+cp -r web/enseignant "$build/enseignant"
+
+# The test tools, at the lockfile's versions; only installed again when the
+# lockfile changes.
+if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json; then
+  echo "web: installing the test tools (npm ci in tests/web)"
+  if ! (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "web: npm ci in tests/web failed" >&2
+    exit 1
+  fi
+  cp tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json
+fi
 
 ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/*.test.mjs
