@@ -81,6 +81,9 @@ async function start() {
     $('tours').textContent = readout.tachometerText;
     $('lecture-frein').textContent = readout.brakePercentText;
     $('lecture-alim').textContent = readout.supplyPanelText;
+    // The sliders say where they stand in the readout's words.
+    for (const id of ['frein-fin', 'frein-gros']) $(id).setAttribute('aria-valuetext', `${readout.brakePercentText} % de freinage`);
+    for (const id of ['tension-fin', 'tension-gros']) $(id).setAttribute('aria-valuetext', `${readout.supplyPanelText} volts`);
     $('mode-couple-frein').disabled = !readout.brakeModeEnabled;
     $('mode-couple-bloque').disabled = !readout.brakeModeEnabled;
     $('mode-frein').classList.toggle('inactif', !readout.brakeModeEnabled);
@@ -128,7 +131,6 @@ async function start() {
   function slider(s) {
     s.el.addEventListener('input', () => {
       if (s.store(Number(s.el.value))) show(b.solve());
-      s.el.setAttribute('aria-valuetext', s.el.value);
     });
   }
   Object.values(sliders).forEach(slider);
