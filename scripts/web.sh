@@ -90,4 +90,9 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.ardemix-installe
   cp tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json
 fi
 
+# The page's code is checked JavaScript: its types first.
+if ! tests/web/node_modules/.bin/tsc -p web; then
+  echo "web: the type check of the page's code failed" >&2
+  exit 1
+fi
 ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/*.test.mjs

@@ -177,6 +177,11 @@ test('the CSV after a sweep is ardemix-bench --csv\'s, byte for byte, and a relo
     assert.equal(await page.locator('#tableau tbody tr').count(), noted + 1);
     assert.deepEqual(await downloadCsv(page), before);
     assert.equal(await page.textContent('#banc'), `Banc n° ${BENCH}`);
+    // Opened again without a number, the page goes on with the last bench and its rows.
+    await page.goto(page.url().replace(/\?.*$/, ''));
+    await page.waitForSelector('body[data-pret="1"]');
+    assert.equal(await page.textContent('#banc'), `Banc n° ${BENCH}`);
+    assert.deepEqual(await downloadCsv(page), before);
 
     // "Effacer le relevé" asks first: refused, the rows stay; accepted, they go.
     page.once('dialog', d => d.dismiss());

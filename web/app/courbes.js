@@ -9,7 +9,7 @@
   const H = 220;
   const M = { left: 52, right: 10, top: 26, bottom: 40 };
 
-  /** @param {string} name @param {Record<string, string|number>} attrs */
+  /** @param {string} name @param {Record<string, string|number>} attrs @param {string} [text] */
   function el(name, attrs, text) {
     const node = document.createElementNS(NS, name);
     for (const [k, v] of Object.entries(attrs)) node.setAttribute(k, String(v));

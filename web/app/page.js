@@ -10,6 +10,7 @@ const $ = id => /** @type {any} */ (document.getElementById(id));
 
 const SEPARATOR = ',';
 const STORAGE = 'ardemix.releve';
+const LAST_BENCH = 'ardemix.banc';
 const STABILISED = 1;
 const BATTERY = 2;
 
@@ -42,25 +43,27 @@ async function start() {
   const bench = new model.Bench(number, SEPARATOR);
   const notebook = new model.Notebook();
   const showConstants = constantsShown();
-  /** @type {{number: number, rows: any[]}|null} */
-  let saved = null;
-  try {
-    saved = JSON.parse(localStorage.getItem(STORAGE) || 'null');
-  } catch {
-    saved = null;
-  }
-  // A notebook kept from an earlier visit belongs to its bench: that bench
-  // comes back with it, unless the teacher's address names another one.
+  // Each bench's notebook is kept under its own number, so that a page opened
+  // on another bench never overwrites it. Without a number in the address the
+  // bench of the last visit comes back with its rows, so that a reload or a
+  // crashed browser goes on where the student was.
   let benchNumber = number;
   let activeBench = bench;
-  if (saved && Array.isArray(saved.rows) && saved.rows.length > 0) {
-    if (saved.number !== number && new URLSearchParams(location.search).get('banc') === null) {
-      activeBench.delete();
-      activeBench = new model.Bench(saved.number, SEPARATOR);
-      benchNumber = saved.number;
-    }
-    if (saved.number === benchNumber) for (const row of saved.rows) notebook.note(row);
+  const asked = new URLSearchParams(location.search).get('banc') !== null;
+  const last = Number(localStorage.getItem(LAST_BENCH));
+  if (!asked && localStorage.getItem(LAST_BENCH) !== null && Number.isInteger(last) && last !== number) {
+    activeBench.delete();
+    activeBench = new model.Bench(last, SEPARATOR);
+    benchNumber = last;
   }
+  /** @type {any[]} */
+  let kept = [];
+  try {
+    kept = JSON.parse(localStorage.getItem(`${STORAGE}.${benchNumber}`) || '[]');
+  } catch {
+    kept = [];
+  }
+  if (Array.isArray(kept)) for (const row of kept) notebook.note(row);
   const b = activeBench;
   $('banc').textContent = `Banc n° ${benchNumber}`;
 
@@ -192,7 +195,8 @@ async function start() {
   // ---- The notebook ----
   function save() {
     try {
-      localStorage.setItem(STORAGE, JSON.stringify({ number: benchNumber, rows: notebook.rows() }));
+      localStorage.setItem(`${STORAGE}.${benchNumber}`, JSON.stringify(notebook.rows()));
+      localStorage.setItem(LAST_BENCH, String(benchNumber));
     } catch {
       say('Le relevé n\'a pas pu être gardé dans le navigateur.');
     }
