@@ -49,8 +49,8 @@ try {
   const at = q => times[Math.min(times.length - 1, Math.floor(q * times.length))];
   opening.sort((a, b) => a - b);
   const size = execFileSync('du', ['-sb', build]).toString().split('\t')[0];
-  const handedOut = execFileSync('sh', ['-c', `cd "${build}" && du -cb index.html style.css reglages.js ardemix-model.js app image aide Ressources licences | tail -n 1`])
-    .toString().split('\t')[0];
+  // The folder handed out (ardemix-web/, as scripts/web.sh assembles it).
+  const handedOut = execFileSync('du', ['-sb', path.join(build, 'ardemix-web')]).toString().split('\t')[0];
   console.log(`slider input to instruments updated: median ${at(0.5).toFixed(3)} ms, p99 ${at(0.99).toFixed(3)} ms (${times.length} inputs)`);
   console.log(`page interactive from disk: median ${opening[2]} ms (min ${opening[0]}, max ${opening[4]} ms, 5 openings)`);
   console.log(`folder handed out: ${handedOut} bytes (${(handedOut / 1048576).toFixed(2)} MiB); whole build folder ${size} bytes`);

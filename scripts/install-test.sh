@@ -3,7 +3,8 @@
 #  1. builds the two Debian packages from the build folder (scripts/package.sh);
 #  2. checks them: lintian (no error, no warning), desktop-file-validate on
 #     the desktop entry, appstreamcli validate on the AppStream metadata;
-#  3. installs them with apt-get, so that their dependencies resolve;
+#  3. installs them with apt-get, so that their dependencies resolve (and
+#     checks the web edition's folder when the package holds it);
 #  4. as an ordinary user, starts the installed program under Xvfb until its
 #     window shows, closes it (the close question answered "OK"), and runs the
 #     installed ardemix-bench on a script; checks that nothing was written
@@ -72,6 +73,14 @@ touch "$work/installed-stamp"
 for p in ardemix ardemix-enseignant; do
   [ "$(dpkg-query -W -f '${Status} ${Version}' "$p")" = "install ok installed $version" ] || fail "$p $version not installed"
 done
+
+# The web edition, when the package was built with it (scripts/package.sh).
+if dpkg-deb -c "${debs[0]}" | grep -q ' \./usr/share/ardemix/web/ardemix-model\.js$'; then
+  for f in ardemix-model.js enseignant/controle.html licences/VERSIONS; do
+    [ -s "/usr/share/ardemix/web/$f" ] || fail "the web edition has no $f"
+  done
+  echo "install-test: web edition installed under /usr/share/ardemix/web"
+fi
 
 echo "== run as an ordinary user =="
 id "$user" >/dev/null 2>&1 || as_root useradd --create-home --shell /bin/sh "$user"

@@ -5,7 +5,13 @@
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
 #   index.html         the students' page (with app/, image/, aide/, Ressources/)
-# then runs the tests of tests/web: the binding's under node, the pages' in
+#   enseignant/        the teacher's check page (controle.html)
+#   ardemix-web/       the folder to hand out, with the pages, the model and
+#                      the licences of what is built in it; ardemix-web.zip
+#                      holds it (scripts/package.sh puts it in the ardemix
+#                      package when it is there)
+# then type-checks the pages' code (tsc over web/, tests/web/tsconfig.json)
+# and runs the tests of tests/web: the binding's under node, the pages' in
 # Debian's chromium, headless (playwright-core and axe-core from npm, in
 # tests/web/node_modules; no browser is downloaded). The solve's figures are one
 # target away: cmake --build build/web --target solve_figures && node build/web/solve_figures.js
@@ -24,7 +30,7 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-packages=(emscripten dpkg-dev cmake ninja-build chromium)
+packages=(emscripten dpkg-dev cmake ninja-build chromium zip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -79,6 +85,33 @@ echo "web: the page is $build/index.html ($(cd "$build" && du -cb index.html sty
 rm -rf "$build/enseignant"
 cp -r web/enseignant "$build/enseignant"
 
+# The folder to hand out (a USB stick, the school's web space, the
+# ardemix package): the pages and what they load, nothing of the build.
+# It works opened from the disk (file://) and from any static web server.
+site="$build/ardemix-web"
+rm -rf "$site" "$build/ardemix-web.zip"
+mkdir -p "$site"
+for entry in web/*; do
+  name=${entry#web/}
+  case "$name" in CMakeLists.txt | *.cpp | *.h | *.d.ts | tsconfig.json) continue ;; esac
+  if [ ! -e "$build/$name" ]; then
+    echo "web: $build/$name is missing" >&2
+    exit 1
+  fi
+  cp -r "$build/$name" "$site/"
+done
+for name in ardemix-model.js licences image aide Ressources; do
+  [ ! -e "$build/$name" ] || cp -r "$build/$name" "$site/"
+done
+# The archive holds the folder itself, its files in name order with one date,
+# so that the same sources give the same archive.
+if ! (cd "$build" && find ardemix-web -exec touch -h -d '2026-01-01 00:00:00 UTC' {} + &&
+      find ardemix-web -print | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ardemix-web.zip); then
+  echo "web: could not write $build/ardemix-web.zip" >&2
+  exit 1
+fi
+echo "web: the folder to hand out is $site ($(du -sb "$site" | cut -f1) bytes), as $build/ardemix-web.zip ($(stat -c %s "$build/ardemix-web.zip") bytes)"
+
 # The test tools, at the lockfile's versions; only installed again when the
 # lockfile changes.
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json; then
@@ -90,9 +123,12 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.ardemix-installe
   cp tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json
 fi
 
-# The page's code is checked JavaScript: its types first.
-if ! tests/web/node_modules/.bin/tsc -p web; then
-  echo "web: the type check of the page's code failed" >&2
+# The pages' code, type-checked from its JSDoc (tests/web/tsconfig.json:
+# every script under web/).
+if ! tests/web/node_modules/.bin/tsc -p tests/web/tsconfig.json; then
+  echo "web: the type check of web/ failed" >&2
   exit 1
 fi
+echo "web: type check of web/ passed"
+
 ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/*.test.mjs

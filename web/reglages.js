@@ -3,6 +3,6 @@
 //   constantes : true pour montrer aux élèves les constantes du moteur et
 //                les courbes du modèle dans le relevé ; false pour les cacher.
 // L'adresse de la page peut aussi le demander : index.html?constantes=1
-window.ARDEMIX_REGLAGES = {
+/** @type {any} */ (window).ARDEMIX_REGLAGES = {
   constantes: false,
 };

@@ -71,6 +71,9 @@ export async function openPage(fileUrlOrPath, { viewport = { width: 1366, height
   try {
     const page = browser.pages()[0] ?? (await browser.newPage());
     await page.setViewportSize(viewport);
+    // A shared, busy machine may take long to compile the WebAssembly: the
+    // tests wait for states, never for a time, so a long limit costs nothing.
+    page.setDefaultTimeout(180_000);
     const requests = [];
     browser.on('request', request => {
       if (!isLocal(request.url())) requests.push(request.url());

@@ -105,17 +105,17 @@
   }
 
   /** @param {number} count */
-  function filesText(count) {
-    return count === 1 ? '1 fichier' : `${count} fichiers`;
+  function checkedText(count) {
+    return count === 1 ? '1 fichier contrôlé' : `${count} fichiers contrôlés`;
   }
 
   /** @param {CheckResult} result @param {number} count */
   function verdict(result, count) {
     switch (result.status) {
       case 0:
-        return `${filesText(count)} contrôlé(s) : chaque ligne est un point de son propre banc.`;
+        return `${checkedText(count)} : chaque ligne est un point de son propre banc.`;
       case 3:
-        return `${filesText(count)} contrôlé(s) : des lignes ne sont pas des points de leur propre banc (voir le rapport).`;
+        return `${checkedText(count)} : des lignes ne sont pas des points de leur propre banc (voir le rapport).`;
       case 2:
         return result.output
           ? 'Des fichiers n\'ont pas pu être lus comme des relevés (voir ci-dessous) ; les autres sont contrôlés dans le rapport.'
