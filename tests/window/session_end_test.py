@@ -65,7 +65,8 @@ class Manager:
                                      text=True, bufsize=1)
         self.lines = []
         self._queue = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
 
     def _read(self):
         for line in self.proc.stdout:
@@ -99,6 +100,11 @@ class Manager:
             self.proc.kill()
             self.proc.wait()
             raise Failure("the session manager did not end after its client")
+        # Its last lines may still be on their way through the pipe: read to
+        # the end before they are looked at.
+        self._reader.join(timeout=WAIT)
+        if self._reader.is_alive():
+            raise Failure("the session manager's output did not end with it")
         self._drain()
         return code
 
