@@ -26,6 +26,9 @@ build=$(realpath "$build")
 cores=$(nproc)
 load=$build-stress-load
 out=$build/stress-ui
+# One run at a time per build folder: a second would wipe the first's results.
+exec 9>"$build/stress-ui.lock"
+flock -n 9 || { echo "stress-ui-tests: another run is using $build" >&2; exit 2; }
 rm -rf "$out"
 mkdir -p "$out"
 
