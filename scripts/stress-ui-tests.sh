@@ -44,7 +44,7 @@ set -m
     cmake --build "$load" --target clean >/dev/null 2>&1 || true
     cmake --build "$load" -j"$cores" >/dev/null 2>&1 || sleep 1
   done
-) &
+) 9>&- &
 load_pid=$!
 set +m
 stop_load() {
@@ -57,7 +57,7 @@ echo "stress-ui-tests: $rounds rounds of ctest -L ui -j$cores under a -j$cores b
 for ((i = 1; i <= rounds; i++)); do
   status=0
   ctest --test-dir "$build" -L ui ${only:+-R "$only"} -j"$cores" --output-on-failure --output-junit "$out/round-$i.xml" \
-    >"$out/round-$i.log" 2>&1 || status=$?
+    >"$out/round-$i.log" 2>&1 9>&- || status=$?
   [ -s "$out/round-$i.xml" ] || { cat "$out/round-$i.log"; echo "stress-ui-tests: round $i left no results" >&2; exit 1; }
   if [ "$status" -eq 0 ]; then rm "$out/round-$i.log"; fi
   echo "round $i/$rounds: ctest exit status $status"
