@@ -128,9 +128,13 @@ ReportTable StudentTable(const StudentFile& file)
         return std::count_if(file.Checks.begin(), file.Checks.end(), [&](const RowCheck& c) { return c.Verdict == verdict; });
     };
     ReportTable table;
+    // French puts the singular on 0 and 1: "1 ligne, 1 conforme", "0 conforme".
+    const auto counted = [](std::size_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n > 1 ? "s" : "");
+    };
     table.Title = file.Name + " — banc n° " + std::to_string(file.Read->BenchNumber) + " — "
-                  + std::to_string(file.Checks.size()) + " lignes, " + std::to_string(count(RowVerdict::Matches))
-                  + " conformes";
+                  + counted(file.Checks.size(), "ligne") + ", "
+                  + counted(static_cast<std::size_t>(count(RowVerdict::Matches)), "conforme");
     table.Headers = {"ligne"};
     const MeasurementField shown[] = {MeasurementField::Voltage, MeasurementField::Current, MeasurementField::Speed,
                                       MeasurementField::Torque};

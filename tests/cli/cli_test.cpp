@@ -441,14 +441,16 @@ const std::string kPicture = "ardemix-bench: classe/fanny.csv, ligne 1 : ce n'es
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     CheckRunRow{"Honest", {"alice.csv", "bruno.csv"}, "", 0,
-                {"  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
+                {"classe/alice.csv — banc n° 101 — 5 lignes, 5 conformes",
+                 "  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
                  "  7      12,10  23,41  0           761       conforme (en marche)",
                  "  classe/alice.csv  101   5       5          0           0        conforme",
                  "classe/alice.csv — constantes — Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein",
                  "  Vitesse à vide       3424 tr/min   3424 tr/min",
                  "  Résistance d'induit  0,52 Ω        0,52 Ω"}, ""},
     CheckRunRow{"EditedBrakeRows", {"gilles.csv"}, "", 3,
-                {"! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
+                {"classe/gilles.csv — banc n° 606 — 5 lignes, 1 conforme",
+                 "! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
                  "  Couple de démarrage  850 mN.m      849 mN.m",
                  "! classe/gilles.csv  606   5       1          4           0        à vérifier"}, ""},
     CheckRunRow{"EditedBrakeRowsHtml", {"gilles.csv"}, "--html", 3,
