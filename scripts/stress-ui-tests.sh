@@ -91,12 +91,13 @@ print(f"{'test':<{width}}  runs  passed  failed  skipped")
 for name in sorted(counts):
     c = counts[name]
     runs = sum(c.values())
-    rounds_failed = f"  (rounds {', '.join(map(str, failed_in[name]))})" if failed_in[name] else ""
+    failed = failed_in.get(name, [])
+    rounds_failed = f"  (rounds {', '.join(map(str, failed))})" if failed else ""
     print(f"{name:<{width}}  {runs:4}  {c['passed']:6}  {c['failed']:6}  {c['skipped']:7}{rounds_failed}")
     if runs != rounds:
         print(f"stress-ui-tests: {name} ran {runs} times in {rounds} rounds", file=sys.stderr)
         incomplete = True
-sys.exit(1 if failed_in or incomplete else 0)
+sys.exit(1 if any(failed_in.values()) or incomplete else 0)
 EOF
 if [ "$summary" -ne 0 ]; then
   for ((i = 1; i <= rounds; i++)); do
