@@ -6,33 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "characteristic.h"
+#include "motorconstants.h"
+#include "notebookfile.h"
 
 namespace ardemix {
-
-// A notebook CSV read back: the bench it was taken on and its rows, each
-// with the texts of its cells as the file has them.
-struct NotebookRowRead {
-    int Line = 0;                     // in the file, from 1
-    MeasurementRow Row;               // settings and readings
-    std::vector<std::string> Cells;   // as written, one per NotebookCsvColumns()
-};
-struct NotebookRead {
-    std::uint32_t BenchNumber = 0;
-    std::string DecimalSeparator;     // "," with semicolons, "." with commas
-    std::vector<NotebookRowRead> Rows;
-};
-// Why a text is not a notebook CSV, in French, and the line at fault.
-struct NotebookReadError {
-    int Line = 0;
-    std::string Message;
-};
-
-// Reads what NotebookCsv writes, in either convention, with or without its
-// byte-order mark. The settings must be ones the bench can be set to; the
-// readings are taken as they are (a cell that is no number reads as 0 and
-// is left to the check to point out).
-std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text);
 
 // The row the bench numbered `benchNumber` gives for the settings of `row`:
 // the bench started as its window starts it, set as the row says, solved
@@ -48,8 +25,8 @@ enum class RowVerdict {
 struct RowCheck {
     int Line = 0;
     RowVerdict Verdict = RowVerdict::NoPoint;
-    bool FromRest = false;             // the point matched (or, for NoPoint, the one the row names)
-    std::uint32_t OtherBench = 0;      // for OtherBench
+    bool FromRest = false;         // the point matched (or, for NoPoint, the one the row names)
+    std::uint32_t OtherBench = 0;  // for OtherBench
     // For NoPoint: the cells that differ from the point the row names,
     // "I (A) 1,07 au lieu de 1,06".
     std::vector<std::string> Differences;
@@ -66,14 +43,14 @@ inline constexpr double kConstantTolerance = 0.01;
 // One derived constant from the student's rows beside the same constant from
 // the rows the bench gives for the same settings.
 struct ConstantComparison {
-    std::string Label;         // "Vitesse à vide"
-    std::string Student;       // "3392 tr/min", "—" when the rows do not give it
+    std::string Label;    // "Vitesse à vide"
+    std::string Student;  // "3392 tr/min", "—" when the rows do not give it
     std::string Bench;
     std::optional<double> RelativeDifference;  // (student - bench) / bench, when both exist
-    bool Differs = false;      // apart by more than kConstantTolerance, or given on one side only
+    bool Differs = false;                      // apart by more than kConstantTolerance, or given on one side only
 };
 struct ConstantsCheck {
-    std::optional<SeriesKey> Series;  // the series the notebook shows by default; none without rows
+    std::optional<SeriesKey> Series;            // the series the notebook shows by default; none without rows
     std::vector<ConstantComparison> Constants;  // in DerivedConstantDefinitions' order
 };
 

@@ -6,11 +6,12 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "characteristic.h"
 #include "controls.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
 #include "motortable.h"
+#include "seriesplots.h"
+#include "settings.h"
 #include "solver.h"
 
 namespace ardemix {
@@ -43,7 +44,8 @@ std::string PlotSvg(const PlotSeries& plot, std::string_view sep)
     const auto px = [&](double x) { return left + (x - ax.Min) / (ax.Max - ax.Min) * (W - left - right); };
     const auto py = [&](double y) { return H - bottom - (y - ay.Min) / (ay.Max - ay.Min) * (H - top - bottom); };
 
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"420\" height=\"280\" viewBox=\"0 0 420 280\" role=\"img\" aria-label=\""
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"420\" height=\"280\" viewBox=\"0 0 420 280\" "
+                      "role=\"img\" aria-label=\""
                       + HtmlEscape(plot.Title) + " en fonction du couple\">\n";
     svg += "<rect x=\"0\" y=\"0\" width=\"" + Coord(W) + "\" height=\"" + Coord(H) + "\" fill=\"#ffffff\"/>\n";
     svg += "<text x=\"" + Coord(W / 2) + "\" y=\"18\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">"
@@ -92,8 +94,8 @@ struct SliderVoltage {
 constexpr SliderVoltage kLockedRotorVoltages[] = {{2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}};
 // No load: 2, 4, ... 14 V and the top of the supply, 15.30 V.
 constexpr SliderVoltage kTwelveVolts = {60, 0};
-constexpr SliderVoltage kNoLoadVoltages[] = {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0},
-                                             kTwelveVolts, {70, 0}, {kCoarseVoltageMax, kFineVoltageMax}};
+constexpr SliderVoltage kNoLoadVoltages[] = {{10, 0}, {20, 0},      {30, 0}, {40, 0},
+                                             {50, 0}, kTwelveVolts, {70, 0}, {kCoarseVoltageMax, kFineVoltageMax}};
 // The starting thresholds are taken without brake and with the coarse brake at 5 units.
 constexpr int kThresholdBrakes[] = {0, 5};
 
@@ -101,44 +103,45 @@ bool Turning(const TBenchState& s) { return s.SpeedCounter - 1 > 0; }
 
 // A fresh bench with the motor mounted on the stabilised supply at 0 V,
 // brake released, motor at rest: where each series of the sheet starts.
-TBenchState StabilisedAtRest(TBenchState s, int motor)
+BenchSettings StabilisedAtRest(int motor)
 {
-    ChooseMotor(s, motor);
-    ChooseStabilisedSupply(s);
-    StoreVoltageCoarse(s, 0);
-    StoreVoltageFine(s, 0);
-    StoreBrakeFine(s, 0);
-    StoreBrakeCoarse(s, 0);
-    SetLockedRotor(s, false);
-    PutAtRest(s);
-    return s;
+    BenchSettings settings;
+    settings.Motor = motor;
+    settings.Supply = kStabilisedSupply;
+    settings.Start = StartFrom::Rest;
+    return settings;
 }
 
-std::vector<MeasurementRow> LockedRotorRows(const TBenchState& fresh, int motor, std::string_view sep)
+std::vector<MeasurementRow> LockedRotorRows(TBenchState s, int motor, std::string_view sep)
 {
-    TBenchState s = StabilisedAtRest(fresh, motor);
+    BenchSettings settings = StabilisedAtRest(motor);
+    ApplySettings(s, settings);
     // Chosen at 0 V, as the selector allows only with the instruments at zero.
-    SetLockedRotor(s, true);
+    settings.LockedRotor = true;
+    settings.Start = StartFrom::AsItIs;
     std::vector<MeasurementRow> rows;
     for (const SliderVoltage v : kLockedRotorVoltages) {
-        StoreVoltageCoarse(s, v.coarse);
-        StoreVoltageFine(s, v.fine);
+        settings.VoltageCoarse = v.coarse;
+        settings.VoltageFine = v.fine;
+        ApplySettings(s, settings);
         rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
     }
     return rows;
 }
 
-std::vector<MeasurementRow> NoLoadRows(const TBenchState& fresh, int motor, std::string_view sep)
+std::vector<MeasurementRow> NoLoadRows(TBenchState s, int motor, std::string_view sep)
 {
-    TBenchState s = StabilisedAtRest(fresh, motor);
+    BenchSettings settings = StabilisedAtRest(motor);
+    ApplySettings(s, settings);
+    settings.Start = StartFrom::AsItIs;
     std::vector<MeasurementRow> rows;
     for (const SliderVoltage v : kNoLoadVoltages) {
-        StoreVoltageCoarse(s, v.coarse);
-        StoreVoltageFine(s, v.fine);
-        SolveOperatingPoint(s, sep);
-        // The sheet's step of the fine slider back and forth: the second
-        // reading is the running point, not the one just after the start.
-        rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
+        settings.VoltageCoarse = v.coarse;
+        settings.VoltageFine = v.fine;
+        ApplySettings(s, settings);
+        // The sheet's step of the fine slider back and forth: the reading is
+        // the running point, not the one just after the start.
+        rows.push_back(NoteMeasurement(s, SolveRunningPoint(s, sep), sep));
     }
     return rows;
 }
@@ -161,10 +164,11 @@ void StoreVoltageHundredths(TBenchState& s, int hundredths)
 // The sheet's procedure: from rest, the voltage up by 0.01 V until the
 // motor starts, then down by 0.01 V until it stops. The errors change only
 // what the voltmeter shows, never where the motor starts or stops.
-Thresholds StartingThresholds(const TBenchState& fresh, int motor, int brake, std::string_view sep)
+Thresholds StartingThresholds(TBenchState s, int motor, int brake, std::string_view sep)
 {
-    TBenchState s = StabilisedAtRest(fresh, motor);
-    StoreBrakeCoarse(s, brake);
+    BenchSettings settings = StabilisedAtRest(motor);
+    settings.BrakeCoarse = brake;
+    ApplySettings(s, settings);
     constexpr int kTop = kCoarseVoltageMax * 20 + kFineVoltageMax;
     Thresholds t;
     int h = 0;
@@ -213,12 +217,11 @@ std::string MeasurementTableHtml(const std::vector<MeasurementRow>& rows, std::s
 }
 
 // A table of constants: each a label and its text ("—" when the rows do not give it).
-using ConstantLine = std::pair<std::string, std::string>;
 std::string ConstantsTableHtml(const std::vector<ConstantLine>& lines)
 {
     std::string h = "<table>\n<tr><th>Grandeur</th><th>Valeur</th></tr>\n";
-    for (const auto& [label, text] : lines)
-        h += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(text) + "</td></tr>\n";
+    for (const ConstantLine& line : lines)
+        h += "<tr><td>" + HtmlEscape(line.Label) + "</td><td>" + HtmlEscape(line.Text) + "</td></tr>\n";
     return h + "</table>\n";
 }
 
@@ -254,50 +257,60 @@ MotorConstants LockedRotorConstants(const std::vector<MeasurementRow>& rows)
     return c;
 }
 
+std::vector<MeasurementRow> BrakeSweepRows(const ReportSettings& cfg, TBenchState& s, std::string_view sep)
+{
+    // Set the bench up as the window would, then start the motor.
+    BenchSettings settings;
+    settings.Motor = cfg.motor;
+    if (cfg.supplyKind == kBattery) {
+        settings.Supply = kBattery;
+        settings.ContactOpen = false;
+    } else {
+        settings.Supply = kStabilisedSupply;
+        settings.VoltageCoarse = cfg.coarse;
+        settings.VoltageFine = cfg.fine;
+    }
+    std::vector<MeasurementRow> rows;
+    for (int p = cfg.brakeFrom; p <= cfg.brakeTo; p += cfg.brakeStep) {
+        settings.BrakeCoarse = p;
+        ApplySettings(s, settings);
+        rows.push_back(NoteMeasurement(s, SolveRunningPoint(s, sep), sep));
+    }
+    // The locked rotor at the same supply: the starting current the sweep's
+    // line leads to, and a resistance for its constants.
+    settings.BrakeCoarse = 0;
+    settings.LockedRotor = true;
+    ApplySettings(s, settings);
+    rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
+    return rows;
+}
+
 }  // namespace
+
+SeriesConstants AnswerKeyConstants(const std::vector<MeasurementRow>& rows)
+{
+    // The series the notebook shows by default for the same rows.
+    const std::optional<SeriesKey> series = DefaultSeries(rows);
+    return series ? DeriveSeriesConstants(rows, *series) : SeriesConstants{};
+}
 
 std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_view sep)
 {
     const TBenchState fresh = s;
 
-    // Brake sweep: set the bench up as the window would, then start the motor.
-    ChooseMotor(s, cfg.motor);
-    if (cfg.supplyKind == kBattery) {
-        ChooseBattery(s);
-        StoreContactClosed(s);
-    } else {
-        ChooseStabilisedSupply(s);
-        StoreVoltageCoarse(s, cfg.coarse);
-        StoreVoltageFine(s, cfg.fine);
-    }
+    const std::vector<MeasurementRow> rows = BrakeSweepRows(cfg, s, sep);
     const Real supplyVolts = s.SupplyVoltage;
-    std::vector<MeasurementRow> rows;
-    bool started = false;
-    for (int p = cfg.brakeFrom; p <= cfg.brakeTo; p += cfg.brakeStep) {
-        StoreBrakeCoarse(s, p);
-        TReadout r = SolveOperatingPoint(s, sep);
-        if (!started) {
-            r = SolveOperatingPoint(s, sep);  // the running point, not the start
-            started = true;
-        }
-        rows.push_back(NoteMeasurement(s, r, sep));
-    }
-    // The locked rotor at the same supply: the starting current the sweep's
-    // line leads to, and a resistance for its constants.
-    StoreBrakeCoarse(s, 0);
-    SetLockedRotor(s, true);
-    const TReadout locked = SolveOperatingPoint(s, sep);
-    rows.push_back(NoteMeasurement(s, locked, sep));
-    const MotorConstants k = DeriveConstants(rows);
+    const SeriesConstants sweepConstants = AnswerKeyConstants(rows);
+    const MotorConstants& k = sweepConstants.Values;
 
     const std::vector<MeasurementRow> lockedRows = LockedRotorRows(fresh, cfg.motor, sep);
     const MotorConstants lockedK = LockedRotorConstants(lockedRows);
     const std::vector<MeasurementRow> noLoadRows = NoLoadRows(fresh, cfg.motor, sep);
 
     const std::string motor = "Moteur " + std::string(MotorName(cfg.motor));
-    const std::string supply = (cfg.supplyKind == 2 ? "Batterie " : "Alimentation stabilisée à ")
+    const std::string supply = (cfg.supplyKind == kBattery ? "Batterie " : "Alimentation stabilisée à ")
                                + FormatReading(supplyVolts, 2, sep)
-                               + (cfg.supplyKind == 2 ? " V, contact fermé" : " V");
+                               + (cfg.supplyKind == kBattery ? " V, contact fermé" : " V");
 
     std::string h;
     h += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Corrigé : " + HtmlEscape(motor)
@@ -311,8 +324,9 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
            "@media print{figure{break-inside:avoid}}\n"
            "</style>\n</head>\n<body>\n";
     h += "<h1>Corrigé : " + HtmlEscape(motor) + "</h1>\n";
-    h += "<p>" + HtmlEscape(cfg.benchLabel) + ". Chaque série est relevée comme le demande le travail à faire, "
-         "moteur d'abord à l'arrêt.</p>\n";
+    h += "<p>" + HtmlEscape(cfg.benchLabel)
+         + ". Chaque série est relevée comme le demande le travail à faire, "
+           "moteur d'abord à l'arrêt.</p>\n";
 
     // Locked rotor.
     h += "<section id=\"rotor-bloque\">\n<h2>Essai rotor bloqué</h2>\n<p>Alimentation stabilisée, « "
@@ -323,7 +337,8 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
          ConstantText(Definition(&MotorConstants::ArmatureResistance), lockedK, sep)},
         {std::string(Definition(&MotorConstants::TorqueConstant).Label) + " Kt (pente de C(I), couple non nul)",
          ConstantText(Definition(&MotorConstants::TorqueConstant), lockedK, sep)},
-        {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " à l'arrêt I0(0) (C(I) coupe l'axe des courants)",
+        {std::string(Definition(&MotorConstants::NoLoadCurrent).Label)
+             + " à l'arrêt I0(0) (C(I) coupe l'axe des courants)",
          ConstantText(Definition(&MotorConstants::NoLoadCurrent), lockedK, sep)},
     });
     h += MeasurementTableHtml(lockedRows, sep) + "</section>\n";
@@ -360,16 +375,18 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
         if (kNoLoadVoltages[i].coarse == kTwelveVolts.coarse && kNoLoadVoltages[i].fine == kTwelveVolts.fine)
             noLoadK.NoLoadCurrent = noLoadRows[i].Current;
     h += "<section id=\"a-vide\">\n<h2>Essais à vide</h2>\n<p>Alimentation stabilisée, frein à 0, « "
-         + HtmlEscape(ModeName(false)) + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
+         + HtmlEscape(ModeName(false))
+         + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
     h += ConstantsTableHtml({
         {"Constante de f.é.m. Ke (inverse de la pente de N(U))", QuantityText(keFromSlope, 3, "mV/(tr/min)", sep)},
         {"La droite N(U) coupe l'axe des tensions à", QuantityText(startVoltage, 2, "V", sep)},
-        {"Constante de f.é.m. Ke (moyenne de (U − R·I) / N, R du rotor bloqué)", QuantityText(keMean, 3, "mV/(tr/min)", sep)},
+        {"Constante de f.é.m. Ke (moyenne de (U − R·I) / N, R du rotor bloqué)",
+         QuantityText(keMean, 3, "mV/(tr/min)", sep)},
         {"K = 60·Ke / (2π), Ke moyen", QuantityText(keSi, 2, "mV.s/rad", sep)},
         {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " I0 sous 12 V",
          ConstantText(Definition(&MotorConstants::NoLoadCurrent), noLoadK, sep)},
-        {"Pente de I0(N)", QuantityText(lossFit ? std::optional<double>(lossFit->slope * 1000) : std::nullopt, 3,
-                                        "mA/(tr/min)", sep)},
+        {"Pente de I0(N)",
+         QuantityText(lossFit ? std::optional<double>(lossFit->slope * 1000) : std::nullopt, 3, "mA/(tr/min)", sep)},
     });
     h += MeasurementTableHtml(noLoadRows, sep) + "</section>\n";
 
@@ -379,24 +396,20 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
          + std::to_string(cfg.brakeTo) + " par pas de " + std::to_string(cfg.brakeStep)
          + ", moteur lancé ; la dernière ligne est le rotor bloqué sous la même tension.</p>\n";
     h += "<h2>Constantes déduites</h2>\n";
-    std::vector<ConstantLine> sweepConstants;
-    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
-        sweepConstants.emplace_back(constant.Label, ConstantText(constant, k, sep));
-    h += ConstantsTableHtml(sweepConstants);
+    h += ConstantsTableHtml(ConstantLines(k, sep));
+    h += "<p>" + HtmlEscape(ConstantsSource(sweepConstants, sep)) + "</p>\n";
     h += "<h2>Courbes</h2>\n";
-    for (const PlotSeries& plot : CharacteristicPlots(rows))
+    for (const PlotSeries& plot : CharacteristicPlots(rows, k))
         h += "<figure>\n" + PlotSvg(plot, sep) + "</figure>\n";
     h += "<h2>Relevé</h2>\n" + MeasurementTableHtml(rows, sep) + "</section>\n";
 
     // Starting thresholds, read on this bench's voltmeter.
     h += "<section id=\"seuils\">\n<h2>Seuils de démarrage</h2>\n<p>Alimentation stabilisée, « "
-         + HtmlEscape(ModeName(false))
-         + " », tension changée par pas de 0" + HtmlEscape(sep)
+         + HtmlEscape(ModeName(false)) + " », tension changée par pas de 0" + HtmlEscape(sep)
          + "01 V ; tensions telles que le voltmètre du banc les indique.</p>\n<table>\n<tr><th>Situation</th>";
     std::vector<Thresholds> thresholds;
     for (const int brake : kThresholdBrakes) {
-        h += brake == 0 ? std::string("<th>Sans frein</th>")
-                        : "<th>Frein à " + std::to_string(brake) + " unités</th>";
+        h += brake == 0 ? std::string("<th>Sans frein</th>") : "<th>Frein à " + std::to_string(brake) + " unités</th>";
         thresholds.push_back(StartingThresholds(fresh, cfg.motor, brake, sep));
     }
     h += "</tr>\n";

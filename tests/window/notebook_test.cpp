@@ -1,34 +1,37 @@
 // The measurement notebook: rows as the student reads them, the automatic
 // sweep against the command-line bench, exports, and the close question.
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QLineSeries>
-#include <QScatterSeries>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <random>
 #include <sstream>
 
 #include "benchcli.h"
 #include "benchwindow.h"
-#include "characteristic.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
+#include "notebookfile.h"
 #include "notebookwindow.h"
 #include "programwindows.h"
+#include "seriesplots.h"
+#include "settings.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -68,6 +71,113 @@ std::vector<MeasurementRow> BenchRows(const std::vector<std::string>& args, cons
     return rows;
 }
 
+// One user action as the existing comparison writes it: "note" notes a
+// row, "ScrollBarN=P" moves a slider, "RadioButtonN" clicks a button, any
+// other word triggers that menu command.
+void Perform(TForm1& form, NotebookWindow& notebook, const QString& action)
+{
+    if (action == QLatin1String("note"))
+        notebook.NoteMeasurement();
+    else if (action.startsWith(QLatin1String("ScrollBar")))
+        form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))
+            ->setValue(action.section(QLatin1Char('='), 1).toInt());
+    else if (action.startsWith(QLatin1String("RadioButton")))
+        form.findChild<QRadioButton*>(action)->click();
+    else
+        form.findChild<QAction*>(action)->trigger();
+}
+
+// The script words that put the bench back to rest as the window's reset
+// does for `supply`: the controls that supply's reset moves, then rest.
+std::string ResetWords(int supply)
+{
+    if (supply == kStabilisedSupply)
+        return "coarse=0 fine=0 brake_coarse=0 brake_fine=0 mode=frein rest=1 ";
+    if (supply == kBattery)
+        return "brake_coarse=0 brake_fine=0 mode=frein contact=open rest=1 ";
+    return "";
+}
+
+// A random walk of user actions on the window, each one that solves noted,
+// and the script that replays it: a control's action is its word; a supply
+// or motor command is its word with the resets the window adds, carried into
+// the next line so that each line is one solve and one noted row.
+struct Walk {
+    QStringList actions;
+    std::string script;
+    int rows = 0;
+};
+Walk WalkTheWindow(TForm1& form, NotebookWindow& notebook, unsigned seed, int steps)
+{
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Walk walk;
+    std::string pending;
+    const auto act = [&](const QString& action, const std::string& words, bool solves) {
+        Perform(form, notebook, action);
+        walk.actions << action;
+        if (!solves) {
+            pending += words + " ";
+            return;
+        }
+        Perform(form, notebook, QStringLiteral("note"));
+        walk.actions << QStringLiteral("note");
+        walk.script += pending + words + "\n";
+        pending.clear();
+        ++walk.rows;
+    };
+    const auto supplyCommand = [&](int supply) {
+        const int before = form.bench().SupplyKind;
+        act(supply == kStabilisedSupply ? QStringLiteral("Alimentationstabilise1") : QStringLiteral("batterie1"),
+            ResetWords(before) + (supply == kStabilisedSupply ? "supply=stabilised " : "supply=battery ")
+                + ResetWords(supply),
+            false);
+    };
+    const QString motorCommands[] = {QStringLiteral("Moteurn11"), QStringLiteral("MoteurMaxonRE302681931"),
+                                     QStringLiteral("MoteurMabuchiRS1")};
+    const auto motorCommand = [&](int motor) {
+        act(motorCommands[motor - 1], ResetWords(form.bench().SupplyKind) + "motor=" + std::to_string(motor), false);
+    };
+    // A slider moved to a new position: its handler solves.
+    const auto slide = [&](const char* bar, const char* word, int max) {
+        const int now = form.findChild<QScrollBar*>(QString::fromLatin1(bar))->value();
+        const int position = (now + 1 + pick(max)) % (max + 1);
+        act(QStringLiteral("%1=%2").arg(QString::fromLatin1(bar)).arg(position),
+            std::string(word) + "=" + std::to_string(position), true);
+    };
+    supplyCommand(kStabilisedSupply);
+    motorCommand(kCrouzetMotor);
+    for (int step = 0; step < steps; ++step) {
+        const int supply = form.bench().SupplyKind;
+        const int choice = pick(100);
+        if (choice < 6) {
+            supplyCommand(pick(2) == 0 ? kStabilisedSupply : kBattery);
+        } else if (choice < 12) {
+            motorCommand(kCrouzetMotor + pick(3));
+        } else if (choice < 20) {
+            // The mode's selector is enabled only with the instruments at zero.
+            if (!form.lastReadout().BrakeModeEnabled)
+                continue;
+            const bool locked = form.bench().LockedRotor == 1;
+            act(locked ? QStringLiteral("RadioButton1") : QStringLiteral("RadioButton2"),
+                locked ? "mode=frein" : "mode=bloque", true);
+        } else if (choice < 30 && supply == kBattery) {
+            const bool open = form.bench().BatteryOpen == 1;
+            act(open ? QStringLiteral("RadioButton4") : QStringLiteral("RadioButton3"),
+                open ? "contact=closed" : "contact=open", true);
+        } else if (choice < 45 && supply == kStabilisedSupply) {
+            slide("ScrollBar2", "coarse", kCoarseVoltageMax);
+        } else if (choice < 55 && supply == kStabilisedSupply) {
+            slide("ScrollBar4", "fine", kFineVoltageMax);
+        } else if (choice < 80) {
+            slide("ScrollBar3", "brake_coarse", kCoarseBrakeMax);
+        } else {
+            slide("ScrollBar1", "brake_fine", kFineBrakeMax);
+        }
+    }
+    return walk;
+}
+
 }  // namespace
 
 class NotebookTest : public QObject {
@@ -99,7 +209,8 @@ private slots:
         // The number is the bench window's own.
         TForm1 numbered(std::uint32_t{17});
         NotebookWindow numberedNotebook(numbered);
-        QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(), QStringLiteral("Banc n° 17"));
+        QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(),
+                 QStringLiteral("Banc n° 17"));
         QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 
@@ -117,11 +228,11 @@ private slots:
         notebook.SweepCoarseBrake(0, 100, 25);
         QCOMPARE(form.slider(TForm1::Slider::CoarseBrake)->value(), 40);  // put back
 
-        const std::vector<MeasurementRow> expected = BenchRows(
-            {"--bench", "4242", "--decimal-separator", "."},
-            "supply=stabilised motor=1\ncoarse=60\nbrake_coarse=40\n"
-            "brake_coarse=0\nbrake_coarse=25\nbrake_coarse=50\nbrake_coarse=75\nbrake_coarse=100\n",
-            4);
+        const std::vector<MeasurementRow> expected =
+            BenchRows({"--bench", "4242", "--decimal-separator", "."},
+                      "supply=stabilised motor=1\ncoarse=60\nbrake_coarse=40\n"
+                      "brake_coarse=0\nbrake_coarse=25\nbrake_coarse=50\nbrake_coarse=75\nbrake_coarse=100\n",
+                      4);
         QCOMPARE(notebook.rows().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             QCOMPARE(notebook.rows()[i].Speed, expected[i].Speed);
@@ -129,6 +240,36 @@ private slots:
             QCOMPARE(notebook.rows()[i].Voltage, expected[i].Voltage);
             QCOMPARE(notebook.rows()[i].Torque, expected[i].Torque);
         }
+    }
+
+    // The window's sweep, moving the slider through its handlers, notes what
+    // the notebook model's sweep notes on the model's own bench set the same way.
+    void sweepIsTheModelsSweep()
+    {
+        TForm1 form(std::uint32_t{4242});
+        NotebookWindow notebook(form);
+        form.onStabilisedSupplyChosen();
+        form.onMaxonMotorChosen();
+        form.moveSlider(TForm1::Slider::CoarseVoltage, 40);
+        form.moveSlider(TForm1::Slider::CoarseBrake, 30);
+        notebook.SweepCoarseBrake(0, 200, 8);
+
+        TBenchState state{};
+        InitBench(state, SeededErrorDraw(4242), form.decimalSeparator());
+        ModelNotebookBench bench(state, 4242, form.decimalSeparator());
+        BenchSettings settings;
+        settings.Motor = kMaxonMotor;
+        settings.Supply = kStabilisedSupply;
+        settings.VoltageCoarse = 40;
+        bench.applyAndSolve(settings);
+        bench.moveCoarseBrake(30);
+        Notebook model;
+        model.sweep(bench, SweepRange{0, 200, 8});
+
+        QCOMPARE(QString::fromStdString(NotebookCsv(notebook.rows(), 4242, form.decimalSeparator())),
+                 QString::fromStdString(NotebookCsv(model.rows(), 4242, form.decimalSeparator())));
+        QVERIFY(SettingsOf(form.bench()) == SettingsOf(state));
+        QVERIFY(form.lastReadout() == ShowReadings(state, form.decimalSeparator()));
     }
 
     void sweepFromRestTakesTheRunningPoint()
@@ -220,12 +361,16 @@ private slots:
         QTest::addColumn<QByteArray>("locale");
         QTest::addColumn<QByteArray>("firstLine");
         QTest::addColumn<QByteArray>("row");
-        QTest::addRow("comma") << QByteArray("fr_FR.UTF-8")
-                               << QByteArray("\xEF\xBB\xBF" "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
-                               << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
-        QTest::addRow("full stop") << QByteArray("C.UTF-8")
-                                   << QByteArray("\xEF\xBB\xBF" "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
-                                   << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
+        QTest::addRow("comma")
+            << QByteArray("fr_FR.UTF-8")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
+            << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
+        QTest::addRow("full stop")
+            << QByteArray("C.UTF-8")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
+            << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
     }
 
     void csvInBothConventions()
@@ -265,12 +410,14 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addRow("stabilised, comma")
             << QByteArray("fr_FR.UTF-8")
-            << QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 note ScrollBar3=20 note ScrollBar1=5 note "
-                              "ScrollBar4=15 note")
+            << QStringLiteral(
+                   "Alimentationstabilise1 Moteurn11 ScrollBar2=60 note ScrollBar3=20 note ScrollBar1=5 note "
+                   "ScrollBar4=15 note")
             << QByteArray("supply=stabilised motor=1 coarse=60\nbrake_coarse=20\nbrake_fine=5\nfine=15\n") << 4;
         // The mode can be changed only while the motor stands still without current.
         QTest::addRow("locked rotor, comma")
-            << QByteArray("fr_FR.UTF-8") << QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=10 note ScrollBar4=20 note")
+            << QByteArray("fr_FR.UTF-8")
+            << QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=10 note ScrollBar4=20 note")
             << QByteArray("supply=stabilised motor=1 mode=bloque coarse=10\nfine=20\n") << 2;
         QTest::addRow("battery, full stop")
             << QByteArray("C.UTF-8")
@@ -289,16 +436,8 @@ private slots:
         ScopedUserLocale userLocale(locale);
         TForm1 form(std::uint32_t{4242});
         NotebookWindow notebook(form);
-        for (const QString& action : actions.split(QLatin1Char(' '))) {
-            if (action == QLatin1String("note"))
-                notebook.NoteMeasurement();
-            else if (action.startsWith(QLatin1String("ScrollBar")))
-                form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))->setValue(action.section(QLatin1Char('='), 1).toInt());
-            else if (action.startsWith(QLatin1String("RadioButton")))
-                form.findChild<QRadioButton*>(action)->click();
-            else
-                form.findChild<QAction*>(action)->trigger();
-        }
+        for (const QString& action : actions.split(QLatin1Char(' ')))
+            Perform(form, notebook, action);
         QCOMPARE(notebook.rows().size(), std::size_t(rows));
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
         notebook.WriteCsv(path);
@@ -309,11 +448,48 @@ private slots:
         QCOMPARE(ReadAll(path), QByteArray::fromStdString(out.str()));
 
         const auto read = ReadNotebookCsv(out.str());
-        QVERIFY(std::holds_alternative<NotebookRead>(read));
-        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {4242});
+        QVERIFY(read.has_value());
+        const std::vector<RowCheck> checks = CheckNotebook(*read, {4242});
         QCOMPARE(checks.size(), std::size_t(rows));
         for (const RowCheck& check : checks)
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
+    }
+
+    void randomWalksAreTheCommandLinesCsv_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addRow("walk 1, comma") << QByteArray("fr_FR.UTF-8") << 1u;
+        QTest::addRow("walk 2, full stop") << QByteArray("C.UTF-8") << 2u;
+        QTest::addRow("walk 3, full stop") << QByteArray("C.UTF-8") << 3u;
+        QTest::addRow("walk 4, comma") << QByteArray("fr_FR.UTF-8") << 4u;
+    }
+
+    // Random walks of the window's actions, supply and motor commands
+    // included mid-walk, give the rows the script of the same actions gives,
+    // once the commands' resets are written as words.
+    void randomWalksAreTheCommandLinesCsv()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(unsigned, seed);
+        ScopedUserLocale userLocale(locale);
+        TForm1 form(std::uint32_t{4242 + seed});
+        NotebookWindow notebook(form);
+        const Walk walk = WalkTheWindow(form, notebook, seed, 150);
+        QCOMPARE(notebook.rows().size(), std::size_t(walk.rows));
+        QVERIFY(walk.actions.count(QStringLiteral("batterie1"))
+                    + walk.actions.count(QStringLiteral("Alimentationstabilise1"))
+                > 1);
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
+        notebook.WriteCsv(path);
+
+        std::istringstream in(walk.script);
+        std::ostringstream out, err;
+        QCOMPARE(RunBenchCli({"--csv", "--bench", std::to_string(4242 + seed)}, in, out, err), 0);
+        QVERIFY2(ReadAll(path) == QByteArray::fromStdString(out.str()),
+                 qPrintable(walk.actions.join(QLatin1Char(' ')) + QStringLiteral("\n")
+                            + QString::fromStdString(walk.script)));
+        QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 
     void failedExportKeepsTheRows()
@@ -327,8 +503,9 @@ private slots:
         notebook.exportCsvAction()->trigger();
         const QStringList messages = m_fixture->errors().take();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ")),
-                 qPrintable(messages[0]));
+        QVERIFY2(
+            messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ")),
+            qPrintable(messages[0]));
         QCOMPARE(notebook.rows().size(), std::size_t{2});
         QCOMPARE(notebook.unexportedRows(), 2);
         QVERIFY(!QFile::exists(path));
@@ -401,8 +578,10 @@ private slots:
         QTest::addColumn<bool>("exported");
         QTest::addColumn<QString>("text");
         QTest::addRow("empty") << 0 << false << QStringLiteral("Fermer le programme?");
-        QTest::addRow("one") << 1 << false << QStringLiteral("Fermer le programme?\nLe relevé d'une mesure n'a pas été exporté.");
-        QTest::addRow("three") << 3 << false << QStringLiteral("Fermer le programme?\nLe relevé de 3 mesures n'a pas été exporté.");
+        QTest::addRow("one") << 1 << false
+                             << QStringLiteral("Fermer le programme?\nLe relevé d'une mesure n'a pas été exporté.");
+        QTest::addRow("three") << 3 << false
+                               << QStringLiteral("Fermer le programme?\nLe relevé de 3 mesures n'a pas été exporté.");
         QTest::addRow("exported") << 3 << true << QStringLiteral("Fermer le programme?");
     }
 
@@ -440,8 +619,9 @@ private slots:
         for (QAction* a : bar.last()->menu()->actions())
             if (!a->isSeparator())
                 commands << a->text();
-        QCOMPARE(commands, (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
-                                        "Exporter en CSV…", "Exporter le graphique…", "Imprimer le compte rendu…"}));
+        QCOMPARE(commands,
+                 (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
+                              "Exporter en CSV…", "Exporter le graphique…", "Imprimer le compte rendu…"}));
         QCOMPARE(windows.Notebook.benchNumber(), windows.Form1.benchNumber());
         // Every item fits the fixed-width bar: none hides behind the overflow button.
         windows.Form1.show();
@@ -607,12 +787,13 @@ private slots:
         box->selectAll();
         const QString typed = QString::fromStdString("99" + windows.Form1.decimalSeparator() + "99");
         QTest::keyClicks(box, typed);
-        QCOMPARE(box->text(), typed);  // an ordinary edit box: the text shows, and is never read
+        QCOMPARE(box->text(), typed);                  // an ordinary edit box: the text shows, and is never read
         QCOMPARE(windows.Form1.lastReadout(), model);  // the model has not moved
         QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
-        const QString noted = QString::fromStdString(MeasurementCell(
-            Column(static_cast<MeasurementField>(column)), windows.Notebook.rows()[0], windows.Form1.decimalSeparator()));
+        const QString noted =
+            QString::fromStdString(MeasurementCell(Column(static_cast<MeasurementField>(column)),
+                                                   windows.Notebook.rows()[0], windows.Form1.decimalSeparator()));
         QCOMPARE(noted, shown);
         QVERIFY(noted != typed);
         const MeasurementRow expected = ardemix::NoteMeasurement(windows.Form1.bench(), model, ".");
@@ -654,13 +835,17 @@ private slots:
         // The answer key for the same bench gives the same figures.
         std::istringstream in;
         std::ostringstream out, err;
-        QCOMPARE(RunBenchCli({"report", "--motor", "1", "--decimal-separator", w.form().decimalSeparator()}, in, out, err), 0);
+        QCOMPARE(
+            RunBenchCli({"report", "--motor", "1", "--decimal-separator", w.form().decimalSeparator()}, in, out, err),
+            0);
         const QString key = QString::fromStdString(out.str());
         const auto constants = notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"));
         for (const ConstantDefinition& constant : DerivedConstantDefinitions()) {
-            const QString label = QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
+            const QString label =
+                QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
             const QRegularExpressionMatch keyed =
-                QRegularExpression(QStringLiteral("<tr><td>%1</td><td>(.*?)</td>").arg(QRegularExpression::escape(label)))
+                QRegularExpression(
+                    QStringLiteral("<tr><td>%1</td><td>(.*?)</td>").arg(QRegularExpression::escape(label)))
                     .match(key);
             QVERIFY2(keyed.hasMatch(), qPrintable(label));
             QVERIFY2(constants->text().contains(label + QStringLiteral(" : ") + keyed.captured(1)),
@@ -669,7 +854,8 @@ private slots:
         const QString fromSweep = constants->text();
 
         // Another series chosen: its own figures, and the choice holds while rows are noted.
-        const int six = picker->findText(QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 6.00 V — Couple frein"));
+        const int six =
+            picker->findText(QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 6.00 V — Couple frein"));
         QVERIFY(six >= 0);
         picker->setCurrentIndex(six);
         emit picker->activated(six);
@@ -733,7 +919,9 @@ private slots:
         QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
         notebook.WriteReport(build.filePath(QStringLiteral("notebook-report.pdf")));
         notebook.flushPendingRedraw();
-        QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text().contains(QStringLiteral("Résistance d'induit : 0.52")));
+        QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))
+                    ->text()
+                    .contains(QStringLiteral("Résistance d'induit : 0.52")));
     }
 
 private:
