@@ -4,6 +4,7 @@
 #   ardemix-bench.js   ardemix-bench under node, with the same arguments and
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
+#   index.html         the students' page (with app/, image/, aide/, Ressources/)
 #   enseignant/        the teacher's check page (controle.html)
 #   ardemix-web/       the folder to hand out, with the pages, the model and
 #                      the licences of what is built in it; ardemix-web.zip
@@ -67,6 +68,18 @@ fi
 rm -rf "$build/licences"
 cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
+
+# The students' page beside the model: it opens from the disk (file://) as
+# from any static server, with its pictures and documents.
+for f in index.html style.css reglages.js; do
+  cp "web/$f" "$build/$f"
+done
+rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources"
+cp -r web/app "$build/app"
+cp -r run/image "$build/image"
+cp -r run/aide "$build/aide"
+cp -r run/Ressources "$build/Ressources"
+echo "web: the page is $build/index.html ($(cd "$build" && du -cb index.html style.css reglages.js ardemix-model.js app image aide Ressources licences | tail -n 1 | cut -f1) bytes with the model, pictures and documents)"
 
 # The teacher's check page (not linked from the students' page).
 rm -rf "$build/enseignant"
