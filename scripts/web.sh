@@ -4,7 +4,16 @@
 #   ardemix-bench.js   ardemix-bench under node, with the same arguments and
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
-# then runs the binding's tests under node. The solve's figures are one
+#   index.html         the students' page (with app/, image/, aide/, Ressources/)
+#   enseignant/        the teacher's check page (controle.html)
+#   ardemix-web/       the folder to hand out, with the pages, the model and
+#                      the licences of what is built in it; ardemix-web.zip
+#                      holds it (scripts/package.sh puts it in the ardemix
+#                      package when it is there)
+# then type-checks the pages' code (tsc over web/, tests/web/tsconfig.json)
+# and runs the tests of tests/web: the binding's under node, the pages' in
+# Debian's chromium, headless (playwright-core and axe-core from npm, in
+# tests/web/node_modules; no browser is downloaded). The solve's figures are one
 # target away: cmake --build build/web --target solve_figures && node build/web/solve_figures.js
 #
 #   scripts/web.sh [build-folder]
@@ -21,11 +30,13 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-packages=(emscripten dpkg-dev cmake ninja-build)
+packages=(emscripten dpkg-dev cmake ninja-build chromium zip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
+# npm comes with some builds of node; Debian ships it apart.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web: installing ${missing[*]}"
   as_root apt-get update -qq
@@ -57,5 +68,67 @@ fi
 rm -rf "$build/licences"
 cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
+
+# The students' page beside the model: it opens from the disk (file://) as
+# from any static server, with its pictures and documents.
+for f in index.html style.css reglages.js; do
+  cp "web/$f" "$build/$f"
+done
+rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources"
+cp -r web/app "$build/app"
+cp -r run/image "$build/image"
+cp -r run/aide "$build/aide"
+cp -r run/Ressources "$build/Ressources"
+echo "web: the page is $build/index.html ($(cd "$build" && du -cb index.html style.css reglages.js ardemix-model.js app image aide Ressources licences | tail -n 1 | cut -f1) bytes with the model, pictures and documents)"
+
+# The teacher's check page (not linked from the students' page).
+rm -rf "$build/enseignant"
+cp -r web/enseignant "$build/enseignant"
+
+# The folder to hand out (a USB stick, the school's web space, the
+# ardemix package): the pages and what they load, nothing of the build.
+# It works opened from the disk (file://) and from any static web server.
+site="$build/ardemix-web"
+rm -rf "$site" "$build/ardemix-web.zip"
+mkdir -p "$site"
+for entry in web/*; do
+  name=${entry#web/}
+  case "$name" in CMakeLists.txt | *.cpp | *.h | *.d.ts | tsconfig.json) continue ;; esac
+  if [ ! -e "$build/$name" ]; then
+    echo "web: $build/$name is missing" >&2
+    exit 1
+  fi
+  cp -r "$build/$name" "$site/"
+done
+for name in ardemix-model.js licences image aide Ressources; do
+  [ ! -e "$build/$name" ] || cp -r "$build/$name" "$site/"
+done
+# The archive holds the folder itself, its files in name order with one date,
+# so that the same sources give the same archive.
+if ! (cd "$build" && find ardemix-web -exec touch -h -d '2026-01-01 00:00:00 UTC' {} + &&
+      find ardemix-web -print | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ardemix-web.zip); then
+  echo "web: could not write $build/ardemix-web.zip" >&2
+  exit 1
+fi
+echo "web: the folder to hand out is $site ($(du -sb "$site" | cut -f1) bytes), as $build/ardemix-web.zip ($(stat -c %s "$build/ardemix-web.zip") bytes)"
+
+# The test tools, at the lockfile's versions; only installed again when the
+# lockfile changes.
+if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json; then
+  echo "web: installing the test tools (npm ci in tests/web)"
+  if ! (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "web: npm ci in tests/web failed" >&2
+    exit 1
+  fi
+  cp tests/web/package-lock.json tests/web/node_modules/.ardemix-installed-lock.json
+fi
+
+# The pages' code, type-checked from its JSDoc (tests/web/tsconfig.json:
+# every script under web/).
+if ! tests/web/node_modules/.bin/tsc -p tests/web/tsconfig.json; then
+  echo "web: the type check of web/ failed" >&2
+  exit 1
+fi
+echo "web: type check of web/ passed"
 
 ARDEMIX_WEB_BUILD=$(cd "$build" && pwd) node --test tests/web/*.test.mjs

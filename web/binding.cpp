@@ -173,6 +173,23 @@ public:
         ApplySettings(m_state, settings);
         return true;
     }
+    // A supply or motor command of the bench window, with all it resets
+    // besides what it names (settings.h), and the readings it then shows.
+    // Refused (null, nothing changed) for a supply or motor out of range.
+    val supplyCommand(int kind)
+    {
+        if (kind != kStabilisedSupply && kind != kBattery)
+            return val::null();
+        ApplySettings(m_state, AfterSupplyCommand(SettingsOf(m_state), kind));
+        return refresh();
+    }
+    val motorCommand(int motor)
+    {
+        if (motor < 1 || motor > kMotorCount)
+            return val::null();
+        ApplySettings(m_state, AfterMotorCommand(SettingsOf(m_state), motor));
+        return refresh();
+    }
     // The running point at the present settings, as a student reads it.
     val solveRunningPoint()
     {
@@ -430,7 +447,9 @@ EMSCRIPTEN_BINDINGS(ardemix)
         .function("moveCoarseBrake", &WebBench::moveCoarseBrake)
         .function("settings", &WebBench::settings)
         .function("applySettings", &WebBench::applySettings)
-        .function("solveRunningPoint", &WebBench::solveRunningPoint);
+        .function("solveRunningPoint", &WebBench::solveRunningPoint)
+        .function("supplyCommand", &WebBench::supplyCommand)
+        .function("motorCommand", &WebBench::motorCommand);
 
     class_<Notebook>("Notebook")
         .constructor<>()

@@ -198,3 +198,36 @@ test('the notebook: noted and swept rows are points of the bench, its CSV and co
   notebook.delete();
   bench.delete();
 });
+
+test('the page\'s supply and motor commands leave the settings the window\'s chains do', () => {
+  // From a bench set away from rest, each command against the model's rule;
+  // out-of-range commands are refused and change nothing.
+  const cases = [
+    ['supply', 2, b => model.afterSupplyCommand(b, 2)],
+    ['supply', 1, b => model.afterSupplyCommand(b, 1)],
+    ['motor', 3, b => model.afterMotorCommand(b, 3)],
+    ['supply', 0, null],
+    ['supply', 3, null],
+    ['motor', 0, null],
+    ['motor', model.motorCount + 1, null],
+  ];
+  for (const [command, value, rule] of cases) {
+    const bench = new model.Bench(4242, ',');
+    assert.equal(bench.applyScriptLine('supply=stabilised motor=1 coarse=50 fine=7 brake_coarse=30 brake_fine=4'), '');
+    bench.solve();
+    const before = bench.settings();
+    const shown = bench.readout();
+    const readout = command === 'supply' ? bench.supplyCommand(value) : bench.motorCommand(value);
+    if (rule === null) {
+      assert.equal(readout, null, `${command} ${value}`);
+      assert.deepEqual(bench.settings(), before, `${command} ${value}`);
+      assert.deepEqual(bench.readout(), shown, `${command} ${value}`);
+    } else {
+      assert.deepEqual(bench.settings(), { ...rule(before), start: model.StartFrom.AsItIs }, `${command} ${value}`);
+      // The motor stands still after a command: the tachometer reads 0.
+      assert.equal(readout.tachometerText, '0', `${command} ${value}`);
+      assert.equal(bench.turning(), false);
+    }
+    bench.delete();
+  }
+});

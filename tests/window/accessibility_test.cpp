@@ -15,6 +15,12 @@
 using namespace ardemix;
 using namespace ardemix::uitest;
 
+// The time limit of a wait on the X server (a window exposed, the bridge to
+// the screen reader connected): the answer comes from other processes, which
+// a loaded machine may run late. The waits end as soon as their condition
+// holds; the limit only stops a test that would otherwise hang.
+constexpr int kXServerWaitMs = 60000;
+
 namespace {
 
 QAccessibleInterface* Accessible(QObject* object)
@@ -120,7 +126,7 @@ void AccessibilityTest::namesAndValuesAfterChoices()
     QFETCH(QString, value);
     BenchWindow w;
     w.form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar4=3 ScrollBar3=20 ScrollBar1=5"));
 
     QAccessibleInterface* iface = Accessible(w.find<QWidget>(object));
@@ -140,7 +146,7 @@ void AccessibilityTest::treeAfterSupplyMotorAndVoltage()
 {
     BenchWindow w;
     w.form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
     QStringList lines;
     PrintTree(Accessible(&w.form()), 0, lines);
@@ -162,7 +168,7 @@ void AccessibilityTest::changesAreAnnounced()
 {
     BenchWindow w;
     w.form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
     // The values the screen reader reads back are in volts and percent.
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
     QAccessibleValueInterface* coarse = Accessible(w.slider(QStringLiteral("ScrollBar2")))->valueInterface();
@@ -178,7 +184,7 @@ void AccessibilityTest::changesAreAnnounced()
     // desktop); the platform without a screen has none to connect.
     // On a desktop the bridge to AT-SPI connects once the event loop runs.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        (void)QTest::qWaitFor([] { return QAccessible::isActive(); });
+        (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, kXServerWaitMs);
     if (!QAccessible::isActive() && qEnvironmentVariableIsSet("ARDEMIX_SCREEN_READER_BUS"))
         QFAIL("the AT-SPI bridge did not connect");
     if (!QAccessible::isActive())

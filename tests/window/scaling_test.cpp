@@ -19,6 +19,12 @@
 using namespace ardemix;
 using namespace ardemix::uitest;
 
+// The time limit of a wait on the X server (a window exposed, the bridge to
+// the screen reader connected): the answer comes from other processes, which
+// a loaded machine may run late. The waits end as soon as their condition
+// holds; the limit only stops a test that would otherwise hang.
+constexpr int kXServerWaitMs = 60000;
+
 class ScalingTest : public QObject {
     Q_OBJECT
 
@@ -38,7 +44,7 @@ private slots:
         ProgramWindows windows([] { return 0; });
         TForm1& form = windows.Form1;
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
 
         // On the screen, centred on its available area.
         const QRect area = screen->availableGeometry();

@@ -1,0 +1,117 @@
+// The teacher's check page (enseignant/controle.html) in Debian's chromium:
+// for a class with an honest, an edited and a copied notebook, and a file
+// that is no notebook, the page's report is `ardemix-bench check --html`'s
+// byte for byte, whether the teacher chooses the folder, the files or drops
+// them; nothing leaves the page and axe-core finds no fault.
+//
+//   ARDEMIX_WEB_BUILD=build/web node --test tests/web/controle.test.mjs
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { axeViolations, openPage } from './browser.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
+const benchJs = path.join(build, 'ardemix-bench.js');
+// In the folder handed out, as the teacher opens it from the disk.
+const pagePath = path.join(build, 'ardemix-web/enseignant/controle.html');
+const script = readFileSync(path.join(root, 'scripts/crosscheck/stabilised-motor1.bench'));
+
+let work;
+let classFolder;
+const names = ['copie.csv', 'honnete.csv', 'modifie.csv', 'notes.txt'];
+
+function notebook(benchNumber) {
+  return execFileSync('node', [benchJs, '--csv', '--bench', String(benchNumber)], { input: script, encoding: 'utf8' });
+}
+
+before(() => {
+  work = mkdtempSync(path.join(tmpdir(), 'ardemix-controle-'));
+  // The class's folder; its name has an accent, as a teacher's might.
+  classFolder = path.join(work, 'rendus 2de é');
+  mkdirSync(classFolder);
+  const honest = notebook(101);
+  // Edited: one reading of the fifth line changed.
+  const lines = notebook(102).split('\r\n');
+  const cells = lines[4].split(',');
+  cells[5] = (Number(cells[5]) + 0.5).toFixed(2);
+  lines[4] = cells.join(',');
+  // Copied: the honest student's rows under another bench number.
+  const copied = honest.replace('Banc n° 101', 'Banc n° 103');
+  assert.notEqual(copied, honest);
+  writeFileSync(path.join(classFolder, 'honnete.csv'), honest);
+  writeFileSync(path.join(classFolder, 'modifie.csv'), lines.join('\r\n'));
+  writeFileSync(path.join(classFolder, 'copie.csv'), copied);
+  writeFileSync(path.join(classFolder, 'notes.txt'), 'Ceci n\'est pas un relevé.\n');
+});
+after(() => rmSync(work, { recursive: true, force: true }));
+
+function expected(args) {
+  const run = spawnSync('node', [benchJs, 'check', '--html', ...args], { cwd: args.length === 1 ? work : classFolder, encoding: 'buffer' });
+  return { status: run.status, report: run.stdout, errors: run.stderr.toString('utf8') };
+}
+
+// Drops the class's files on the page as a drag from the file manager does
+// (files only: a synthetic drag carries no folder).
+async function dropFiles(page) {
+  const files = names.map(name => ({ name, bytes: [...readFileSync(path.join(classFolder, name))] }));
+  await page.evaluate(files => {
+    const transfer = new DataTransfer();
+    for (const { name, bytes } of files) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    const zone = document.getElementById('depot');
+    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+}
+
+test('the check page gives check --html\'s report, with nothing sent, for a folder, files or a drop', async () => {
+  const { browser, page, requests, errors } = await openPage(pagePath, { viewport: { width: 1366, height: 768 } });
+  try {
+    await page.waitForFunction(() => document.getElementById('etat').textContent.startsWith('Prêt'));
+    assert.deepEqual(await axeViolations(page), [], 'before a check');
+
+    const cases = [
+      ['the folder chosen', [path.basename(classFolder)], () => page.setInputFiles('#dossier', classFolder)],
+      ['the files chosen', names, () => page.setInputFiles('#fichiers', names.map(n => path.join(classFolder, n)))],
+      ['the files dropped', names, () => dropFiles(page)],
+    ];
+    const reports = new Map();
+    for (const [how, args, choose] of cases) {
+      const want = expected(args);
+      // Every kind of row is in the report, and a file is refused.
+      assert.equal(want.status, 2, how);
+      for (const verdict of ['conforme', 'copiée', 'aucun point du banc'])
+        assert.ok(want.report.toString('utf8').includes(verdict), `${how}: ${verdict}`);
+      assert.match(want.errors, /notes\.txt/);
+
+      await page.evaluate(() => { document.getElementById('etat').textContent = ''; });
+      await choose();
+      await page.waitForFunction(() => /contrôlé|relevés/.test(document.getElementById('etat').textContent));
+      const shown = await page.evaluate(() => ({
+        srcdoc: document.getElementById('rapport').srcdoc,
+        messages: document.getElementById('messages').textContent,
+        state: document.getElementById('etat').textContent,
+      }));
+      assert.equal(shown.srcdoc, want.report.toString('utf8'), how);
+      assert.equal(shown.messages, want.errors, how);
+      assert.match(shown.state, /n'ont pas pu être lus comme des relevés/, how);
+
+      // The download is the report's bytes.
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#telecharger')]);
+      assert.equal(download.suggestedFilename(), 'controle.html');
+      const saved = readFileSync(await download.path());
+      assert.deepEqual(saved, want.report, how);
+      if (reports.has(args)) assert.deepEqual(saved, reports.get(args), `${how}: the same files give the same report`);
+      reports.set(args, saved);
+    }
+    assert.deepEqual(await axeViolations(page), [], 'with a report shown');
+    assert.deepEqual(requests, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -1,0 +1,220 @@
+// The students' page in Debian's chromium, headless, opened from the disk as
+// a student opens the handed-out folder: its instruments and its notebook
+// CSV against ardemix-bench.js for the same steps, the notebook kept over a
+// reload, no horizontal scroll on a phone or a laptop, no accessibility
+// violation, and no request leaving the machine.
+//
+//   ARDEMIX_WEB_BUILD=build/web node --test tests/web/page.test.mjs
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { axeViolations, openPage } from './browser.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
+const benchJs = path.join(build, 'ardemix-bench.js');
+const BENCH = 4242;
+
+let work;
+before(() => {
+  work = mkdtempSync(path.join(tmpdir(), 'ardemix-page-'));
+});
+after(() => rmSync(work, { recursive: true, force: true }));
+
+async function open(query = `?banc=${BENCH}`, viewport) {
+  const opened = await openPage(`${path.join(build, 'index.html')}`, viewport ? { viewport } : {});
+  if (query) await opened.page.goto(`${opened.page.url()}${query}`);
+  await opened.page.waitForSelector('body[data-pret="1"]');
+  return opened;
+}
+
+// ardemix-bench.js on the script lines: its table, one object a row.
+function cliRows(lines) {
+  const file = path.join(work, `walk-${Date.now()}.bench`);
+  writeFileSync(file, lines.join('\n') + '\n');
+  const out = execFileSync('node', [benchJs, '--bench', String(BENCH), '--decimal-separator', ',', file], { encoding: 'utf8' });
+  const [header, ...rows] = out.trimEnd().split('\n');
+  const names = header.split('\t');
+  return rows.map(r => Object.fromEntries(r.split('\t').map((v, i) => [names[i], v])));
+}
+
+async function instruments(page) {
+  return page.evaluate(() => ({
+    tachometer_text: document.getElementById('tours').textContent,
+    ammeter_text: document.getElementById('ampere').textContent,
+    voltmeter_text: document.getElementById('volt').textContent,
+    torque_text: document.getElementById('couple').textContent,
+    brake_percent_text: document.getElementById('lecture-frein').textContent,
+    supply_panel_text: document.getElementById('lecture-alim').textContent,
+  }));
+}
+
+// A small deterministic generator, so that a failing walk can be replayed.
+function generator(seed) {
+  let s = seed >>> 0;
+  return n => {
+    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+    return s % n;
+  };
+}
+
+async function choose(page, menu, button) {
+  await page.click(`summary:text-is("${menu}")`);
+  await page.click(`#${button}`);
+}
+
+const SLIDERS = [
+  ['tension-fin', 'fine', 'stabilisee'],
+  ['tension-gros', 'coarse', 'stabilisee'],
+  ['frein-fin', 'brake_fine'],
+  ['frein-gros', 'brake_coarse'],
+];
+const KEYS = ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'PageUp', 'PageDown', 'End', 'Home', 'ArrowRight', 'PageUp'];
+
+test('a random walk of clicks and keys shows the instruments ardemix-bench prints', async () => {
+  for (const [seed, supply, motor] of [[1, 'stabilisee', 1], [2, 'batterie', 3], [3, 'stabilisee', 2]]) {
+    const { browser, page, requests, errors } = await open();
+    try {
+      const random = generator(seed);
+      await choose(page, 'Alimentation', `cmd-${supply}`);
+      await choose(page, 'Moteur', `cmd-moteur-${motor}`);
+      // The commands on a fresh bench are the script's words for them.
+      let pending = [`supply=${supply === 'stabilisee' ? 'stabilised' : 'battery'}`, `motor=${motor}`];
+      const lines = [];
+      const shown = [];
+      for (let step = 0; step < 40; step += 1) {
+        const kind = random(10);
+        let word = null;
+        if (kind < 7) {
+          const [id, name, needs] = SLIDERS[random(SLIDERS.length)];
+          if (needs && needs !== supply) continue;
+          const before = await page.inputValue(`#${id}`);
+          await page.focus(`#${id}`);
+          await page.keyboard.press(KEYS[random(KEYS.length)]);
+          const now = await page.inputValue(`#${id}`);
+          if (now !== before) word = `${name}=${now}`;
+        } else {
+          const radios = supply === 'batterie'
+            ? [['contact-ouvert', 'contact=open'], ['contact-ferme', 'contact=closed'], ['mode-couple-frein', 'mode=frein'], ['mode-couple-bloque', 'mode=bloque']]
+            : [['mode-couple-frein', 'mode=frein'], ['mode-couple-bloque', 'mode=bloque']];
+          const [id, w] = radios[random(radios.length)];
+          const state = await page.$eval(`#${id}`, el => ({ checked: el.checked, disabled: el.disabled }));
+          if (state.checked || state.disabled) continue;
+          await page.click(`#${id}`);
+          word = w;
+        }
+        if (word === null) continue;
+        lines.push([...pending, word].join(' '));
+        pending = [];
+        shown.push(await instruments(page));
+      }
+      assert.ok(shown.length > 10, `seed ${seed}: the walk moved the bench`);
+      const expected = cliRows(lines).slice(1);
+      assert.equal(expected.length, shown.length);
+      shown.forEach((texts, i) => {
+        const row = expected[i];
+        assert.deepEqual(texts, Object.fromEntries(Object.keys(texts).map(k => [k, row[k]])), `seed ${seed}, step ${i + 1}: ${lines[i]}`);
+      });
+      assert.deepEqual(errors, []);
+      assert.deepEqual(requests, []);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
+async function downloadCsv(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exporter-csv')]);
+  return readFileSync(await download.path());
+}
+
+async function sweep(page, from, to, stepSize) {
+  await page.click('#ouvrir-balayage');
+  await page.fill('#balayage-de', String(from));
+  await page.fill('#balayage-a', String(to));
+  await page.fill('#balayage-pas', String(stepSize));
+  await page.click('#balayage button[type=submit]');
+}
+
+test('the CSV after a sweep is ardemix-bench --csv\'s, byte for byte, and a reload keeps the rows', async () => {
+  const { browser, page, requests, errors } = await open();
+  try {
+    // Noting before a supply and a motor is refused.
+    await page.keyboard.press('Control+m');
+    assert.equal(await page.textContent('#message-releve'), 'Choisissez d\'abord une alimentation et un moteur.');
+    assert.equal(await page.locator('#tableau tbody tr').count(), 0);
+
+    await choose(page, 'Alimentation', 'cmd-stabilisee');
+    await choose(page, 'Moteur', 'cmd-moteur-1');
+    await page.$eval('#tension-gros', el => {
+      el.value = '60';
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    // The point shown, noted, then a sweep from the next brake position on:
+    // each row one solve, as each line of the script is.
+    await page.keyboard.press('Control+m');
+    await sweep(page, 20, 120, 20);
+    const noted = await page.locator('#tableau tbody tr').count();
+    assert.ok(noted >= 3, 'the sweep noted rows');
+    const lines = ['supply=stabilised motor=1 coarse=60'];
+    for (let i = 1; i < noted; i += 1) lines.push(`brake_coarse=${20 * i}`);
+    const file = path.join(work, 'sweep.bench');
+    writeFileSync(file, lines.join('\n') + '\n');
+    const expected = execFileSync('node', [benchJs, '--csv', '--bench', String(BENCH), '--decimal-separator', ',', file]);
+    assert.deepEqual(await downloadCsv(page), expected);
+
+    // A point noted with Ctrl+M, then a reload: the rows and the CSV stay.
+    await page.focus('#frein-fin');
+    await page.keyboard.press('Control+m');
+    assert.equal(await page.textContent('#message-releve'), `Mesure n° ${noted + 1} notée.`);
+    const before = await downloadCsv(page);
+    await page.reload();
+    await page.waitForSelector('body[data-pret="1"]');
+    assert.equal(await page.locator('#tableau tbody tr').count(), noted + 1);
+    assert.deepEqual(await downloadCsv(page), before);
+    assert.equal(await page.textContent('#banc'), `Banc n° ${BENCH}`);
+    // Opened again without a number, the page goes on with the last bench and its rows.
+    await page.goto(page.url().replace(/\?.*$/, ''));
+    await page.waitForSelector('body[data-pret="1"]');
+    assert.equal(await page.textContent('#banc'), `Banc n° ${BENCH}`);
+    assert.deepEqual(await downloadCsv(page), before);
+
+    // "Effacer le relevé" asks first: refused, the rows stay; accepted, they go.
+    page.once('dialog', d => d.dismiss());
+    await page.click('#effacer');
+    assert.equal(await page.locator('#tableau tbody tr').count(), noted + 1);
+    page.once('dialog', d => d.accept());
+    await page.click('#effacer');
+    assert.equal(await page.locator('#tableau tbody tr').count(), 0);
+    assert.deepEqual(errors, []);
+    assert.deepEqual(requests, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a phone and a laptop show the page without horizontal scroll or accessibility violation', async () => {
+  for (const viewport of [{ width: 360, height: 740 }, { width: 1366, height: 768 }]) {
+    const { browser, page, requests, errors } = await open(`?banc=${BENCH}&constantes=1`, viewport);
+    try {
+      const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(await overflow(), 0, `${viewport.width} px, fresh bench`);
+      assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, fresh bench`);
+      await choose(page, 'Alimentation', 'cmd-batterie');
+      await choose(page, 'Moteur', 'cmd-moteur-2');
+      await page.click('#contact-ferme');
+      await sweep(page, 0, 60, 10);
+      assert.ok((await page.locator('#courbes svg').count()) === 4, 'four curves');
+      assert.equal(await overflow(), 0, `${viewport.width} px, with the notebook`);
+      assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, with the notebook`);
+      assert.deepEqual(errors, []);
+      assert.deepEqual(requests, []);
+    } finally {
+      await browser.close();
+    }
+  }
+});

@@ -1,0 +1,347 @@
+// @ts-check
+// The students' page: the bench's panels over the C++ model (ardemix-model.js),
+// with the desktop window's event chains. Every rule about what a command
+// resets or what an instrument reads is the model's; this file only routes
+// the user's input to it and shows what it returns.
+'use strict';
+
+/** @param {string} id */
+const $ = id => /** @type {any} */ (document.getElementById(id));
+
+const SEPARATOR = ',';
+const STORAGE = 'ardemix.releve';
+const LAST_BENCH = 'ardemix.banc';
+const STABILISED = 1;
+const BATTERY = 2;
+
+/** The bench number: the teacher's ?banc=N, else drawn as the desktop draws it. */
+function benchNumberOf(model) {
+  const asked = new URLSearchParams(location.search).get('banc');
+  if (asked !== null && /^\d{1,10}$/.test(asked) && Number(asked) <= 4294967295) return Number(asked);
+  return model.timeOfDaySeed();
+}
+
+/** Constants and model curves: the teacher's setting (reglages.js or ?constantes=1). */
+function constantsShown() {
+  const asked = new URLSearchParams(location.search).get('constantes');
+  if (asked !== null) return asked === '1';
+  const settings = /** @type {any} */ (window).ARDEMIX_REGLAGES;
+  return Boolean(settings && settings.constantes);
+}
+
+// The instruments as a screen reader says them: units in words.
+const SPOKEN = [
+  ['ammeterText', 'Ampère-mètre', 'ampères'],
+  ['torqueText', 'Mesure de couple', 'millinewtons-mètres'],
+  ['voltmeterText', 'Voltmètre', 'volts'],
+  ['tachometerText', 'Compte-tours', 'tours par minute'],
+];
+
+async function start() {
+  const model = await /** @type {any} */ (window).createArdemixModel();
+  const number = benchNumberOf(model);
+  const bench = new model.Bench(number, SEPARATOR);
+  const notebook = new model.Notebook();
+  const showConstants = constantsShown();
+  // Each bench's notebook is kept under its own number, so that a page opened
+  // on another bench never overwrites it. Without a number in the address the
+  // bench of the last visit comes back with its rows, so that a reload or a
+  // crashed browser goes on where the student was.
+  let benchNumber = number;
+  let activeBench = bench;
+  const asked = new URLSearchParams(location.search).get('banc') !== null;
+  const last = Number(localStorage.getItem(LAST_BENCH));
+  if (!asked && localStorage.getItem(LAST_BENCH) !== null && Number.isInteger(last) && last !== number) {
+    activeBench.delete();
+    activeBench = new model.Bench(last, SEPARATOR);
+    benchNumber = last;
+  }
+  /** @type {any[]} */
+  let kept = [];
+  try {
+    kept = JSON.parse(localStorage.getItem(`${STORAGE}.${benchNumber}`) || '[]');
+  } catch {
+    kept = [];
+  }
+  if (Array.isArray(kept)) for (const row of kept) notebook.note(row);
+  const b = activeBench;
+  $('banc').textContent = `Banc n° ${benchNumber}`;
+
+  const sliders = {
+    fineBrake: { el: $('frein-fin'), max: model.fineBrakeMax, store: p => b.storeBrakeFine(p) },
+    coarseBrake: { el: $('frein-gros'), max: model.coarseBrakeMax, store: p => b.storeBrakeCoarse(p) },
+    fineVoltage: { el: $('tension-fin'), max: model.fineVoltageMax, store: p => b.storeVoltageFine(p) },
+    coarseVoltage: { el: $('tension-gros'), max: model.coarseVoltageMax, store: p => b.storeVoltageCoarse(p) },
+  };
+  for (const s of Object.values(sliders)) s.el.max = String(s.max);
+
+  let lastSpoken = '';
+  /** Shows a readout: the instruments, the brake mode's availability, the live announcement. */
+  function show(readout) {
+    $('ampere').textContent = readout.ammeterText;
+    $('couple').textContent = readout.torqueText;
+    $('volt').textContent = readout.voltmeterText;
+    $('tours').textContent = readout.tachometerText;
+    $('lecture-frein').textContent = readout.brakePercentText;
+    $('lecture-alim').textContent = readout.supplyPanelText;
+    // The sliders say where they stand in the readout's words.
+    for (const id of ['frein-fin', 'frein-gros']) $(id).setAttribute('aria-valuetext', `${readout.brakePercentText} % de freinage`);
+    for (const id of ['tension-fin', 'tension-gros']) $(id).setAttribute('aria-valuetext', `${readout.supplyPanelText} volts`);
+    $('mode-couple-frein').disabled = !readout.brakeModeEnabled;
+    $('mode-couple-bloque').disabled = !readout.brakeModeEnabled;
+    $('mode-frein').classList.toggle('inactif', !readout.brakeModeEnabled);
+    const spoken = SPOKEN.map(([key, name, unit]) => `${name} : ${readout[key]} ${unit}`).join(' ; ');
+    if (spoken !== lastSpoken) {
+      lastSpoken = spoken;
+      $('annonce').textContent = spoken;
+    }
+  }
+
+  /** Puts the controls where the bench's settings are (after a command). */
+  function showControls() {
+    const s = b.settings();
+    sliders.fineBrake.el.value = String(s.brakeFine);
+    sliders.coarseBrake.el.value = String(s.brakeCoarse);
+    sliders.fineVoltage.el.value = String(s.voltageFine);
+    sliders.coarseVoltage.el.value = String(s.voltageCoarse);
+    $('mode-couple-bloque').checked = s.lockedRotor;
+    $('mode-couple-frein').checked = !s.lockedRotor;
+    $('contact-ouvert').checked = s.contactOpen;
+    $('contact-ferme').checked = !s.contactOpen;
+    showLockPanels(s.lockedRotor);
+    const supply = b.supplyKind();
+    $('panneau-stabilisee').hidden = supply !== STABILISED;
+    $('panneau-batterie').hidden = supply !== BATTERY;
+    $('bandeau-alimentation').hidden = supply !== 0;
+    showPicture();
+  }
+
+  function showLockPanels(locked) {
+    $('conseil-verrou').hidden = locked;
+    $('alerte-verrou').hidden = !locked;
+  }
+
+  // The bench's picture per state: the motor on the stabilised supply, the
+  // battery with its contact open or closed.
+  function showPicture() {
+    const supply = b.supplyKind();
+    const img = $('image-banc');
+    const src = supply === STABILISED ? 'image/moteur.jpg' : supply === BATTERY ? (b.batteryOpen() ? 'image/batO.jpg' : 'image/batF.jpg') : '';
+    img.hidden = src === '';
+    if (src && img.getAttribute('src') !== src) img.setAttribute('src', src);
+  }
+
+  function slider(s) {
+    s.el.addEventListener('input', () => {
+      if (s.store(Number(s.el.value))) show(b.solve());
+    });
+  }
+  Object.values(sliders).forEach(slider);
+
+  function chooseSupply(kind, caption) {
+    show(b.supplyCommand(kind));
+    const headline = $('titre-alimentation');
+    headline.textContent = caption;
+    headline.classList.remove('rouge');
+    showControls();
+    closeMenus();
+  }
+  $('cmd-stabilisee').addEventListener('click', () => chooseSupply(STABILISED, 'Alimentation stabilisée'));
+  $('cmd-batterie').addEventListener('click', () => chooseSupply(BATTERY, 'Batterie'));
+
+  for (let motor = 1; motor <= model.motorCount; motor += 1) {
+    const li = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = `cmd-moteur-${motor}`;
+    button.textContent = `Moteur ${model.motorName(motor)}`;
+    button.addEventListener('click', () => {
+      show(b.motorCommand(motor));
+      const headline = $('titre-moteur');
+      headline.textContent = `Moteur ${model.motorName(motor)}`;
+      headline.classList.remove('rouge');
+      showControls();
+      closeMenus();
+    });
+    li.append(button);
+    $('liste-moteurs').append(li);
+  }
+
+  $('mode-couple-frein').addEventListener('change', () => {
+    b.setLockedRotor(false);
+    show(b.solve());
+    showLockPanels(false);
+  });
+  $('mode-couple-bloque').addEventListener('change', () => {
+    b.setLockedRotor(true);
+    show(b.solve());
+    showLockPanels(true);
+  });
+  $('contact-ouvert').addEventListener('change', () => {
+    b.storeContactOpen();
+    showPicture();
+    show(b.solve());
+  });
+  $('contact-ferme').addEventListener('change', () => {
+    b.storeContactClosed();
+    showPicture();
+    show(b.solve());
+  });
+
+  function closeMenus() {
+    for (const d of document.querySelectorAll('details.menu')) d.removeAttribute('open');
+  }
+
+  // ---- The notebook ----
+  function save() {
+    try {
+      localStorage.setItem(`${STORAGE}.${benchNumber}`, JSON.stringify(notebook.rows()));
+      localStorage.setItem(LAST_BENCH, String(benchNumber));
+    } catch {
+      say('Le relevé n\'a pas pu être gardé dans le navigateur.');
+    }
+  }
+  function say(text) {
+    $('message-releve').textContent = text;
+  }
+
+  function noteMeasurement() {
+    if (b.supplyKind() === 0 || b.motorIndex() === 0) {
+      say('Choisissez d\'abord une alimentation et un moteur.');
+      return;
+    }
+    say(notebook.noteFrom(b));
+    save();
+    showNotebook();
+  }
+  $('noter').addEventListener('click', noteMeasurement);
+  document.addEventListener('keydown', e => {
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 'm' || e.key === 'M')) {
+      e.preventDefault();
+      noteMeasurement();
+    }
+  });
+
+  $('ouvrir-balayage').addEventListener('click', () => {
+    $('balayage').hidden = false;
+    $('balayage-de').focus();
+  });
+  $('balayage-annuler').addEventListener('click', () => {
+    $('balayage').hidden = true;
+  });
+  $('balayage').addEventListener('submit', e => {
+    e.preventDefault();
+    $('balayage').hidden = true;
+    if (b.supplyKind() === 0 || b.motorIndex() === 0) {
+      say('Choisissez d\'abord une alimentation et un moteur.');
+      return;
+    }
+    const outcome = notebook.sweep(b, Number($('balayage-de').value), Number($('balayage-a').value), Number($('balayage-pas').value));
+    // The sweep moved the coarse brake and solved: show where it left the bench.
+    show(b.readout());
+    sliders.coarseBrake.el.value = String(b.settings().brakeCoarse);
+    say(outcome.announcement);
+    save();
+    showNotebook();
+  });
+
+  $('effacer').addEventListener('click', () => {
+    if (notebook.rowCount() === 0) return;
+    if (!window.confirm(notebook.clearQuestion())) return;
+    notebook.clear();
+    save();
+    showNotebook();
+    say('');
+  });
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+  $('exporter-csv').addEventListener('click', () => {
+    download(notebook.csv(benchNumber, SEPARATOR), `releve-banc-${benchNumber}.csv`, 'text/csv');
+    notebook.markExported();
+  });
+  $('exporter-svg').addEventListener('click', () => {
+    const svg = /** @type {any} */ (window).ArdemixCourbes.svgText($('courbes'));
+    if (svg) download(svg, `courbes-banc-${benchNumber}.svg`, 'image/svg+xml');
+  });
+  $('exporter-png').addEventListener('click', async () => {
+    const blob = await /** @type {any} */ (window).ArdemixCourbes.pngBlob($('courbes'));
+    if (blob) download(blob, `courbes-banc-${benchNumber}.png`, 'image/png');
+  });
+  $('imprimer').addEventListener('click', () => window.print());
+  window.addEventListener('beforeprint', () => {
+    const names = $('noms').value.trim();
+    const group = $('classe').value.trim();
+    $('impression-entete').textContent =
+      `Banc n° ${benchNumber} — ${names || 'noms non indiqués'}${group ? ` — classe ${group}` : ''} — ${new Date().toLocaleDateString('fr-FR')}`;
+  });
+  for (const id of ['noms', 'classe']) {
+    const field = $(id);
+    field.value = localStorage.getItem(`ardemix.${id}`) || '';
+    field.addEventListener('input', () => localStorage.setItem(`ardemix.${id}`, field.value));
+  }
+
+  $('serie').addEventListener('change', () => {
+    const view = notebook.view(SEPARATOR);
+    const chosen = view.series[Number($('serie').value)];
+    if (chosen) notebook.chooseSeries(chosen.key);
+    showNotebook();
+  });
+
+  function showNotebook() {
+    const headers = model.measurementHeaders();
+    const thead = $('tableau').tHead;
+    if (!thead.rows.length) {
+      const tr = thead.insertRow();
+      for (const h of headers) {
+        const th = document.createElement('th');
+        th.scope = 'col';
+        th.textContent = h;
+        tr.append(th);
+      }
+    }
+    const tbody = $('tableau').tBodies[0];
+    const rows = notebook.rows();
+    while (tbody.rows.length > rows.length) tbody.deleteRow(-1);
+    for (let i = tbody.rows.length; i < rows.length; i += 1) {
+      const tr = tbody.insertRow();
+      for (const cell of model.measurementCells(rows[i], SEPARATOR)) tr.insertCell().textContent = cell;
+    }
+    const view = notebook.view(SEPARATOR);
+    const picker = $('serie');
+    picker.textContent = '';
+    view.series.forEach((s, i) => {
+      const option = new Option(s.label, String(i));
+      const shown = view.shown;
+      if (shown && JSON.stringify(shown) === JSON.stringify(s.key)) option.selected = true;
+      picker.append(option);
+    });
+    picker.disabled = view.series.length === 0;
+    $('constantes').hidden = !showConstants || view.series.length === 0;
+    $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
+    $('constantes-source').textContent = showConstants ? view.constantsSource : '';
+    /** @type {any} */ (window).ArdemixCourbes.draw($('courbes'), view.plots, showConstants, model, SEPARATOR);
+  }
+
+  window.addEventListener('beforeunload', save);
+  show(b.readout());
+  showControls();
+  showNotebook();
+  document.body.dataset.pret = '1';
+}
+
+start().catch(error => {
+  document.body.dataset.pret = 'erreur';
+  const p = document.createElement('p');
+  p.className = 'rouge';
+  p.textContent = `Le banc n'a pas pu démarrer : ${error && error.message ? error.message : error}`;
+  document.body.prepend(p);
+});
