@@ -43,6 +43,8 @@ async function start() {
   const bench = new model.Bench(number, SEPARATOR);
   const notebook = new model.Notebook();
   const showConstants = constantsShown();
+  // The model's view holds the constants and the model curves only when told to.
+  notebook.showConstants(showConstants);
   // Each bench's notebook is kept under its own number, so that a page opened
   // on another bench never overwrites it. Without a number in the address the
   // bench of the last visit comes back with its rows, so that a reload or a
