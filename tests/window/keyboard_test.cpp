@@ -1,6 +1,8 @@
 // The bench from the keyboard alone: Tab follows the panels, the focused
 // slider shows it, and F10 opens the menus of every window with a menu bar.
 #include <QMenuBar>
+#include <QScrollBar>
+#include <algorithm>
 #include <memory>
 
 #include "benchwindow.h"
@@ -143,7 +145,125 @@ private slots:
         }
     }
 
+    // From a focused slider, F10 and the arrows walk every item of the bar,
+    // the commands on the bar included, both ways round; no key pressed
+    // while the bar is walked moves the slider; Escape gives it back.
+    void arrowsWalkEveryItemOfTheBar()
+    {
+        ProgramWindows windows([] { return 0; });
+        TForm1& form = windows.Form1;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<QAction*>(QStringLiteral("Alimentationstabilise1"))->trigger();
+        form.findChild<QAction*>(QStringLiteral("Moteurn11"))->trigger();
+        QScrollBar* slider = form.slider(TForm1::Slider::CoarseVoltage);
+        form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
+        slider->setFocus();
+        QVERIFY(slider->hasFocus());
+        const std::string voltmeter = form.lastReadout().VoltmeterText;
+
+        QStringList items;
+        for (const QAction* item : form.menuBar()->actions())
+            items << item->text();
+        QVERIFY(items.contains(QStringLiteral("Ressources")));
+        QMenuBar* bar = form.menuBar();
+        const auto press = [](Qt::Key key) { QTest::keyClick(KeyTarget(), key); };
+        press(Qt::Key_F10);
+        for (const Qt::Key direction : {Qt::Key_Right, Qt::Key_Left}) {
+            QStringList walked;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QVERIFY2(bar->activeAction() != nullptr, qPrintable(walked.join(QLatin1Char('|'))));
+                walked << bar->activeAction()->text();
+                // A command of the bar has no menu to take the keys: these
+                // would move the slider if they reached it.
+                if (bar->activeAction()->menu() == nullptr)
+                    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End})
+                        press(key);
+                press(direction);
+            }
+            // Leftwards from the first item: the first, then the last, and on.
+            QStringList expected = items;
+            if (direction == Qt::Key_Left) {
+                std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+                std::reverse(expected.begin(), expected.end());
+            }
+            QCOMPARE(walked, expected);
+            QCOMPARE(bar->activeAction()->text(), items.constFirst());
+        }
+        QCOMPARE(slider->value(), 60);
+        QCOMPARE(form.lastReadout().VoltmeterText, voltmeter);
+
+        // Escape closes the menu, a second one leaves the bar; the slider
+        // has the keys again.
+        press(Qt::Key_Escape);
+        if (bar->activeAction() != nullptr)
+            press(Qt::Key_Escape);
+        QVERIFY(bar->activeAction() == nullptr);
+        QTRY_VERIFY(slider->hasFocus());
+        press(Qt::Key_Right);
+        QCOMPARE(slider->value(), 61);
+
+        // Return on a command of the bar runs it.
+        press(Qt::Key_F10);
+        while (bar->activeAction()->text() != QStringLiteral("Ressources"))
+            press(Qt::Key_Left);
+        press(Qt::Key_Return);
+        QVERIFY(windows.Form4.isVisible());
+        QVERIFY(bar->activeAction() == nullptr);
+        form.setCloseQuestion([] { return true; });
+    }
+
+    // The Alt letters are underlined while Alt is held and while the bar is
+    // walked; the rest of the time the bar is drawn as designed.
+    void altLettersUnderlinedOnlyWhenAsked()
+    {
+        ProgramWindows windows([] { return 0; });
+        TForm1& form = windows.Form1;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QMenuBar* bar = form.menuBar();
+        const QImage atRest = bar->grab().toImage();
+        QTest::keyPress(&form, Qt::Key_Alt);
+        const QImage held = bar->grab().toImage();
+        QTest::keyRelease(&form, Qt::Key_Alt);
+        QCOMPARE(bar->grab().toImage(), atRest);
+        // "Choix de l'alimentation" is Alt+C: a line under its first letter,
+        // dark pixels in a row below the text where there were none.
+        QVERIFY(held != atRest);
+        const QRect first = bar->actionGeometry(bar->actions().constFirst());
+        const auto longestDarkRun = [&](const QImage& image, int y) {
+            int run = 0, longest = 0;
+            for (int x = first.left(); x < first.left() + 20; ++x) {
+                run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            return longest;
+        };
+        int underlineRows = 0;
+        for (int y = first.center().y(); y <= first.bottom(); ++y)
+            if (longestDarkRun(held, y) >= 5 && longestDarkRun(atRest, y) == 0)
+                ++underlineRows;
+        QVERIFY(underlineRows >= 1 && underlineRows <= 2);
+
+        QTest::keyClick(&form, Qt::Key_F10);
+        QVERIFY(bar->grab().toImage() != atRest);
+        QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        if (bar->activeAction() != nullptr)
+            QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        QCOMPARE(bar->grab().toImage(), atRest);
+    }
+
 private:
+    // Where a key goes: the open menu, else the focused widget.
+    static QWidget* KeyTarget()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup;
+        return QApplication::focusWidget();
+    }
+
     std::unique_ptr<UiFixture> m_fixture;
 };
 
