@@ -106,7 +106,9 @@ CharacteristicCharts::CharacteristicCharts(QWidget* parent) : QWidget(parent)
         auto* view = new QChartView(new QChart, this);
         view->setObjectName(QStringLiteral("chart%1").arg(i));
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(320, 220);
+        // Small enough for the notebook to sit beside the bench on a 1366-pixel
+        // screen, or at one and a half times the scale on a 1920-pixel one.
+        view->setMinimumSize(210, 150);
         grid->addWidget(view, i / 2, i % 2);
     }
     setRows({}, ".");

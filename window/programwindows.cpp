@@ -8,6 +8,7 @@
 #include "connecthandler.h"
 #include "menukey.h"
 #include "programicon.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -34,6 +35,12 @@ void ProgramWindows::createNotebookMenu()
     QAction* open = menu->addAction(QStringLiteral("Ouvrir le relevé"));
     open->setObjectName(QStringLiteral("Ouvrirlereleve1"));
     ConnectHandler(open, &QAction::triggered, &Notebook, [this] {
+        // The first time beside the bench, both in sight; afterwards where
+        // the student left it.
+        if (!m_notebookPlaced) {
+            m_notebookPlaced = true;
+            PlaceBeside(Form1, Notebook, kNotebookPreferredSize);
+        }
         Notebook.show();
         Notebook.raise();
         Notebook.activateWindow();
