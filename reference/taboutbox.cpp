@@ -59,6 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     QPushButton* ok = PlaceButton(this, QStringLiteral("OKButton"), QStringLiteral("OK"), {111, 180, 75, 25});
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    GrowToFit(*this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

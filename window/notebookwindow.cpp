@@ -210,6 +210,10 @@ void NotebookWindow::createCentralWidget()
     m_constantsSource->setObjectName(QStringLiteral("ConstantsSource"));
     m_constantsSource->setWordWrap(true);
     layout->addWidget(m_constantsSource);
+    // Wrapped, the two texts take any width: the notebook can sit beside
+    // the bench on a laptop's screen.
+    for (QLabel* wrapped : {m_constants, m_constantsSource})
+        wrapped->setMinimumWidth(120);
     setCentralWidget(central);
 }
 
