@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "connecthandler.h"
+#include "focusring.h"
 #include "menukey.h"
 #include "programicon.h"
 #include "windowplacement.h"
@@ -23,6 +24,8 @@ ProgramWindows::ProgramWindows(ErrorDraw errorDraw)
         secondary->setAttribute(Qt::WA_QuitOnClose, false);
     Form1.setSecondaryWindows(&OKBottomDlg, &AboutBox, &Form4);
     createNotebookMenu();
+    // The focus shows on every control of the notebook, however it came.
+    AddFocusRing(Notebook);
     // Closing with rows not yet exported says so in the question.
     Form1.setCloseNote([this] { return Notebook.closeNote(); });
 }

@@ -7,6 +7,7 @@
 
 #include "benchwindow.h"
 #include "programwindows.h"
+#include "textcolours.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -253,6 +254,47 @@ private slots:
         if (bar->activeAction() != nullptr)
             QTest::keyClick(KeyTarget(), Qt::Key_Escape);
         QCOMPARE(bar->grab().toImage(), atRest);
+    }
+
+    // In the notebook the focus is ringed on the button and on the table,
+    // even before any cell is current and when it came by a click.
+    void focusRingOnTheNotebook_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addRow("button") << "NoteButton";
+        QTest::addRow("table") << "NotebookTable";
+        QTest::addRow("series") << "SeriesPicker";
+    }
+
+    void focusRingOnTheNotebook()
+    {
+        QFETCH(QString, control);
+        ProgramWindows windows([] { return 0; });
+        NotebookWindow& notebook = windows.Notebook;
+        notebook.show();
+        notebook.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&notebook));
+        auto* target = notebook.findChild<QWidget*>(control);
+        QVERIFY(target != nullptr);
+        const QRect place(target->mapTo(&notebook, QPoint(0, 0)), target->size());
+        notebook.findChild<QWidget*>(control == QLatin1String("NoteButton") ? QStringLiteral("SeriesPicker")
+                                                                          : QStringLiteral("NoteButton"))
+            ->setFocus(Qt::MouseFocusReason);
+        const QImage before = notebook.grab().toImage();
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        const QImage after = notebook.grab().toImage();
+        // A ring just outside the control, on its four sides, standing out
+        // 3:1 from the window where there was only the window before.
+        const QColor window = notebook.palette().color(QPalette::Window);
+        const QPoint sides[] = {{place.left() - 1, place.center().y()}, {place.right() + 1, place.center().y()},
+                                {place.center().x(), place.top() - 1}, {place.center().x(), place.bottom() + 1}};
+        for (const QPoint& p : sides) {
+            QVERIFY2(ContrastRatio(QColor(after.pixel(p)), window) >= 3,
+                     qPrintable(QStringLiteral("%1,%2 %3").arg(p.x()).arg(p.y()).arg(QColor(after.pixel(p)).name())));
+            QVERIFY(after.pixel(p) != before.pixel(p));
+        }
+        windows.Form1.setCloseQuestion([] { return true; });
     }
 
 private:
