@@ -7,10 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProxyStyle>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QShortcut>
-#include <QStyleOptionMenuItem>
 
 namespace ardemix {
 
@@ -20,38 +19,50 @@ constexpr const char* kServedItem = "ardemixMenuItem";
 constexpr const char* kLetters = "ardemixMenuLetters";  // caption -> place of its Alt letter
 constexpr const char* kLettersShown = "ardemixMenuLettersShown";
 
-// Draws the bar as its base style does, with the Alt letters underlined
-// while they are asked for; otherwise it hands every call on unchanged, so
-// the bar looks exactly as designed.
-class LetterStyle : public QProxyStyle {
+// The Alt letters' underlines, drawn over the bar while they are asked for
+// and hidden otherwise, so the bar itself is drawn exactly as designed. The
+// bar draws each caption centred in its item.
+class LetterMarks : public QWidget {
 public:
-    explicit LetterStyle(QObject* owner) { setParent(owner); }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
+    explicit LetterMarks(QMenuBar* bar) : QWidget(bar), m_bar(bar)
     {
-        if (element == CE_MenuBarItem && LettersShown(widget))
-            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-                const QVariant place = widget->property(kLetters).toHash().value(item->text);
-                if (place.isValid()) {
-                    QStyleOptionMenuItem marked(*item);
-                    marked.text = item->text.left(place.toInt()) + QLatin1Char('&') + item->text.mid(place.toInt());
-                    QProxyStyle::drawControl(element, &marked, painter, widget);
-                    return;
-                }
-            }
-        QProxyStyle::drawControl(element, option, painter, widget);
+        setObjectName(QStringLiteral("ardemixMenuLetters"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
     }
 
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
+    static LetterMarks* of(QMenuBar* bar)
     {
-        if (hint == SH_UnderlineShortcut && widget != nullptr && widget->property(kLetters).isValid())
-            return LettersShown(widget) ? 1 : 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        return dynamic_cast<LetterMarks*>(
+            bar->findChild<QWidget*>(QStringLiteral("ardemixMenuLetters"), Qt::FindDirectChildrenOnly));
     }
 
-    static bool LettersShown(const QWidget* widget) { return widget != nullptr && widget->property(kLettersShown).toBool(); }
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(m_bar->font());
+        const QVariantHash letters = m_bar->property(kLetters).toHash();
+        for (QAction* item : m_bar->actions()) {
+            const QVariant at = letters.value(item->text());
+            const QRect place = m_bar->actionGeometry(item);
+            if (!at.isValid() || !place.isValid())
+                continue;
+            const QString caption = item->text();
+            const int left = place.left() + (place.width() - metrics.horizontalAdvance(caption)) / 2
+                             + metrics.horizontalAdvance(caption.left(at.toInt()));
+            const int width = metrics.horizontalAdvance(caption.at(at.toInt()));
+            const int baseline = place.top() + (place.height() - metrics.height()) / 2 + metrics.ascent();
+            const QColor ink = m_bar->palette().color(item == m_bar->activeAction() ? QPalette::HighlightedText
+                                                                                    : QPalette::ButtonText);
+            painter.fillRect(QRect(left, baseline + 1, width, std::max(1, metrics.lineWidth())), ink);
+        }
+    }
+
+private:
+    QMenuBar* m_bar;
 };
 
 void ShowLetters(QMenuBar* bar, bool shown)
@@ -59,7 +70,11 @@ void ShowLetters(QMenuBar* bar, bool shown)
     if (bar->property(kLettersShown).toBool() == shown)
         return;
     bar->setProperty(kLettersShown, shown);
-    bar->update();
+    if (LetterMarks* marks = LetterMarks::of(bar)) {
+        marks->setGeometry(bar->rect());
+        marks->setVisible(shown);
+        marks->raise();
+    }
 }
 
 // Walks the bar from the keyboard. While it walks, it sees every key before
@@ -272,8 +287,8 @@ void AddMenuAccelerators(QMainWindow& window)
 {
     QMenuBar* bar = window.menuBar();
     MenuWalker& walker = Walker(window);
-    if (dynamic_cast<LetterStyle*>(bar->style()) == nullptr)
-        bar->setStyle(new LetterStyle(bar));
+    if (LetterMarks::of(bar) == nullptr)
+        new LetterMarks(bar);
     // Items added to the bar later get theirs on a later call.
     QString taken;
     QList<const QAction*> served;
