@@ -7,6 +7,17 @@
 
 namespace ardemix {
 
+// MotorIndex codes.
+inline constexpr std::int32_t kNoMotor = 0;
+inline constexpr std::int32_t kCrouzetMotor = 1;
+inline constexpr std::int32_t kMaxonMotor = 2;
+inline constexpr std::int32_t kMabuchiMotor = 3;
+
+// SupplyKind codes.
+inline constexpr std::int32_t kNoSupply = 0;
+inline constexpr std::int32_t kStabilisedSupply = 1;
+inline constexpr std::int32_t kBattery = 2;
+
 // Every quantity of the simulated bench. A value-initialised record
 // (TBenchState state{};) is all zero, which InitBench relies on.
 struct TBenchState {
@@ -34,9 +45,9 @@ struct TBenchState {
     Real AmmeterError{};
     Real SourceResistance{};           // ohm: 0 stabilised, 0.01 battery
     std::int32_t LockedRotor{};        // 0 "Couple frein", 1 "Couple bloqué"
-    std::int32_t MotorIndex{};         // 0 none, 1 Crouzet, 2 Maxon, 3 Mabuchi
+    std::int32_t MotorIndex{};         // kNoMotor, kCrouzetMotor, kMaxonMotor, kMabuchiMotor
     std::int32_t BatteryOpen{};        // 1 while the battery contact is open
-    std::int32_t SupplyKind{};         // 0 none, 1 stabilised, 2 battery
+    std::int32_t SupplyKind{};         // kNoSupply, kStabilisedSupply, kBattery
 };
 
 // Supplies the four error draws: each call returns a whole number k,

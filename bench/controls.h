@@ -21,11 +21,6 @@ inline constexpr int kFineVoltageMax = 30;
 inline constexpr int kFineBrakeMax = 20;
 inline constexpr int kCoarseBrakeMax = 200;
 
-// SupplyKind codes.
-inline constexpr std::int32_t kNoSupply = 0;
-inline constexpr std::int32_t kStabilisedSupply = 1;
-inline constexpr std::int32_t kBattery = 2;
-
 // ---- Supply ----
 
 // Records which supply is mounted (kStabilisedSupply or kBattery). The window

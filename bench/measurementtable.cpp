@@ -54,13 +54,6 @@ const std::vector<MeasurementColumn> kSettingColumns = {
      [](const MeasurementRow& r) { return StartName(r.FromRest); }, nullptr},
 };
 
-const std::vector<ConstantDefinition> kConstants = {
-    {"Vitesse à vide",       "tr/min", 0, &MotorConstants::NoLoadSpeed},
-    {"Couple de démarrage",  "mN.m",   0, &MotorConstants::StallTorque},
-    {"Constante de couple",  "mN.m/A", 2, &MotorConstants::TorqueConstant},
-    {"Courant à vide",       "A",      2, &MotorConstants::NoLoadCurrent},
-    {"Résistance d'induit",  "Ω",      2, &MotorConstants::ArmatureResistance},
-};
 // clang-format on
 
 std::string WithUnit(std::string_view name, std::string_view unit)
@@ -143,16 +136,6 @@ std::vector<std::string> MeasurementCells(const MeasurementRow& row, std::string
     for (const MeasurementColumn& column : kColumns)
         cells.push_back(MeasurementCell(column, row, sep));
     return cells;
-}
-
-const std::vector<ConstantDefinition>& DerivedConstantDefinitions() { return kConstants; }
-
-std::string ConstantText(const ConstantDefinition& constant, const MotorConstants& values, std::string_view sep)
-{
-    const std::optional<double>& value = values.*constant.Value;
-    if (!value)
-        return "—";
-    return FormatReading(static_cast<Real>(*value), constant.Decimals, sep) + " " + std::string(constant.Unit);
 }
 
 }  // namespace ardemix

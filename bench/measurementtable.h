@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "characteristic.h"
+#include "measurementrow.h"
 
 namespace ardemix {
 
@@ -76,18 +76,5 @@ std::string StartName(bool fromRest);
 std::string MeasurementCell(const MeasurementColumn& column, const MeasurementRow& row,
                             std::string_view decimalSeparator);
 std::vector<std::string> MeasurementCells(const MeasurementRow& row, std::string_view decimalSeparator);
-
-// The derived constants, defined once for the notebook and the answer key.
-struct ConstantDefinition {
-    std::string_view Label;  // "Vitesse à vide"
-    std::string_view Unit;   // "tr/min"
-    int Decimals = 0;
-    std::optional<double> MotorConstants::*Value = nullptr;
-};
-
-const std::vector<ConstantDefinition>& DerivedConstantDefinitions();
-// "3340 tr/min", or "—" when the rows do not give the constant.
-std::string ConstantText(const ConstantDefinition& constant, const MotorConstants& values,
-                         std::string_view decimalSeparator);
 
 }  // namespace ardemix

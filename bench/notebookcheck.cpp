@@ -1,185 +1,17 @@
 #include "notebookcheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
-#include "controls.h"
-#include "csv.h"
 #include "measurementtable.h"
-#include "motortable.h"
+#include "seriesplots.h"
+#include "settings.h"
 #include "solver.h"
 
 namespace ardemix {
 
 namespace {
-
-constexpr std::string_view kBenchPrefix = "Banc n° ";
-
-// The line of the first byte that is neither printable UTF-8 text nor a
-// tab or line break, or nothing when the whole text is text.
-std::optional<int> FirstNonTextLine(std::string_view text)
-{
-    int line = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead == '\n') {
-            ++line;
-            ++i;
-            continue;
-        }
-        if (lead < 0x80) {
-            if (lead < 0x20 && lead != '\t' && lead != '\r')
-                return line;
-            ++i;
-            continue;
-        }
-        const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || lead == 0xC0 || lead == 0xC1 || i + length > text.size())
-            return line;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return line;
-        i += length;
-    }
-    return std::nullopt;
-}
-
-std::string_view LineAt(std::string_view text, int index)
-{
-    for (int i = 0; i < index; ++i) {
-        const std::size_t lf = text.find('\n');
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
-    }
-    std::string_view line = text.substr(0, text.find('\n'));
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
-    return line;
-}
-
-std::string HeaderLine(char sep)
-{
-    std::string line = CsvRecord(NotebookCsvHeaders(), sep);
-    line.resize(line.size() - 2);  // CR LF
-    return line;
-}
-
-// A cell as a message quotes it: one line, not too long.
-std::string Quoted(std::string_view cell)
-{
-    std::string text;
-    std::size_t characters = 0;
-    for (char c : cell) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > 30) {
-            text += "…";
-            break;
-        }
-        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-    return "« " + text + " »";
-}
-
-std::optional<int> WholeIn(std::string_view text, int lo, int hi)
-{
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    int v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    if (v < lo || v > hi)
-        return std::nullopt;
-    return v;
-}
-
-template <typename Value>
-std::optional<Value> OneOf(std::string_view cell, const std::vector<std::pair<std::string, Value>>& names)
-{
-    for (const auto& [name, value] : names)
-        if (cell == name)
-            return value;
-    return std::nullopt;
-}
-
-// The settings and readings of one line; a message when a setting is not
-// one the bench can take.
-std::optional<std::string> ReadRow(const std::vector<std::string>& cells, std::string_view sep, MeasurementRow& row)
-{
-    const std::vector<const MeasurementColumn*> columns = NotebookCsvColumns();
-    const auto cell = [&](MeasurementField field) -> const std::string& {
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            if (columns[i]->Field == field)
-                return cells[i];
-        return cells.front();
-    };
-    const auto bad = [&](MeasurementField field) {
-        return "colonne « " + Column(field).Header() + " » : " + Quoted(cell(field)) + " n'est pas une valeur possible";
-    };
-    std::vector<std::pair<std::string, int>> motors = {{"", 0}};
-    for (int m = 1; m <= kMotorCount; ++m)
-        motors.emplace_back(std::string(MotorName(m)), m);
-    const auto motor = OneOf(cell(MeasurementField::Motor), motors);
-    if (!motor)
-        return bad(MeasurementField::Motor);
-    row.MotorIndex = *motor;
-    const auto supply = OneOf<int>(cell(MeasurementField::Supply),
-                                   {{SupplyName(kNoSupply), kNoSupply},
-                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
-                                    {SupplyName(kBattery), kBattery}});
-    if (!supply)
-        return bad(MeasurementField::Supply);
-    row.SupplyKind = *supply;
-    const auto locked = OneOf<bool>(cell(MeasurementField::Mode), {{ModeName(false), false}, {ModeName(true), true}});
-    if (!locked)
-        return bad(MeasurementField::Mode);
-    row.LockedRotor = *locked;
-    MeasurementRow battery;
-    battery.SupplyKind = kBattery;
-    battery.ContactOpen = true;
-    const std::string open = ContactName(battery);
-    battery.ContactOpen = false;
-    const std::string closed = ContactName(battery);
-    const auto contactOpen = row.SupplyKind == kBattery
-                                 ? OneOf<bool>(cell(MeasurementField::Contact), {{open, true}, {closed, false}})
-                                 : OneOf<bool>(cell(MeasurementField::Contact), {{"", false}});
-    if (!contactOpen)
-        return bad(MeasurementField::Contact);
-    row.ContactOpen = *contactOpen;
-    const std::pair<MeasurementField, std::pair<int*, int>> steps[] = {
-        {MeasurementField::VoltageCoarseStep, {&row.VoltageCoarseStep, kCoarseVoltageMax}},
-        {MeasurementField::VoltageFineStep, {&row.VoltageFineStep, kFineVoltageMax}},
-        {MeasurementField::BrakeCoarseStep, {&row.BrakeCoarseStep, kCoarseBrakeMax}},
-        {MeasurementField::BrakeFineStep, {&row.BrakeFineStep, kFineBrakeMax}},
-    };
-    for (const auto& [field, target] : steps) {
-        const auto position = WholeIn(cell(field), 0, target.second);
-        if (!position)
-            return bad(field);
-        *target.first = *position;
-    }
-    const auto fromRest = OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
-    if (!fromRest)
-        return bad(MeasurementField::Start);
-    row.FromRest = *fromRest;
-    // The supply's own voltage, set from the controls as the bench sets it,
-    // so that a row read back belongs to the series it was noted in.
-    TBenchState settings{};
-    if (row.SupplyKind == kStabilisedSupply) {
-        ChooseStabilisedSupply(settings);
-        StoreVoltageCoarse(settings, row.VoltageCoarseStep);
-        StoreVoltageFine(settings, row.VoltageFineStep);
-    } else if (row.SupplyKind == kBattery) {
-        ChooseBattery(settings);
-        if (!row.ContactOpen)
-            StoreContactClosed(settings);
-    }
-    row.SetVoltage = static_cast<double>(settings.SupplyVoltage);
-    row.BrakeSetting = ParseDisplayed(cell(MeasurementField::Brake), sep).value_or(0);
-    row.Voltage = ParseDisplayed(cell(MeasurementField::Voltage), sep).value_or(0);
-    row.Current = ParseDisplayed(cell(MeasurementField::Current), sep).value_or(0);
-    row.Speed = ParseDisplayed(cell(MeasurementField::Speed), sep).value_or(0);
-    row.Torque = ParseDisplayed(cell(MeasurementField::Torque), sep).value_or(0);
-    return std::nullopt;
-}
 
 // The columns a replayed row is compared on: the whole table, or without a
 // motor only what does not depend on what the instruments showed before.
@@ -201,92 +33,19 @@ std::vector<std::string> Differences(const NotebookRowRead& read, const Measurem
             continue;
         const std::string expected = MeasurementCell(columns[i], replayed, sep);
         if (read.Cells[i] != expected)
-            differences.push_back(columns[i].Header() + " " + Quoted(read.Cells[i]) + " au lieu de " + Quoted(expected));
+            differences.push_back(columns[i].Header() + " " + QuotedCell(read.Cells[i]) + " au lieu de " + QuotedCell(expected));
     }
     return differences;
 }
 
 }  // namespace
 
-std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text)
-{
-    if (text.starts_with(kUtf8ByteOrderMark))
-        text.remove_prefix(kUtf8ByteOrderMark.size());
-    if (const auto line = FirstNonTextLine(text))
-        return NotebookReadError{*line, "ce n'est pas un fichier CSV : son contenu n'est pas du texte"};
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return NotebookReadError{1, "fichier vide : ce n'est pas un relevé CSV du carnet"};
-
-    NotebookRead file;
-    char sep = 0;
-    for (char candidate : {';', ','})
-        if (LineAt(text, 1) == HeaderLine(candidate))
-            sep = candidate;
-    if (sep == 0) {
-        for (char candidate : {';', ','})
-            if (LineAt(text, 0) == HeaderLine(candidate))
-                return NotebookReadError{1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »"};
-        if (LineAt(text, 0).starts_with(kBenchPrefix))
-            return NotebookReadError{2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus"};
-        return NotebookReadError{1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête"};
-    }
-    file.DecimalSeparator = CsvConventionFor(",").FieldSeparator == sep ? "," : ".";
-
-    int badLine = 0;
-    const auto records = ReadCsvRecords(text, sep, badLine);
-    if (!records)
-        return NotebookReadError{badLine, "guillemet jamais refermé"};
-    const std::string& first = (*records)[0].Fields[0];
-    const std::string_view digits = std::string_view(first).substr(std::min(first.size(), kBenchPrefix.size()));
-    unsigned long long number = 0;
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (!first.starts_with(kBenchPrefix) || digits.empty() || digits.size() > 10
-        || digits.find_first_not_of("0123456789") != std::string_view::npos || parsed.ec != std::errc{}
-        || number > UINT32_MAX)
-        return NotebookReadError{1, "numéro de banc absent ou illisible : " + Quoted(first)
-                                        + " au lieu de « Banc n° N »"};
-    file.BenchNumber = static_cast<std::uint32_t>(number);
-
-    const std::size_t width = NotebookCsvHeaders().size();
-    for (std::size_t r = 2; r < records->size(); ++r) {
-        const CsvReadRecord& record = (*records)[r];
-        if (record.Fields.size() == 1 && record.Fields[0].find_first_not_of(" \t") == std::string::npos)
-            continue;  // a blank line
-        if (record.Fields.size() != width)
-            return NotebookReadError{record.Line, std::to_string(record.Fields.size()) + " champs au lieu de "
-                                                      + std::to_string(width)};
-        NotebookRowRead row;
-        row.Line = record.Line;
-        row.Cells = record.Fields;
-        if (const auto bad = ReadRow(record.Fields, file.DecimalSeparator, row.Row))
-            return NotebookReadError{record.Line, *bad};
-        file.Rows.push_back(std::move(row));
-    }
-    return file;
-}
-
 MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, bool fromRest, std::string_view sep)
 {
     TBenchState s{};
     InitBench(s, SeededErrorDraw(benchNumber), sep);
-    ChooseMotor(s, row.MotorIndex);
-    if (row.SupplyKind == kStabilisedSupply) {
-        ChooseStabilisedSupply(s);
-        StoreVoltageCoarse(s, row.VoltageCoarseStep);
-        StoreVoltageFine(s, row.VoltageFineStep);
-    } else if (row.SupplyKind == kBattery) {
-        ChooseBattery(s);
-        if (!row.ContactOpen)
-            StoreContactClosed(s);
-    }
-    StoreBrakeCoarse(s, row.BrakeCoarseStep);
-    StoreBrakeFine(s, row.BrakeFineStep);
-    SetLockedRotor(s, row.LockedRotor);
     // The solve depends on its past only through whether the motor stood still.
-    if (fromRest)
-        PutAtRest(s);
-    else
-        AssumeTurning(s);
+    ApplySettings(s, SettingsOf(row, fromRest ? StartFrom::Rest : StartFrom::Running));
     const TReadout readout = SolveOperatingPoint(s, sep);
     return NoteMeasurement(s, readout, sep);
 }

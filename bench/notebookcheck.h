@@ -6,33 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "characteristic.h"
+#include "motorconstants.h"
+#include "notebookfile.h"
 
 namespace ardemix {
-
-// A notebook CSV read back: the bench it was taken on and its rows, each
-// with the texts of its cells as the file has them.
-struct NotebookRowRead {
-    int Line = 0;                     // in the file, from 1
-    MeasurementRow Row;               // settings and readings
-    std::vector<std::string> Cells;   // as written, one per NotebookCsvColumns()
-};
-struct NotebookRead {
-    std::uint32_t BenchNumber = 0;
-    std::string DecimalSeparator;     // "," with semicolons, "." with commas
-    std::vector<NotebookRowRead> Rows;
-};
-// Why a text is not a notebook CSV, in French, and the line at fault.
-struct NotebookReadError {
-    int Line = 0;
-    std::string Message;
-};
-
-// Reads what NotebookCsv writes, in either convention, with or without its
-// byte-order mark. The settings must be ones the bench can be set to; the
-// readings are taken as they are (a cell that is no number reads as 0 and
-// is left to the check to point out).
-std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text);
 
 // The row the bench numbered `benchNumber` gives for the settings of `row`:
 // the bench started as its window starts it, set as the row says, solved

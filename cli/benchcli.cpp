@@ -266,6 +266,13 @@ réglages restent d'un pas au suivant.
   brake_coarse=0..200     curseur de frein gros, 1 unité par pas
   mode=frein|bloque       couple frein ou couple bloqué
   rest=1                  met le moteur au repos avant la résolution
+Chaque mot ne change que ce qu'il nomme : motor= et supply= laissent les
+curseurs, le mode et le contact où ils sont. Les commandes « Moteur » et
+« Alimentation » de la fenêtre, elles, remettent aussi le banc au repos :
+curseurs de tension (alimentation stabilisée) et de frein à 0, couple frein,
+contact ouvert (batterie). Pour les refaire dans un script, écrire ces remises
+à zéro avec elles, par exemple pour un moteur sur l'alimentation stabilisée :
+  coarse=0 fine=0 brake_coarse=0 brake_fine=0 mode=frein rest=1 motor=2
 
 Colonnes : line, speed_counter, tachometer, ammeter, voltmeter, torque (21
 chiffres significatifs), tachometer_text, brake_percent_text, ammeter_text,

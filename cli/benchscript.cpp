@@ -5,10 +5,12 @@
 #include <istream>
 #include <ostream>
 
-#include "characteristic.h"
+#include "measurementrow.h"
+#include "notebookfile.h"
 #include "controls.h"
 #include "descriptorbuffer.h"
 #include "motortable.h"
+#include "settings.h"
 #include "solver.h"
 
 namespace ardemix {
@@ -35,11 +37,76 @@ bool ParseWhole(std::string_view text, int lo, int hi, int& value, ScriptError& 
     return true;
 }
 
-bool NeedsSupply(const TBenchState& s, int kind, const std::string& word, ScriptError& error)
+bool NeedsSupply(const BenchSettings& s, std::int32_t kind, const std::string& word, ScriptError& error)
 {
-    if (s.SupplyKind == kind)
+    if (s.Supply == kind)
         return true;
-    error = {word, kind == 1 ? "demande l'alimentation stabilisée" : "demande la batterie"};
+    error = {word, kind == kStabilisedSupply ? "demande l'alimentation stabilisée" : "demande la batterie"};
+    return false;
+}
+
+// One word's change to the settings; false and `error` when it cannot apply.
+bool ApplyWord(BenchSettings& s, const std::string& word, ScriptError& error)
+{
+    const std::size_t eq = word.find('=');
+    if (eq == std::string::npos) {
+        error = {word, "« = » manquant"};
+        return false;
+    }
+    const std::string name = word.substr(0, eq);
+    const std::string_view value = std::string_view(word).substr(eq + 1);
+    if (name == "motor")
+        return ParseWhole(value, kNoMotor, kMotorCount, s.Motor, error, word, "moteur");
+    if (name == "supply") {
+        if (value == "stabilised") {
+            s.Supply = kStabilisedSupply;
+        } else if (value == "battery") {
+            // Mounting the battery opens its contact.
+            s.Supply = kBattery;
+            s.ContactOpen = true;
+        } else {
+            error = {word, "stabilised ou battery attendu"};
+            return false;
+        }
+        return true;
+    }
+    if (name == "coarse")
+        return NeedsSupply(s, kStabilisedSupply, word, error)
+               && ParseWhole(value, 0, kCoarseVoltageMax, s.VoltageCoarse, error, word, "position");
+    if (name == "fine")
+        return NeedsSupply(s, kStabilisedSupply, word, error)
+               && ParseWhole(value, 0, kFineVoltageMax, s.VoltageFine, error, word, "position");
+    if (name == "contact") {
+        if (!NeedsSupply(s, kBattery, word, error))
+            return false;
+        if (value != "open" && value != "closed") {
+            error = {word, "open ou closed attendu"};
+            return false;
+        }
+        s.ContactOpen = value == "open";
+        return true;
+    }
+    if (name == "brake_fine")
+        return ParseWhole(value, 0, kFineBrakeMax, s.BrakeFine, error, word, "position");
+    if (name == "brake_coarse")
+        return ParseWhole(value, 0, kCoarseBrakeMax, s.BrakeCoarse, error, word, "position");
+    if (name == "mode") {
+        if (value != "frein" && value != "bloque") {
+            error = {word, "frein ou bloque attendu"};
+            return false;
+        }
+        s.LockedRotor = value == "bloque";
+        return true;
+    }
+    if (name == "rest") {
+        if (value != "1") {
+            error = {word, "rest=1 attendu"};
+            return false;
+        }
+        s.Start = StartFrom::Rest;
+        return true;
+    }
+    error = {word, "réglage inconnu"};
     return false;
 }
 
@@ -71,76 +138,15 @@ std::vector<std::string> ScriptWords(const std::string& line)
     return words;
 }
 
-bool ApplyScriptWords(TBenchState& s, const std::vector<std::string>& words, ScriptError& error)
+bool ApplyScriptWords(TBenchState& state, const std::vector<std::string>& words, ScriptError& error)
 {
+    // Each word changes only the setting it names; the bench is set to the
+    // result after each one, so that the words before a bad one stay applied.
+    BenchSettings settings = SettingsOf(state);
     for (const std::string& word : words) {
-        const std::size_t eq = word.find('=');
-        if (eq == std::string::npos) {
-            error = {word, "« = » manquant"};
+        if (!ApplyWord(settings, word, error))
             return false;
-        }
-        const std::string name = word.substr(0, eq);
-        const std::string_view value = std::string_view(word).substr(eq + 1);
-        int n = 0;
-        if (name == "motor") {
-            if (!ParseWhole(value, 0, kMotorCount, n, error, word, "moteur"))
-                return false;
-            ChooseMotor(s, n);
-        } else if (name == "supply") {
-            if (value == "stabilised") {
-                ChooseStabilisedSupply(s);
-            } else if (value == "battery") {
-                ChooseBattery(s);
-            } else {
-                error = {word, "stabilised ou battery attendu"};
-                return false;
-            }
-        } else if (name == "coarse") {
-            if (!NeedsSupply(s, 1, word, error) || !ParseWhole(value, 0, kCoarseVoltageMax, n, error, word, "position"))
-                return false;
-            StoreVoltageCoarse(s, n);
-        } else if (name == "fine") {
-            if (!NeedsSupply(s, 1, word, error) || !ParseWhole(value, 0, kFineVoltageMax, n, error, word, "position"))
-                return false;
-            StoreVoltageFine(s, n);
-        } else if (name == "contact") {
-            if (!NeedsSupply(s, 2, word, error))
-                return false;
-            if (value == "open") {
-                StoreContactOpen(s);
-            } else if (value == "closed") {
-                StoreContactClosed(s);
-            } else {
-                error = {word, "open ou closed attendu"};
-                return false;
-            }
-        } else if (name == "brake_fine") {
-            if (!ParseWhole(value, 0, kFineBrakeMax, n, error, word, "position"))
-                return false;
-            StoreBrakeFine(s, n);
-        } else if (name == "brake_coarse") {
-            if (!ParseWhole(value, 0, kCoarseBrakeMax, n, error, word, "position"))
-                return false;
-            StoreBrakeCoarse(s, n);
-        } else if (name == "mode") {
-            if (value == "frein") {
-                SetLockedRotor(s, false);
-            } else if (value == "bloque") {
-                SetLockedRotor(s, true);
-            } else {
-                error = {word, "frein ou bloque attendu"};
-                return false;
-            }
-        } else if (name == "rest") {
-            if (value != "1") {
-                error = {word, "rest=1 attendu"};
-                return false;
-            }
-            PutAtRest(s);
-        } else {
-            error = {word, "réglage inconnu"};
-            return false;
-        }
+        ApplySettings(state, settings);
     }
     return true;
 }

@@ -6,11 +6,12 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "characteristic.h"
 #include "controls.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
 #include "motortable.h"
+#include "seriesplots.h"
+#include "settings.h"
 #include "solver.h"
 
 namespace ardemix {
@@ -101,44 +102,45 @@ bool Turning(const TBenchState& s) { return s.SpeedCounter - 1 > 0; }
 
 // A fresh bench with the motor mounted on the stabilised supply at 0 V,
 // brake released, motor at rest: where each series of the sheet starts.
-TBenchState StabilisedAtRest(TBenchState s, int motor)
+BenchSettings StabilisedAtRest(int motor)
 {
-    ChooseMotor(s, motor);
-    ChooseStabilisedSupply(s);
-    StoreVoltageCoarse(s, 0);
-    StoreVoltageFine(s, 0);
-    StoreBrakeFine(s, 0);
-    StoreBrakeCoarse(s, 0);
-    SetLockedRotor(s, false);
-    PutAtRest(s);
-    return s;
+    BenchSettings settings;
+    settings.Motor = motor;
+    settings.Supply = kStabilisedSupply;
+    settings.Start = StartFrom::Rest;
+    return settings;
 }
 
-std::vector<MeasurementRow> LockedRotorRows(const TBenchState& fresh, int motor, std::string_view sep)
+std::vector<MeasurementRow> LockedRotorRows(TBenchState s, int motor, std::string_view sep)
 {
-    TBenchState s = StabilisedAtRest(fresh, motor);
+    BenchSettings settings = StabilisedAtRest(motor);
+    ApplySettings(s, settings);
     // Chosen at 0 V, as the selector allows only with the instruments at zero.
-    SetLockedRotor(s, true);
+    settings.LockedRotor = true;
+    settings.Start = StartFrom::AsItIs;
     std::vector<MeasurementRow> rows;
     for (const SliderVoltage v : kLockedRotorVoltages) {
-        StoreVoltageCoarse(s, v.coarse);
-        StoreVoltageFine(s, v.fine);
+        settings.VoltageCoarse = v.coarse;
+        settings.VoltageFine = v.fine;
+        ApplySettings(s, settings);
         rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
     }
     return rows;
 }
 
-std::vector<MeasurementRow> NoLoadRows(const TBenchState& fresh, int motor, std::string_view sep)
+std::vector<MeasurementRow> NoLoadRows(TBenchState s, int motor, std::string_view sep)
 {
-    TBenchState s = StabilisedAtRest(fresh, motor);
+    BenchSettings settings = StabilisedAtRest(motor);
+    ApplySettings(s, settings);
+    settings.Start = StartFrom::AsItIs;
     std::vector<MeasurementRow> rows;
     for (const SliderVoltage v : kNoLoadVoltages) {
-        StoreVoltageCoarse(s, v.coarse);
-        StoreVoltageFine(s, v.fine);
-        SolveOperatingPoint(s, sep);
-        // The sheet's step of the fine slider back and forth: the second
-        // reading is the running point, not the one just after the start.
-        rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
+        settings.VoltageCoarse = v.coarse;
+        settings.VoltageFine = v.fine;
+        ApplySettings(s, settings);
+        // The sheet's step of the fine slider back and forth: the reading is
+        // the running point, not the one just after the start.
+        rows.push_back(NoteMeasurement(s, SolveRunningPoint(s, sep), sep));
     }
     return rows;
 }
@@ -161,10 +163,11 @@ void StoreVoltageHundredths(TBenchState& s, int hundredths)
 // The sheet's procedure: from rest, the voltage up by 0.01 V until the
 // motor starts, then down by 0.01 V until it stops. The errors change only
 // what the voltmeter shows, never where the motor starts or stops.
-Thresholds StartingThresholds(const TBenchState& fresh, int motor, int brake, std::string_view sep)
+Thresholds StartingThresholds(TBenchState s, int motor, int brake, std::string_view sep)
 {
-    TBenchState s = StabilisedAtRest(fresh, motor);
-    StoreBrakeCoarse(s, brake);
+    BenchSettings settings = StabilisedAtRest(motor);
+    settings.BrakeCoarse = brake;
+    ApplySettings(s, settings);
     constexpr int kTop = kCoarseVoltageMax * 20 + kFineVoltageMax;
     Thresholds t;
     int h = 0;
@@ -213,12 +216,11 @@ std::string MeasurementTableHtml(const std::vector<MeasurementRow>& rows, std::s
 }
 
 // A table of constants: each a label and its text ("—" when the rows do not give it).
-using ConstantLine = std::pair<std::string, std::string>;
 std::string ConstantsTableHtml(const std::vector<ConstantLine>& lines)
 {
     std::string h = "<table>\n<tr><th>Grandeur</th><th>Valeur</th></tr>\n";
-    for (const auto& [label, text] : lines)
-        h += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(text) + "</td></tr>\n";
+    for (const ConstantLine& line : lines)
+        h += "<tr><td>" + HtmlEscape(line.Label) + "</td><td>" + HtmlEscape(line.Text) + "</td></tr>\n";
     return h + "</table>\n";
 }
 
@@ -254,50 +256,60 @@ MotorConstants LockedRotorConstants(const std::vector<MeasurementRow>& rows)
     return c;
 }
 
+std::vector<MeasurementRow> BrakeSweepRows(const ReportSettings& cfg, TBenchState& s, std::string_view sep)
+{
+    // Set the bench up as the window would, then start the motor.
+    BenchSettings settings;
+    settings.Motor = cfg.motor;
+    if (cfg.supplyKind == kBattery) {
+        settings.Supply = kBattery;
+        settings.ContactOpen = false;
+    } else {
+        settings.Supply = kStabilisedSupply;
+        settings.VoltageCoarse = cfg.coarse;
+        settings.VoltageFine = cfg.fine;
+    }
+    std::vector<MeasurementRow> rows;
+    for (int p = cfg.brakeFrom; p <= cfg.brakeTo; p += cfg.brakeStep) {
+        settings.BrakeCoarse = p;
+        ApplySettings(s, settings);
+        rows.push_back(NoteMeasurement(s, SolveRunningPoint(s, sep), sep));
+    }
+    // The locked rotor at the same supply: the starting current the sweep's
+    // line leads to, and a resistance for its constants.
+    settings.BrakeCoarse = 0;
+    settings.LockedRotor = true;
+    ApplySettings(s, settings);
+    rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
+    return rows;
+}
+
 }  // namespace
+
+SeriesConstants AnswerKeyConstants(const std::vector<MeasurementRow>& rows)
+{
+    // The series the notebook shows by default for the same rows.
+    const std::optional<SeriesKey> series = DefaultSeries(rows);
+    return series ? DeriveSeriesConstants(rows, *series) : SeriesConstants{};
+}
 
 std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_view sep)
 {
     const TBenchState fresh = s;
 
-    // Brake sweep: set the bench up as the window would, then start the motor.
-    ChooseMotor(s, cfg.motor);
-    if (cfg.supplyKind == kBattery) {
-        ChooseBattery(s);
-        StoreContactClosed(s);
-    } else {
-        ChooseStabilisedSupply(s);
-        StoreVoltageCoarse(s, cfg.coarse);
-        StoreVoltageFine(s, cfg.fine);
-    }
+    const std::vector<MeasurementRow> rows = BrakeSweepRows(cfg, s, sep);
     const Real supplyVolts = s.SupplyVoltage;
-    std::vector<MeasurementRow> rows;
-    bool started = false;
-    for (int p = cfg.brakeFrom; p <= cfg.brakeTo; p += cfg.brakeStep) {
-        StoreBrakeCoarse(s, p);
-        TReadout r = SolveOperatingPoint(s, sep);
-        if (!started) {
-            r = SolveOperatingPoint(s, sep);  // the running point, not the start
-            started = true;
-        }
-        rows.push_back(NoteMeasurement(s, r, sep));
-    }
-    // The locked rotor at the same supply: the starting current the sweep's
-    // line leads to, and a resistance for its constants.
-    StoreBrakeCoarse(s, 0);
-    SetLockedRotor(s, true);
-    const TReadout locked = SolveOperatingPoint(s, sep);
-    rows.push_back(NoteMeasurement(s, locked, sep));
-    const MotorConstants k = DeriveConstants(rows);
+    const SeriesConstants sweepConstants = AnswerKeyConstants(rows);
+    const MotorConstants& k = sweepConstants.Values;
 
     const std::vector<MeasurementRow> lockedRows = LockedRotorRows(fresh, cfg.motor, sep);
     const MotorConstants lockedK = LockedRotorConstants(lockedRows);
     const std::vector<MeasurementRow> noLoadRows = NoLoadRows(fresh, cfg.motor, sep);
 
     const std::string motor = "Moteur " + std::string(MotorName(cfg.motor));
-    const std::string supply = (cfg.supplyKind == 2 ? "Batterie " : "Alimentation stabilisée à ")
+    const std::string supply = (cfg.supplyKind == kBattery ? "Batterie " : "Alimentation stabilisée à ")
                                + FormatReading(supplyVolts, 2, sep)
-                               + (cfg.supplyKind == 2 ? " V, contact fermé" : " V");
+                               + (cfg.supplyKind == kBattery ? " V, contact fermé" : " V");
 
     std::string h;
     h += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Corrigé : " + HtmlEscape(motor)
@@ -379,12 +391,10 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
          + std::to_string(cfg.brakeTo) + " par pas de " + std::to_string(cfg.brakeStep)
          + ", moteur lancé ; la dernière ligne est le rotor bloqué sous la même tension.</p>\n";
     h += "<h2>Constantes déduites</h2>\n";
-    std::vector<ConstantLine> sweepConstants;
-    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
-        sweepConstants.emplace_back(constant.Label, ConstantText(constant, k, sep));
-    h += ConstantsTableHtml(sweepConstants);
+    h += ConstantsTableHtml(ConstantLines(k, sep));
+    h += "<p>" + HtmlEscape(ConstantsSource(sweepConstants, sep)) + "</p>\n";
     h += "<h2>Courbes</h2>\n";
-    for (const PlotSeries& plot : CharacteristicPlots(rows))
+    for (const PlotSeries& plot : CharacteristicPlots(rows, k))
         h += "<figure>\n" + PlotSvg(plot, sep) + "</figure>\n";
     h += "<h2>Relevé</h2>\n" + MeasurementTableHtml(rows, sep) + "</section>\n";
 

@@ -1,15 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "benchstate.h"
+#include "motorconstants.h"
 
 namespace ardemix {
 
 // What the teacher's answer key is computed for.
 struct ReportSettings {
     int motor = 0;              // 1 to 3
-    int supplyKind = 1;         // 1 stabilised, 2 battery (contact closed)
+    int supplyKind = kStabilisedSupply;  // or kBattery (contact closed)
     int coarse = 60;            // voltage sliders, stabilised supply only
     int fine = 0;
     int brakeFrom = 0;          // coarse brake slider positions
@@ -26,5 +29,9 @@ struct ReportSettings {
 // without the brake as the bench's voltmeter shows them. `state` holds the
 // instrument errors (fresh from InitBench); every series reads through them.
 std::string AnswerKeyHtml(const ReportSettings& settings, TBenchState state, std::string_view decimalSeparator);
+
+// The constants the answer key gives for a series of rows: those of the
+// series the notebook shows by default for them, by the one rule.
+SeriesConstants AnswerKeyConstants(const std::vector<MeasurementRow>& rows);
 
 }  // namespace ardemix

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "characteristic.h"
+#include "seriesplots.h"
 
 namespace ardemix {
 

@@ -1,6 +1,5 @@
 #include "notebookwindow.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -19,12 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -32,8 +27,6 @@
 #include <QSvgGenerator>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QTextDocument>
-#include <QTextFrame>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -50,7 +43,7 @@
 #include "motortable.h"
 #include "questionbox.h"
 #include "savefile.h"
-#include "tform1.h"
+#include "notebookreport.h"
 #include "windowplacement.h"
 
 namespace ardemix {
@@ -96,7 +89,7 @@ std::optional<NotebookWindow::SweepRange> AskSweepRange(QWidget* parent)
 
 }  // namespace
 
-NotebookWindow::NotebookWindow(TForm1& bench, QWidget* parent) : QMainWindow(parent), m_bench(bench)
+NotebookWindow::NotebookWindow(NotebookBench& bench, QWidget* parent) : QMainWindow(parent), m_bench(bench)
 {
     setObjectName(QStringLiteral("NotebookWindow"));
     setWindowTitle(QStringLiteral("Relevés"));
@@ -228,24 +221,25 @@ void NotebookWindow::refresh()
 
 void NotebookWindow::updateTable(const std::string& separator)
 {
-    if (m_rows.size() < m_tableRows || separator != m_tableSeparator) {
+    const std::vector<MeasurementRow>& rows = m_notebook.rows();
+    if (rows.size() < m_tableRows || separator != m_tableSeparator) {
         m_table->setRowCount(0);
         m_tableRows = 0;
         m_tableSeparator = separator;
     }
-    if (m_rows.size() == m_tableRows)
+    if (rows.size() == m_tableRows)
         return;
     const std::vector<MeasurementColumn>& columns = MeasurementColumns();
-    m_table->setRowCount(static_cast<int>(m_rows.size()));
-    for (std::size_t r = m_tableRows; r < m_rows.size(); ++r) {
+    m_table->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t r = m_tableRows; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(MeasurementCell(columns[c], m_rows[r], separator)));
+            auto* item = new QTableWidgetItem(QString::fromStdString(MeasurementCell(columns[c], rows[r], separator)));
             if (columns[c].IsNumber())
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
-    m_tableRows = m_rows.size();
+    m_tableRows = rows.size();
     m_table->scrollToBottom();
 }
 
@@ -259,70 +253,42 @@ void NotebookWindow::flushPendingRedraw()
 
 void NotebookWindow::redraw() { refreshSeries(); }
 
-std::optional<SeriesKey> NotebookWindow::shownSeries() const
-{
-    if (m_chosenSeries && std::find(m_series.begin(), m_series.end(), *m_chosenSeries) != m_series.end())
-        return m_chosenSeries;
-    return DefaultSeries(m_rows);
-}
+std::optional<SeriesKey> NotebookWindow::shownSeries() const { return m_notebook.shownSeries(); }
 
 void NotebookWindow::refreshSeries()
 {
     const std::string sep = m_bench.decimalSeparator();
-    m_series = ListSeries(m_rows);
-    if (m_chosenSeries && std::find(m_series.begin(), m_series.end(), *m_chosenSeries) == m_series.end())
-        m_chosenSeries.reset();
-    const std::optional<SeriesKey> shown = shownSeries();
+    const NotebookView view = m_notebook.view(sep);
+    m_series = view.series;
     {
         const QSignalBlocker quiet(m_seriesPicker);
         m_seriesPicker->clear();
         for (const SeriesKey& series : m_series)
             m_seriesPicker->addItem(QString::fromStdString(SeriesLabel(series, sep)));
-        const auto at = shown ? std::find(m_series.begin(), m_series.end(), *shown) : m_series.end();
+        const auto at = view.shown ? std::find(m_series.begin(), m_series.end(), *view.shown) : m_series.end();
         m_seriesPicker->setCurrentIndex(at != m_series.end() ? static_cast<int>(at - m_series.begin()) : -1);
     }
-    // The series' constants are derived once, for the lines, the curves and the texts.
-    if (shown) {
-        const SeriesConstants derived = DeriveSeriesConstants(m_rows, *shown);
-        m_charts->showPlots(SeriesPlots(m_rows, *shown, derived), sep);
-        m_constants->setText(constantsText(derived.Values));
-        m_constantsSource->setText(QString::fromStdString(ConstantsSource(derived, sep)));
-    } else {
-        m_charts->setSeries(m_rows, std::nullopt, sep);
-        m_constants->setText(constantsText(MotorConstants{}));
-        m_constantsSource->setText(QString());
-    }
+    if (view.shown)
+        m_charts->showPlots(view.plots, sep);
+    else
+        m_charts->setSeries(m_notebook.rows(), std::nullopt, sep);
+    m_constants->setText(QString::fromStdString(ConstantsSummary(view.constantLines)));
+    m_constantsSource->setText(QString::fromStdString(view.constantsSource));
 }
 
 void NotebookWindow::onSeriesChosen(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_series.size()))
         return;
-    m_chosenSeries = m_series[static_cast<std::size_t>(index)];
+    m_notebook.chooseSeries(m_series[static_cast<std::size_t>(index)]);
     refreshSeries();
-}
-
-QString NotebookWindow::constantsText(const MotorConstants& k) const
-{
-    const std::string sep = m_bench.decimalSeparator();
-    QStringList parts;
-    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
-        parts << QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()))
-                     + QStringLiteral(" : ") + QString::fromStdString(ConstantText(constant, k, sep));
-    return parts.join(QStringLiteral(" · "));
-}
-
-MeasurementRow NotebookWindow::currentRow() const
-{
-    // The model's last readout, never the boxes' texts: a student may type into those.
-    return ardemix::NoteMeasurement(m_bench.bench(), m_bench.lastReadout(), m_bench.decimalSeparator());
 }
 
 void NotebookWindow::NoteMeasurement()
 {
-    m_rows.push_back(currentRow());
+    const std::string said = m_notebook.note(m_bench.currentRow());
     refresh();
-    announce(QStringLiteral("Mesure n° %1 notée.").arg(m_rows.size()));
+    announce(QString::fromStdString(said));
 }
 
 void NotebookWindow::announce(const QString& text)
@@ -330,76 +296,35 @@ void NotebookWindow::announce(const QString& text)
     statusBar()->showMessage(text, kAnnouncementMilliseconds);
     // With the notebook out of sight the student still sees that it worked.
     if (!isVisible())
-        m_bench.showConfirmation(text);
+        m_bench.announce(text.toStdString());
 }
 
 void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
 {
-    if (step < 1 || from > to)
+    const SweepOutcome outcome = m_notebook.sweep(m_bench, SweepRange{from, to, step});
+    if (!outcome.ran)
         return;
-    const auto slider = TForm1::Slider::CoarseBrake;
-    const int original = m_bench.slider(slider)->value();
-    // A solve at a neighbouring position and back gives the running point
-    // of a motor that has just started, as a second look would.
-    const auto solveAgainAt = [&](int position) {
-        m_bench.moveSlider(slider, position < kCoarseBrakeMax ? position + 1 : position - 1);
-        m_bench.moveSlider(slider, position);
-    };
-    const std::size_t before = m_rows.size();
-    std::optional<int> stalledAt;
-    for (int position = from; position <= to; position += step) {
-        const bool wasAtRest = m_bench.bench().TachometerReading == 0;
-        if (m_bench.slider(slider)->value() == position)
-            solveAgainAt(position);
-        else
-            m_bench.moveSlider(slider, position);
-        if (wasAtRest && m_bench.bench().TachometerReading != 0)
-            solveAgainAt(position);
-        m_rows.push_back(currentRow());
-        // A motor that turned and now stands still has stalled: every further
-        // position would note the same stall point again.
-        if (!wasAtRest && m_bench.bench().TachometerReading == 0) {
-            stalledAt = position;
-            break;
-        }
-    }
-    m_bench.moveSlider(slider, original);
     refresh();
-    const std::size_t noted = m_rows.size() - before;
-    if (stalledAt)
-        announce(QStringLiteral("Le moteur a calé au frein gros %1 : relevé arrêté, %2 mesures notées dont le point de calage.")
-                     .arg(*stalledAt)
-                     .arg(noted));
-    else
-        announce(QStringLiteral("Relevé automatique : %1 mesures notées.").arg(noted));
+    announce(QString::fromStdString(Notebook::sweepAnnouncement(outcome)));
 }
 
 void NotebookWindow::ClearNotebook()
 {
     if (unexportedRows() > 0 && m_clearQuestion
-        && !m_clearQuestion(this, QStringLiteral("Effacer le relevé ?\n") + closeNote()))
+        && !m_clearQuestion(this, QString::fromStdString(m_notebook.clearQuestion())))
         return;
-    m_rows.clear();
-    m_exported = 0;
+    m_notebook.clear();
     refresh();
 }
 
-int NotebookWindow::unexportedRows() const { return static_cast<int>(m_rows.size() - std::min(m_exported, m_rows.size())); }
+int NotebookWindow::unexportedRows() const { return m_notebook.unexportedRows(); }
 
-QString NotebookWindow::closeNote() const
-{
-    const int n = unexportedRows();
-    if (n == 0)
-        return {};
-    return n == 1 ? QStringLiteral("Le relevé d'une mesure n'a pas été exporté.")
-                  : QStringLiteral("Le relevé de %1 mesures n'a pas été exporté.").arg(n);
-}
+QString NotebookWindow::closeNote() const { return QString::fromStdString(m_notebook.closeNote()); }
 
 void NotebookWindow::WriteCsv(const QString& path)
 {
-    const std::string csv = NotebookCsv(m_rows, benchNumber(), m_bench.decimalSeparator());
-    SaveBytes(path, QByteArray::fromStdString(csv));
-    m_exported = m_rows.size();
+    SaveBytes(path, QByteArray::fromStdString(m_notebook.csv(benchNumber(), m_bench.decimalSeparator())));
+    m_notebook.markExported();
 }
 
 void NotebookWindow::WriteChart(const QString& path)
@@ -439,18 +364,15 @@ QString NotebookWindow::reportHtml() const
 {
     const std::string sep = m_bench.decimalSeparator();
     QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(benchNumber());
-    if (const std::optional<SeriesKey> shown = shownSeries()) {
-        const SeriesConstants derived = DeriveSeriesConstants(m_rows, *shown);
-        html += QStringLiteral("<p>%1</p>").arg(constantsText(derived.Values).toHtmlEscaped());
-        html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(ConstantsSource(derived, sep)).toHtmlEscaped());
-    } else {
-        html += QStringLiteral("<p>%1</p>").arg(constantsText(MotorConstants{}).toHtmlEscaped());
-    }
+    const NotebookView view = m_notebook.view(sep);
+    html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(ConstantsSummary(view.constantLines)).toHtmlEscaped());
+    if (view.shown)
+        html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(view.constantsSource).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (const std::string& header : MeasurementHeaders())
         html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(header).toHtmlEscaped());
     html += QStringLiteral("</tr>");
-    for (const MeasurementRow& row : m_rows) {
+    for (const MeasurementRow& row : m_notebook.rows()) {
         html += QStringLiteral("<tr>");
         for (const std::string& cell : MeasurementCells(row, sep))
             html += QStringLiteral("<td align=\"right\">%1</td>").arg(QString::fromStdString(cell).toHtmlEscaped());
@@ -481,92 +403,13 @@ bool NotebookWindow::WriteReport(const QString& path)
     }
     html += QStringLiteral("<h2>Courbes</h2><p><img src=\"ardemix:charts.png\" width=\"720\"></p>");
 
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        // Landscape: the eleven columns fit without wrapping.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
-                                         QPageLayout::Millimeter));
-        writer.setTitle(QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()));
-        QTextDocument document;
-        document.setDefaultFont(reportFont);
-        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ardemix:charts.png")), charts);
-        document.setHtml(html);
-        if (!PrintReportPages(path, document, writer))
-            return false;  // cancelled: the file as it was, the rows still unexported
-    }
-    SaveBytes(path, pdf);
-    m_exported = m_rows.size();
-    return true;
-}
-
-bool NotebookWindow::PrintReportPages(const QString& path, QTextDocument& document, QPdfWriter& writer)
-{
-    QPainter painter;
-    if (!painter.begin(&writer))
-        WriteFailed(path, QStringLiteral("le document PDF n'a pas pu être commencé"));
-    // Laid out on the writer's pages, as a printed document is: its fonts
-    // measured at the writer's resolution, 2 cm inside the page's margins
-    // (in screen pixels, scaled to the writer by the layout), and each
-    // page numbered at the bottom right.
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    layout->setPaintDevice(&writer);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal screenDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
-    const qreal screenDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    const int horizontalMargin = int((2 / 2.54) * screenDpiX);
-    const int verticalMargin = int((2 / 2.54) * screenDpiY);
-    QTextFrameFormat frame = document.rootFrame()->frameFormat();
-    frame.setLeftMargin(horizontalMargin);
-    frame.setRightMargin(horizontalMargin);
-    frame.setTopMargin(verticalMargin);
-    frame.setBottomMargin(verticalMargin);
-    document.rootFrame()->setFrameFormat(frame);
-    const QRectF body(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
-    document.setPageSize(body.size());
-    const int pageCount = document.pageCount();  // the whole layout, done here
-    const QPointF pageNumberAt(body.width() - horizontalMargin * writer.logicalDpiX() / screenDpiX,
-                               body.height() - verticalMargin * writer.logicalDpiY() / screenDpiY
-                                   + QFontMetrics(document.defaultFont(), &writer).ascent()
-                                   + 5 * writer.logicalDpiY() / 72.0);
-
-    QProgressDialog progress(QStringLiteral("Impression du compte rendu…"), QStringLiteral("Annuler"), 0, pageCount,
-                             this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMilliseconds);
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0 && !writer.newPage())
-            WriteFailed(path, QStringLiteral("une nouvelle page du document PDF n'a pas pu être commencée"));
-        painter.save();
-        painter.translate(0, -page * body.height());
-        const QRectF view(0, page * body.height(), body.width(), body.height());
-        painter.setClipRect(view);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
-        // Black on white paper, whatever the screen's palette.
-        context.palette.setColor(QPalette::Text, Qt::black);
-        layout->draw(&painter, context);
-        painter.setClipping(false);
-        painter.setFont(document.defaultFont());
-        const QString number = QString::number(page + 1);
-        painter.drawText(qRound(pageNumberAt.x() - painter.fontMetrics().horizontalAdvance(number)),
-                         qRound(pageNumberAt.y() + view.top()), number);
-        painter.restore();
-
-        // Between pages the window is drawn again and the dialog's
-        // "Annuler" heard; the dialog is modal, so nothing else happens.
-        progress.setValue(page + 1);
-        QCoreApplication::processEvents();
-        const bool goOn = m_printProgress ? m_printProgress(page + 1, pageCount) : true;
-        if (!goOn || progress.wasCanceled()) {
-            painter.end();
-            return false;
-        }
-    }
-    if (!painter.end())
-        WriteFailed(path, QStringLiteral("le document PDF n'a pas pu être terminé"));
+    const PrintedReport report
+        = PrintNotebookReport(path, QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()), html, charts,
+                              reportFont, this, kProgressDelayMilliseconds, m_printProgress);
+    if (!report.completed)
+        return false;  // cancelled: the file as it was, the rows still unexported
+    SaveBytes(path, report.pdf);
+    m_notebook.markExported();
     return true;
 }
 

@@ -6,32 +6,31 @@
 #include <optional>
 #include <vector>
 
-#include "characteristic.h"
+#include "notebook.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPdfWriter;
 class QTableWidget;
-class QTextDocument;
 class QTimer;
 class QWidget;
 
 namespace ardemix {
 
-class TForm1;
 class CharacteristicCharts;
 
-// The measurement notebook ("Relevés"): a table of what the instruments
-// showed, the curves against torque with their fits, and the exports a lab
-// report needs. It reads the bench only through the readout the bench
-// window last showed (never the boxes' texts, which take typed text) and
-// moves only the controls a student would.
+// The measurement notebook's window ("Relevés"): a view over the notebook
+// model (Notebook) with its table, the curves against torque with their
+// fits, and the exports a lab report needs. It knows the bench only through
+// NotebookBench: the row the instruments give now (the bench window reads it
+// from the readout it last showed, never from the boxes' texts, which take
+// typed text), the bench number, the decimal separator, and the coarse brake
+// a student moves.
 class NotebookWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit NotebookWindow(TForm1& bench, QWidget* parent = nullptr);
+    explicit NotebookWindow(NotebookBench& bench, QWidget* parent = nullptr);
     ~NotebookWindow() override;
 
     // The commands, also placed in the bench window's "Relevés" menu.
@@ -64,7 +63,8 @@ public:
     // the curves follow it as a picture.
     QString reportHtml() const;
 
-    const std::vector<MeasurementRow>& rows() const { return m_rows; }
+    const std::vector<MeasurementRow>& rows() const { return m_notebook.rows(); }
+    const Notebook& notebook() const { return m_notebook; }
     // The curves and constants are redrawn a moment after the rows change,
     // once for a burst of notes; this redraws them now if they are behind.
     void flushPendingRedraw();
@@ -79,11 +79,7 @@ public:
     QString closeNote() const;
 
     // Questions put to the user; tests answer them.
-    struct SweepRange {
-        int from = 0;
-        int to = 200;
-        int step = 10;
-    };
+    using SweepRange = ardemix::SweepRange;
     using SweepQuestion = std::function<std::optional<SweepRange>(QWidget* parent)>;
     void setSweepQuestion(SweepQuestion question) { m_sweepQuestion = std::move(question); }
     // The save dialog: asked with a caption, the folder it opens in and its
@@ -135,10 +131,6 @@ private:
     // bench window's title while the notebook is not shown.
     void announce(const QString& text);
     static constexpr int kAnnouncementMilliseconds = 5000;
-    // What the instruments show now, as a student notes it.
-    MeasurementRow currentRow() const;
-    // The derived constants as the notebook shows them.
-    QString constantsText(const MotorConstants& constants) const;
     // Lists the rows' series in the picker and draws the shown one.
     void refreshSeries();
     void onSeriesChosen(int index);
@@ -147,15 +139,10 @@ private:
     void askAndWriteCsv();
     void askAndWriteChart();
     void askAndWriteReport();
-    // Lays the report out on the writer's pages and paints them one by one;
-    // false if the user cancelled.
-    bool PrintReportPages(const QString& path, QTextDocument& document, QPdfWriter& writer);
 
-    TForm1& m_bench;
-    std::vector<MeasurementRow> m_rows;
-    std::size_t m_exported = 0;
+    NotebookBench& m_bench;
+    Notebook m_notebook;
     std::vector<SeriesKey> m_series;  // the picker's entries, in order
-    std::optional<SeriesKey> m_chosenSeries;
 
     QAction* m_note = nullptr;
     QAction* m_sweep = nullptr;

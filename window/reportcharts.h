@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "characteristic.h"
+#include "seriesplots.h"
 
 class QPainter;
 

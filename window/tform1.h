@@ -8,6 +8,7 @@
 #include <string>
 
 #include "benchstate.h"
+#include "notebook.h"
 #include "readout.h"
 
 class QAction;
@@ -36,7 +37,7 @@ class TPanel;
 // the whole chain and is shown in the error box; the handlers call each
 // other directly when the program moves a control itself.
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public NotebookBench {
     Q_OBJECT
 public:
     // `errorDraw` draws the four instrument errors at creation; without one
@@ -52,11 +53,20 @@ public:
     QString ResourcesHome;
 
     const TBenchState& bench() const { return m_bench; }
+    // What the measurement notebook reads and moves (NotebookBench).
     // The seed the instrument errors were drawn from ("Banc n° N"); 0 when
     // a test handed its own draws.
-    std::uint32_t benchNumber() const { return m_benchNumber; }
+    std::uint32_t benchNumber() const override { return m_benchNumber; }
     // The decimal separator the instruments show now.
-    const std::string& decimalSeparator() const { return m_decimalSeparator; }
+    std::string decimalSeparator() const override { return m_decimalSeparator; }
+    // The row a student notes: the model's last readout, never the boxes'
+    // texts, which a student may type into.
+    MeasurementRow currentRow() const override;
+    int coarseBrake() const override;
+    // Moves the coarse brake slider as the user does, through its handler.
+    void moveCoarseBrake(int position) override;
+    // A confirmation after the title (showConfirmation).
+    void announce(const std::string& text) override;
 
     // Shows a short confirmation after the title for a few seconds (a
     // measurement noted while the notebook is closed); the layout stays.

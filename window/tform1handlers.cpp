@@ -112,6 +112,16 @@ void TForm1::loadPicture(const QString& path)
         m_benchPicture->setPixmap(QPixmap::fromImage(picture));
 }
 
+// ---- What the notebook reads and moves ----
+
+MeasurementRow TForm1::currentRow() const { return NoteMeasurement(m_bench, m_lastReadout, m_decimalSeparator); }
+
+int TForm1::coarseBrake() const { return m_coarseBrakeSlider->value(); }
+
+void TForm1::moveCoarseBrake(int position) { moveSlider(Slider::CoarseBrake, position); }
+
+void TForm1::announce(const std::string& text) { showConfirmation(QString::fromStdString(text)); }
+
 // ---- Window events ----
 
 void TForm1::FormCreate()
@@ -269,19 +279,19 @@ void TForm1::chooseMotor(int motorIndex)
 void TForm1::onCrouzetMotorChosen()
 {
     trace(QStringLiteral("Moteurn11Click"));
-    chooseMotor(1);
+    chooseMotor(kCrouzetMotor);
 }
 
 void TForm1::onMaxonMotorChosen()
 {
     trace(QStringLiteral("MoteurMaxonRE302681931Click"));
-    chooseMotor(2);
+    chooseMotor(kMaxonMotor);
 }
 
 void TForm1::onMabuchiMotorChosen()
 {
     trace(QStringLiteral("MoteurMabuchiRS1Click"));
-    chooseMotor(3);
+    chooseMotor(kMabuchiMotor);
 }
 
 void TForm1::onFineBrakeChanged()

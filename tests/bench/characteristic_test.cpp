@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "characteristic.h"
 #include "controls.h"
+#include "measurementrow.h"
+#include "motorconstants.h"
+#include "notebookfile.h"
+#include "seriesplots.h"
 #include "solver.h"
 
 namespace ardemix {
@@ -23,6 +26,19 @@ MeasurementRow Row(double u, double i, double n, double c, bool locked = false, 
     return r;
 }
 
+// The same row at a brake setting of its own: one operating point of a series.
+MeasurementRow Braked(MeasurementRow r, double brake)
+{
+    r.BrakeSetting = brake;
+    return r;
+}
+
+// The constants the notebook shows for `rows`: those of its default series.
+MotorConstants ShownConstants(const std::vector<MeasurementRow>& rows)
+{
+    return DeriveSeriesConstants(rows, *DefaultSeries(rows)).Values;
+}
+
 TEST(Characteristic, DerivedColumns)
 {
     const MeasurementRow r = Row(12, 2, 3000, 50);
@@ -39,24 +55,26 @@ TEST(Characteristic, ConstantsFromAKnownTable)
     // N = 3400 - 4.5 C and I = 1 + C / 34, then the locked rotor at 12 V, 24 A.
     std::vector<MeasurementRow> rows;
     for (double c : {0.0, 40.0, 80.0, 120.0})
-        rows.push_back(Row(12, 1 + c / 34, 3400 - 4.5 * c, c));
+        rows.push_back(Braked(Row(12, 1 + c / 34, 3400 - 4.5 * c, c), c));
     rows.push_back(Row(12, 24, 0, 780, true));
     rows.push_back(Row(5, 0, 0, 0, false, 2));  // another motor's row first...
     rows.push_back(Row(12, 1, 3400, 0));        // ...then this motor again: only motor 1 counts
 
-    const MotorConstants k = DeriveConstants(rows);
+    const MotorConstants k = ShownConstants(rows);
     ASSERT_TRUE(k.NoLoadSpeed && k.StallTorque && k.TorqueConstant && k.NoLoadCurrent && k.ArmatureResistance);
     EXPECT_NEAR(*k.NoLoadSpeed, 3400, 1e-9);
     EXPECT_NEAR(*k.StallTorque, 3400 / 4.5, 1e-9);
     EXPECT_NEAR(*k.TorqueConstant, 34, 1e-9);
     EXPECT_NEAR(*k.NoLoadCurrent, 1, 1e-12);
     EXPECT_DOUBLE_EQ(*k.ArmatureResistance, 0.5);
-    EXPECT_EQ(k.SpeedFit->points, 5);  // the locked and the stopped rows stay out of the fit
+    // The locked and the stopped rows stay out of the fit; the no-load point
+    // noted twice counts once.
+    EXPECT_EQ(k.SpeedFit->points, 4);
 }
 
 TEST(Characteristic, NoFitWithoutTwoTorques)
 {
-    const MotorConstants k = DeriveConstants({Row(12, 1, 3400, 0), Row(12, 1.1, 3390, 0)});
+    const MotorConstants k = ShownConstants({Row(12, 1, 3400, 0), Row(12, 1.1, 3390, 0)});
     EXPECT_FALSE(k.SpeedFit);
     EXPECT_FALSE(k.NoLoadSpeed);
     EXPECT_FALSE(k.ArmatureResistance);
@@ -64,8 +82,9 @@ TEST(Characteristic, NoFitWithoutTwoTorques)
 
 TEST(Characteristic, PlotsSortedByTorqueWithTheFits)
 {
-    const std::vector<MeasurementRow> rows = {Row(12, 2, 3000, 50), Row(12, 1, 3400, 0), Row(12, 0, 0, 0, true)};
-    const auto plots = CharacteristicPlots(rows);
+    const std::vector<MeasurementRow> rows = {Braked(Row(12, 2, 3000, 50), 50), Row(12, 1, 3400, 0),
+                                              Row(12, 0, 0, 0, true)};
+    const auto plots = CharacteristicPlots(rows, ShownConstants(rows));
     ASSERT_EQ(plots.size(), 4u);
     EXPECT_EQ(plots[0].Title, "Vitesse");
     EXPECT_EQ(plots[0].Points.front(), (std::pair<double, double>{0, 3400}));
@@ -239,8 +258,17 @@ TEST_P(MixedNotebookTest, TheSweepSeriesGivesTheSweepsConstants)
     EXPECT_EQ(ListSeries(all).size(), 6u);  // the 12 V no-load point joins the sweep's series
     EXPECT_EQ(DefaultSeries(all), brake12);
 
-    const MotorConstants alone = DeriveConstants(sweep);
-    const MotorConstants mixed = DeriveConstants(all);
+    const MotorConstants alone = DeriveSeriesConstants(sweep, brake12).Values;
+    // One line through every running row of the motor, whatever its voltage.
+    std::vector<std::pair<double, double>> everyRow;
+    for (const MeasurementRow& row : all)
+        if (!row.LockedRotor && row.Speed > 0)
+            everyRow.emplace_back(row.Torque, row.Speed);
+    const std::optional<LineFit> mixedFit = FitLine(everyRow);
+    ASSERT_TRUE(mixedFit && mixedFit->slope < 0);
+    MotorConstants mixed;
+    mixed.NoLoadSpeed = mixedFit->intercept;
+    mixed.StallTorque = -mixedFit->intercept / mixedFit->slope;
     const SeriesConstants series = DeriveSeriesConstants(all, brake12);
     ASSERT_TRUE(alone.NoLoadSpeed && alone.StallTorque && series.Values.NoLoadSpeed && series.Values.StallTorque);
     // The no-load point at 12 V repeats the sweep's first: the same figures, to the bit.

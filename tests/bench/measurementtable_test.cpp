@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "measurementtable.h"
+#include "motorconstants.h"
 
 namespace ardemix {
 namespace {

@@ -17,6 +17,9 @@
 #include "benchstate.h"
 #include "measurementtable.h"
 #include "motortable.h"
+#include "notebook.h"
+#include "notebookcheck.h"
+#include "report.h"
 #include "readout.h"
 #include "systemerror.h"
 
@@ -690,6 +693,87 @@ INSTANTIATE_TEST_SUITE_P(Table, AnswerKeyThresholds, ::testing::Values(
     ThresholdRow{2, 7,      false},
     ThresholdRow{3, 1,      true},
     ThresholdRow{3, 99,     true}));
+// clang-format on
+
+// The rows a student notes: the settings, then the running point at each
+// of them, then a sweep of the coarse brake.
+struct NotedRows {
+    const char* name;
+    std::uint32_t bench;
+    const char* decimalSeparator;
+    std::vector<BenchSettings> notes;  // each solved once, then noted
+    SweepRange sweep;                  // then swept; an empty range sweeps nothing
+};
+
+class OneConstantsRule : public ::testing::TestWithParam<NotedRows> {};
+
+// The notebook, the answer key and the class check give the same constants,
+// in the same words, for the same rows.
+TEST_P(OneConstantsRule, SameTextsInTheNotebookTheKeyAndTheCheck)
+{
+    const NotedRows& param = GetParam();
+    const std::string sep = param.decimalSeparator;
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(param.bench), sep);
+    ModelNotebookBench bench(state, param.bench, sep);
+    Notebook notebook;
+    for (const BenchSettings& settings : param.notes) {
+        bench.applyAndSolve(settings);
+        notebook.note(bench.currentRow());
+    }
+    notebook.sweep(bench, param.sweep);
+    const std::vector<MeasurementRow>& rows = notebook.rows();
+
+    const std::vector<ConstantLine> shown = notebook.view(sep).constantLines;
+    EXPECT_EQ(ConstantLines(AnswerKeyConstants(rows).Values, sep), shown);
+    const auto read = ReadNotebookCsv(NotebookCsv(rows, param.bench, sep));
+    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read));
+    const NotebookRead& file = std::get<NotebookRead>(read);
+    const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {param.bench}));
+    EXPECT_EQ(check.Series, notebook.shownSeries());
+    ASSERT_EQ(check.Constants.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(check.Constants[i].Label, shown[i].Label);
+        EXPECT_EQ(check.Constants[i].Student, shown[i].Text) << shown[i].Label;
+        // The rows are the bench's own points: the replay gives them again.
+        EXPECT_EQ(check.Constants[i].Bench, shown[i].Text) << shown[i].Label;
+    }
+}
+
+BenchSettings Set(int motor, int supply, int coarse, int brake, bool locked = false, StartFrom start = StartFrom::AsItIs)
+{
+    BenchSettings settings;
+    settings.Motor = motor;
+    settings.Supply = supply;
+    settings.ContactOpen = false;
+    settings.VoltageCoarse = coarse;
+    settings.BrakeCoarse = brake;
+    settings.LockedRotor = locked;
+    settings.Start = start;
+    return settings;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Notebooks, OneConstantsRule, ::testing::Values(
+    // Twelve rows on bench 7: the no-load point noted by hand, then swept
+    // with it again (its current measured, not read off the line), and the
+    // rotor held at the same voltage.
+    NotedRows{"bench7_crouzet", 7, ",",
+              {Set(1, kStabilisedSupply, 60, 0), Set(1, kStabilisedSupply, 60, 0),
+               Set(1, kStabilisedSupply, 60, 0, true, StartFrom::Rest)},
+              {0, 200, 20}},
+    NotedRows{"maxon_battery", 4242, ".",
+              {Set(2, kBattery, 0, 0, true, StartFrom::Rest), Set(2, kBattery, 0, 0, false, StartFrom::Rest),
+               Set(2, kBattery, 0, 0)},
+              {10, 150, 10}},
+    // Other voltages and a locked rotor elsewhere: the sweep's series, its
+    // resistance taken at any voltage.
+    NotedRows{"mabuchi_mixed", 12, ",",
+              {Set(3, kStabilisedSupply, 20, 0, true, StartFrom::Rest), Set(3, kStabilisedSupply, 40, 0),
+               Set(3, kStabilisedSupply, 40, 0), Set(3, kStabilisedSupply, 30, 0), Set(3, kStabilisedSupply, 30, 0)},
+              {5, 60, 5}},
+    NotedRows{"nothing_turns", 3, ",", {Set(1, kStabilisedSupply, 1, 0), Set(1, kStabilisedSupply, 2, 0)}, {1, 0, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 }  // namespace

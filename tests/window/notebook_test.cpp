@@ -20,15 +20,18 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <random>
 #include <sstream>
 
 #include "benchcli.h"
 #include "benchwindow.h"
-#include "characteristic.h"
+#include "seriesplots.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
+#include "notebookfile.h"
 #include "notebookwindow.h"
 #include "programwindows.h"
+#include "settings.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -66,6 +69,112 @@ std::vector<MeasurementRow> BenchRows(const std::vector<std::string>& args, cons
         rows.push_back(row);
     }
     return rows;
+}
+
+// One user action as the existing comparison writes it: "note" notes a
+// row, "ScrollBarN=P" moves a slider, "RadioButtonN" clicks a button, any
+// other word triggers that menu command.
+void Perform(TForm1& form, NotebookWindow& notebook, const QString& action)
+{
+    if (action == QLatin1String("note"))
+        notebook.NoteMeasurement();
+    else if (action.startsWith(QLatin1String("ScrollBar")))
+        form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))->setValue(action.section(QLatin1Char('='), 1).toInt());
+    else if (action.startsWith(QLatin1String("RadioButton")))
+        form.findChild<QRadioButton*>(action)->click();
+    else
+        form.findChild<QAction*>(action)->trigger();
+}
+
+// The script words that put the bench back to rest as the window's reset
+// does for `supply`: the controls that supply's reset moves, then rest.
+std::string ResetWords(int supply)
+{
+    if (supply == kStabilisedSupply)
+        return "coarse=0 fine=0 brake_coarse=0 brake_fine=0 mode=frein rest=1 ";
+    if (supply == kBattery)
+        return "brake_coarse=0 brake_fine=0 mode=frein contact=open rest=1 ";
+    return "";
+}
+
+// A random walk of user actions on the window, each one that solves noted,
+// and the script that replays it: a control's action is its word; a supply
+// or motor command is its word with the resets the window adds, carried into
+// the next line so that each line is one solve and one noted row.
+struct Walk {
+    QStringList actions;
+    std::string script;
+    int rows = 0;
+};
+Walk WalkTheWindow(TForm1& form, NotebookWindow& notebook, unsigned seed, int steps)
+{
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Walk walk;
+    std::string pending;
+    const auto act = [&](const QString& action, const std::string& words, bool solves) {
+        Perform(form, notebook, action);
+        walk.actions << action;
+        if (!solves) {
+            pending += words + " ";
+            return;
+        }
+        Perform(form, notebook, QStringLiteral("note"));
+        walk.actions << QStringLiteral("note");
+        walk.script += pending + words + "\n";
+        pending.clear();
+        ++walk.rows;
+    };
+    const auto supplyCommand = [&](int supply) {
+        const int before = form.bench().SupplyKind;
+        act(supply == kStabilisedSupply ? QStringLiteral("Alimentationstabilise1") : QStringLiteral("batterie1"),
+            ResetWords(before) + (supply == kStabilisedSupply ? "supply=stabilised " : "supply=battery ")
+                + ResetWords(supply),
+            false);
+    };
+    const QString motorCommands[] = {QStringLiteral("Moteurn11"), QStringLiteral("MoteurMaxonRE302681931"),
+                                     QStringLiteral("MoteurMabuchiRS1")};
+    const auto motorCommand = [&](int motor) {
+        act(motorCommands[motor - 1], ResetWords(form.bench().SupplyKind) + "motor=" + std::to_string(motor), false);
+    };
+    // A slider moved to a new position: its handler solves.
+    const auto slide = [&](const char* bar, const char* word, int max) {
+        const int now = form.findChild<QScrollBar*>(QString::fromLatin1(bar))->value();
+        const int position = (now + 1 + pick(max)) % (max + 1);
+        act(QStringLiteral("%1=%2").arg(QString::fromLatin1(bar)).arg(position),
+            std::string(word) + "=" + std::to_string(position), true);
+    };
+    supplyCommand(kStabilisedSupply);
+    motorCommand(kCrouzetMotor);
+    for (int step = 0; step < steps; ++step) {
+        const int supply = form.bench().SupplyKind;
+        const int choice = pick(100);
+        if (choice < 6) {
+            supplyCommand(pick(2) == 0 ? kStabilisedSupply : kBattery);
+        } else if (choice < 12) {
+            motorCommand(kCrouzetMotor + pick(3));
+        } else if (choice < 20) {
+            // The mode's selector is enabled only with the instruments at zero.
+            if (!form.lastReadout().BrakeModeEnabled)
+                continue;
+            const bool locked = form.bench().LockedRotor == 1;
+            act(locked ? QStringLiteral("RadioButton1") : QStringLiteral("RadioButton2"),
+                locked ? "mode=frein" : "mode=bloque", true);
+        } else if (choice < 30 && supply == kBattery) {
+            const bool open = form.bench().BatteryOpen == 1;
+            act(open ? QStringLiteral("RadioButton4") : QStringLiteral("RadioButton3"),
+                open ? "contact=closed" : "contact=open", true);
+        } else if (choice < 45 && supply == kStabilisedSupply) {
+            slide("ScrollBar2", "coarse", kCoarseVoltageMax);
+        } else if (choice < 55 && supply == kStabilisedSupply) {
+            slide("ScrollBar4", "fine", kFineVoltageMax);
+        } else if (choice < 80) {
+            slide("ScrollBar3", "brake_coarse", kCoarseBrakeMax);
+        } else {
+            slide("ScrollBar1", "brake_fine", kFineBrakeMax);
+        }
+    }
+    return walk;
 }
 
 }  // namespace
@@ -129,6 +238,36 @@ private slots:
             QCOMPARE(notebook.rows()[i].Voltage, expected[i].Voltage);
             QCOMPARE(notebook.rows()[i].Torque, expected[i].Torque);
         }
+    }
+
+    // The window's sweep, moving the slider through its handlers, notes what
+    // the notebook model's sweep notes on the model's own bench set the same way.
+    void sweepIsTheModelsSweep()
+    {
+        TForm1 form(std::uint32_t{4242});
+        NotebookWindow notebook(form);
+        form.onStabilisedSupplyChosen();
+        form.onMaxonMotorChosen();
+        form.moveSlider(TForm1::Slider::CoarseVoltage, 40);
+        form.moveSlider(TForm1::Slider::CoarseBrake, 30);
+        notebook.SweepCoarseBrake(0, 200, 8);
+
+        TBenchState state{};
+        InitBench(state, SeededErrorDraw(4242), form.decimalSeparator());
+        ModelNotebookBench bench(state, 4242, form.decimalSeparator());
+        BenchSettings settings;
+        settings.Motor = kMaxonMotor;
+        settings.Supply = kStabilisedSupply;
+        settings.VoltageCoarse = 40;
+        bench.applyAndSolve(settings);
+        bench.moveCoarseBrake(30);
+        Notebook model;
+        model.sweep(bench, SweepRange{0, 200, 8});
+
+        QCOMPARE(QString::fromStdString(NotebookCsv(notebook.rows(), 4242, form.decimalSeparator())),
+                 QString::fromStdString(NotebookCsv(model.rows(), 4242, form.decimalSeparator())));
+        QVERIFY(SettingsOf(form.bench()) == SettingsOf(state));
+        QVERIFY(form.lastReadout() == ShowReadings(state, form.decimalSeparator()));
     }
 
     void sweepFromRestTakesTheRunningPoint()
@@ -289,16 +428,8 @@ private slots:
         ScopedUserLocale userLocale(locale);
         TForm1 form(std::uint32_t{4242});
         NotebookWindow notebook(form);
-        for (const QString& action : actions.split(QLatin1Char(' '))) {
-            if (action == QLatin1String("note"))
-                notebook.NoteMeasurement();
-            else if (action.startsWith(QLatin1String("ScrollBar")))
-                form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))->setValue(action.section(QLatin1Char('='), 1).toInt());
-            else if (action.startsWith(QLatin1String("RadioButton")))
-                form.findChild<QRadioButton*>(action)->click();
-            else
-                form.findChild<QAction*>(action)->trigger();
-        }
+        for (const QString& action : actions.split(QLatin1Char(' ')))
+            Perform(form, notebook, action);
         QCOMPARE(notebook.rows().size(), std::size_t(rows));
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
         notebook.WriteCsv(path);
@@ -314,6 +445,40 @@ private slots:
         QCOMPARE(checks.size(), std::size_t(rows));
         for (const RowCheck& check : checks)
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
+    }
+
+    void randomWalksAreTheCommandLinesCsv_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addRow("walk 1, comma")     << QByteArray("fr_FR.UTF-8") << 1u;
+        QTest::addRow("walk 2, full stop") << QByteArray("C.UTF-8")     << 2u;
+        QTest::addRow("walk 3, full stop") << QByteArray("C.UTF-8")     << 3u;
+        QTest::addRow("walk 4, comma")     << QByteArray("fr_FR.UTF-8") << 4u;
+    }
+
+    // Random walks of the window's actions, supply and motor commands
+    // included mid-walk, give the rows the script of the same actions gives,
+    // once the commands' resets are written as words.
+    void randomWalksAreTheCommandLinesCsv()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(unsigned, seed);
+        ScopedUserLocale userLocale(locale);
+        TForm1 form(std::uint32_t{4242 + seed});
+        NotebookWindow notebook(form);
+        const Walk walk = WalkTheWindow(form, notebook, seed, 150);
+        QCOMPARE(notebook.rows().size(), std::size_t(walk.rows));
+        QVERIFY(walk.actions.count(QStringLiteral("batterie1")) + walk.actions.count(QStringLiteral("Alimentationstabilise1")) > 1);
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
+        notebook.WriteCsv(path);
+
+        std::istringstream in(walk.script);
+        std::ostringstream out, err;
+        QCOMPARE(RunBenchCli({"--csv", "--bench", std::to_string(4242 + seed)}, in, out, err), 0);
+        QVERIFY2(ReadAll(path) == QByteArray::fromStdString(out.str()),
+                 qPrintable(walk.actions.join(QLatin1Char(' ')) + QStringLiteral("\n") + QString::fromStdString(walk.script)));
+        QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 
     void failedExportKeepsTheRows()

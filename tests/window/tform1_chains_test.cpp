@@ -2,6 +2,8 @@
 // the state they leave, and what a picture that cannot be loaded leaves
 // behind.
 #include "benchwindow.h"
+#include "settings.h"
+#include "solver.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -38,6 +40,8 @@ private slots:
     void supplyCommandEndState();
     void motorCommand_data();
     void motorCommand();
+    void commandEndsWhereTheModelsSettingsDo_data();
+    void commandEndsWhereTheModelsSettingsDo();
     void resetWithoutSupplyKeepsTheControls();
     void failures_data();
     void failures();
@@ -226,6 +230,69 @@ void TForm1ChainsTest::motorCommand()
         w.perform("ScrollBar2=60");
         QVERIFY(w.text("LabeledEdit2") != QStringLiteral("0"));
     }
+    QVERIFY(m_fixture->errors().messages().isEmpty());
+}
+
+// A supply or motor command's chain ends where the model's operation puts
+// the bench: the settings AfterSupplyCommand or AfterMotorCommand give,
+// applied to the bench as it was. Compared on every field the settings own,
+// and on the next solve, which reads nothing else.
+void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("command");
+    const char* setups[] = {
+        "Alimentationstabilise1",
+        "Alimentationstabilise1 Moteurn11 ScrollBar4=7 ScrollBar2=40 ScrollBar1=5 ScrollBar3=10",
+        "batterie1 MoteurMabuchiRS1 ScrollBar3=10 ScrollBar1=4 RadioButton4",
+        "Alimentationstabilise1 MoteurMaxonRE302681931 RadioButton2 ScrollBar2=10 ScrollBar3=3",
+        // Before any supply only the supply commands: a reset without one
+        // clears the brake's total but leaves its sliders, which no setting says.
+        "ScrollBar1=5 ScrollBar3=10 RadioButton2",
+    };
+    const char* commands[] = {"Alimentationstabilise1", "batterie1", "Moteurn11", "MoteurMaxonRE302681931",
+                              "MoteurMabuchiRS1"};
+    for (int i = 0; i < 5; ++i)
+        for (int c = 0; c < (i == 4 ? 2 : 5); ++c)
+            QTest::addRow("setup %d, %s", i, commands[c]) << QString::fromLatin1(setups[i]) << QString::fromLatin1(commands[c]);
+}
+
+void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, command);
+    BenchWindow w;
+    w.perform(setup);
+    TBenchState model = w.bench();
+    const BenchSettings before = SettingsOf(model);
+    w.choose(command);
+    const QStringList supplies = {QStringLiteral("Alimentationstabilise1"), QStringLiteral("batterie1")};
+    const QStringList motors = {QStringLiteral("Moteurn11"), QStringLiteral("MoteurMaxonRE302681931"),
+                                QStringLiteral("MoteurMabuchiRS1")};
+    const BenchSettings after = supplies.contains(command)
+                                    ? AfterSupplyCommand(before, command == supplies[0] ? kStabilisedSupply : kBattery)
+                                    : AfterMotorCommand(before, kCrouzetMotor + static_cast<int>(motors.indexOf(command)));
+    ApplySettings(model, after);
+
+    const TBenchState& window = w.bench();
+    QVERIFY(SettingsOf(window) == SettingsOf(model));
+    QCOMPARE(window.SupplyVoltage, model.SupplyVoltage);
+    QCOMPARE(window.BatteryOpen, model.BatteryOpen);
+    QCOMPARE(window.SourceResistance, model.SourceResistance);
+    QCOMPARE(window.BrakeSetting, model.BrakeSetting);
+    QCOMPARE(window.BrakePercent, model.BrakePercent);
+    QCOMPARE(window.LockedRotor, model.LockedRotor);
+    QCOMPARE(window.TachometerReading, model.TachometerReading);
+    QCOMPARE(window.SpeedCounter, model.SpeedCounter);
+    // The sliders and buttons show the settings.
+    QCOMPARE(w.slider("ScrollBar1")->value(), after.BrakeFine);
+    QCOMPARE(w.slider("ScrollBar2")->value(), after.VoltageCoarse);
+    QCOMPARE(w.slider("ScrollBar3")->value(), after.BrakeCoarse);
+    QCOMPARE(w.slider("ScrollBar4")->value(), after.VoltageFine);
+    QCOMPARE(w.radio("RadioButton2")->isChecked(), after.LockedRotor);
+
+    TBenchState windowNext = window;
+    QVERIFY(SolveOperatingPoint(windowNext, ".") == SolveOperatingPoint(model, "."));
     QVERIFY(m_fixture->errors().messages().isEmpty());
 }
 

@@ -1,0 +1,111 @@
+#include "measurementrow.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "motortable.h"
+
+namespace ardemix {
+
+std::optional<double> ParseDisplayed(std::string_view text, std::string_view sep)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!sep.empty() && text.substr(i, sep.size()) == sep) {
+            plain += '.';
+            i += sep.size();
+        } else {
+            plain += text[i++];
+        }
+    }
+    if (plain.empty() || plain.find_first_not_of("-0123456789.E") != std::string::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (res.ec != std::errc{} || res.ptr != plain.data() + plain.size())
+        return std::nullopt;
+    return value;
+}
+
+MeasurementRow NoteMeasurement(const TBenchState& s, const TReadout& r, std::string_view sep)
+{
+    const BenchSettings settings = SettingsOf(s);
+    MeasurementRow row;
+    row.MotorIndex = s.MotorIndex;
+    row.SupplyKind = s.SupplyKind;
+    row.BrakeSetting = static_cast<double>(s.BrakeSetting);
+    row.LockedRotor = s.LockedRotor == 1;
+    row.Voltage = ParseDisplayed(r.VoltmeterText, sep).value_or(0);
+    row.Current = ParseDisplayed(r.AmmeterText, sep).value_or(0);
+    row.Speed = ParseDisplayed(r.TachometerText, sep).value_or(0);
+    row.Torque = ParseDisplayed(r.TorqueText, sep).value_or(0);
+    row.SetVoltage = static_cast<double>(s.SupplyVoltage);
+    row.ContactOpen = settings.ContactOpen;
+    row.VoltageCoarseStep = settings.VoltageCoarse;
+    row.VoltageFineStep = settings.VoltageFine;
+    row.BrakeCoarseStep = settings.BrakeCoarse;
+    row.BrakeFineStep = settings.BrakeFine;
+    // What the solve found the tachometer at when it began.
+    row.FromRest = s.PreviousTachometerReading == 0;
+    return row;
+}
+
+BenchSettings SettingsOf(const MeasurementRow& row, StartFrom start)
+{
+    BenchSettings settings;
+    settings.Motor = row.MotorIndex;
+    settings.Supply = row.SupplyKind;
+    settings.ContactOpen = row.ContactOpen;
+    settings.VoltageCoarse = row.VoltageCoarseStep;
+    settings.VoltageFine = row.VoltageFineStep;
+    settings.BrakeCoarse = row.BrakeCoarseStep;
+    settings.BrakeFine = row.BrakeFineStep;
+    settings.LockedRotor = row.LockedRotor;
+    settings.Start = start;
+    return settings;
+}
+
+double AbsorbedPower(const MeasurementRow& row) { return row.Voltage * row.Current; }
+
+double AngularSpeed(const MeasurementRow& row) { return 2 * std::numbers::pi * row.Speed / 60; }
+
+double UsefulPower(const MeasurementRow& row) { return row.Torque / 1000 * AngularSpeed(row); }
+
+std::optional<double> Efficiency(const MeasurementRow& row)
+{
+    const double absorbed = AbsorbedPower(row);
+    if (absorbed <= 0)
+        return std::nullopt;
+    return UsefulPower(row) / absorbed * 100;
+}
+
+SeriesKey SeriesOf(const MeasurementRow& row)
+{
+    return SeriesKey{row.MotorIndex, row.SupplyKind, std::lround(row.SetVoltage * 100), row.LockedRotor};
+}
+
+std::string SupplyName(int supplyKind)
+{
+    switch (supplyKind) {
+    case kStabilisedSupply: return "Alimentation stabilisée";
+    case kBattery: return "Batterie";
+    default: return "Aucune alimentation";
+    }
+}
+
+std::string ModeName(bool lockedRotor) { return lockedRotor ? "Couple bloqué" : "Couple frein"; }
+
+std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
+{
+    std::string supply = SupplyName(series.SupplyKind);
+    const std::string volts = FormatReading(static_cast<Real>(series.SetVoltageHundredths) / 100, 2, sep) + " V";
+    if (series.SupplyKind == kStabilisedSupply)
+        supply += " " + volts;
+    else if (series.SupplyKind == kBattery)
+        supply += series.SetVoltageHundredths != 0 ? " " + volts : std::string(", contact ouvert");
+    const std::string motor = series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
+}
+
+}  // namespace ardemix

@@ -1,0 +1,133 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "benchstate.h"
+#include "controls.h"
+#include "measurementrow.h"
+#include "motorconstants.h"
+#include "readout.h"
+#include "seriesplots.h"
+
+namespace ardemix {
+
+// What the notebook needs of the bench it notes, and nothing more: the bench
+// window gives it through its controls, another front end through the model.
+class NotebookBench {
+public:
+    virtual ~NotebookBench() = default;
+    // The row a student would note from the instruments now.
+    virtual MeasurementRow currentRow() const = 0;
+    // "Banc n° N": the number the instrument errors were drawn from.
+    virtual std::uint32_t benchNumber() const = 0;
+    // The decimal separator the instruments show now.
+    virtual std::string decimalSeparator() const = 0;
+    // The coarse brake slider's position, and moving it as a student does:
+    // the bench solves only when the position changes.
+    virtual int coarseBrake() const = 0;
+    virtual void moveCoarseBrake(int position) = 0;
+    // Says what the notebook just noted where the student looks while the
+    // notebook itself is out of sight; nothing by default.
+    virtual void announce(const std::string& text) { (void)text; }
+};
+
+// The bench model itself behind that interface: the bench a front end
+// without windows drives, and the reference the window's chains are held to.
+class ModelNotebookBench : public NotebookBench {
+public:
+    ModelNotebookBench(TBenchState& state, std::uint32_t benchNumber, std::string decimalSeparator);
+    MeasurementRow currentRow() const override;
+    std::uint32_t benchNumber() const override { return m_benchNumber; }
+    std::string decimalSeparator() const override { return m_decimalSeparator; }
+    int coarseBrake() const override;
+    void moveCoarseBrake(int position) override;
+    // Sets the bench to `settings` and solves once, as a control's handler
+    // does; the readout is the one currentRow reads.
+    void applyAndSolve(const BenchSettings& settings);
+
+private:
+    TBenchState& m_state;
+    std::uint32_t m_benchNumber;
+    std::string m_decimalSeparator;
+    TReadout m_readout;
+};
+
+// The automatic sweep's range of coarse brake positions.
+struct SweepRange {
+    int from = 0;
+    int to = kCoarseBrakeMax;
+    int step = 10;
+};
+// What a sweep did.
+struct SweepOutcome {
+    bool ran = false;                // false for an empty range: nothing moved, nothing noted
+    std::size_t noted = 0;           // rows added
+    std::optional<int> stalledAt;    // the position at which the motor stalled, which ended the sweep
+};
+
+// Everything the notebook shows besides its table, derived at once for the
+// series shown: the picker's entries, the constants and where they come
+// from, and the four plots.
+struct NotebookView {
+    std::vector<SeriesKey> series;      // in the order of their first row
+    std::optional<SeriesKey> shown;
+    SeriesConstants constants;          // of `shown`
+    std::vector<ConstantLine> constantLines;
+    std::string constantsSource;        // empty without a series
+    std::vector<SeriesPlot> plots;      // of `shown`; empty without a series
+};
+
+// The measurement notebook, without any window: the rows noted, the series
+// chosen, how many rows the last export held, the automatic sweep, and the
+// texts the notebook says.
+class Notebook {
+public:
+    const std::vector<MeasurementRow>& rows() const { return m_rows; }
+
+    // Appends a row; returns what to say ("Mesure n° 3 notée.").
+    std::string note(const MeasurementRow& row);
+    // Notes one row per coarse brake position from `from` to `to`, each at
+    // the steady running point: a position the brake already holds, or the
+    // first one at which the motor starts from rest, is taken again through
+    // a neighbouring position. A motor that turned and stops has stalled:
+    // the stall point is noted once and the sweep ends. The brake goes back
+    // where it was.
+    SweepOutcome sweep(NotebookBench& bench, const SweepRange& range);
+    // "Relevé automatique : 21 mesures notées." or the stall's own text.
+    static std::string sweepAnnouncement(const SweepOutcome& outcome);
+    // Forgets every row and the series chosen.
+    void clear();
+
+    // The series the student picked; it stays shown until the rows are cleared.
+    void chooseSeries(const SeriesKey& series) { m_chosenSeries = series; }
+    // The series the curves and constants show: the one picked, otherwise
+    // that of the last brake row; none without rows.
+    std::optional<SeriesKey> shownSeries() const;
+    NotebookView view(std::string_view decimalSeparator) const;
+
+    // Rows noted since the last CSV export or printed report.
+    int unexportedRows() const;
+    void markExported() { m_exported = m_rows.size(); }
+    // The line the close question adds while rows are unexported, or empty.
+    std::string closeNote() const;
+    // Asked before unexported rows are cleared.
+    std::string clearQuestion() const;
+
+    // The notebook's CSV (NotebookCsv).
+    std::string csv(std::uint32_t benchNumber, std::string_view decimalSeparator) const;
+
+private:
+    std::vector<MeasurementRow> m_rows;
+    std::size_t m_exported = 0;
+    std::optional<SeriesKey> m_chosenSeries;
+};
+
+// "Vitesse à vide : 3340 tr/min · Couple de démarrage : …", the constants
+// on one line as the notebook and its report show them.
+std::string ConstantsSummary(const std::vector<ConstantLine>& lines);
+
+}  // namespace ardemix

@@ -1,0 +1,148 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "benchstate.h"
+#include "notebook.h"
+#include "notebookfile.h"
+#include "settings.h"
+#include "solver.h"
+
+namespace ardemix {
+namespace {
+
+BenchSettings Stabilised(int motor, int coarse, int brake)
+{
+    BenchSettings settings;
+    settings.Motor = motor;
+    settings.Supply = kStabilisedSupply;
+    settings.VoltageCoarse = coarse;
+    settings.BrakeCoarse = brake;
+    return settings;
+}
+
+struct SweepRow {
+    const char* name;
+    BenchSettings start;  // solved once from rest before the sweep
+    SweepRange range;
+    bool stalls;
+};
+
+class NotebookSweepTest : public ::testing::TestWithParam<SweepRow> {};
+
+// Through the bench interface, each position gives what the model's running
+// point at those settings gives, the sweep ends at the first stall, and the
+// brake goes back where it stood.
+TEST_P(NotebookSweepTest, NotesTheRunningPointOfEachPosition)
+{
+    const SweepRow& row = GetParam();
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(4242), ",");
+    ModelNotebookBench bench(state, 4242, ",");
+    bench.applyAndSolve(row.start);
+    TBenchState reference = state;
+
+    Notebook notebook;
+    const SweepOutcome outcome = notebook.sweep(bench, row.range);
+
+    std::vector<MeasurementRow> expected;
+    std::optional<int> stalledAt;
+    BenchSettings settings = row.start;
+    for (int position = row.range.from; position <= row.range.to; position += row.range.step) {
+        const bool wasTurning = reference.TachometerReading != 0;
+        settings.BrakeCoarse = position;
+        ApplySettings(reference, settings);
+        expected.push_back(NoteMeasurement(reference, SolveRunningPoint(reference, ","), ","));
+        if (wasTurning && reference.TachometerReading == 0) {
+            stalledAt = position;
+            break;
+        }
+    }
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.noted, expected.size());
+    EXPECT_EQ(outcome.stalledAt, stalledAt);
+    EXPECT_EQ(stalledAt.has_value(), row.stalls);
+    EXPECT_EQ(NotebookCsv(notebook.rows(), 4242, ","), NotebookCsv(expected, 4242, ","));
+    EXPECT_EQ(bench.coarseBrake(), row.start.BrakeCoarse);
+    const std::string said = Notebook::sweepAnnouncement(outcome);
+    EXPECT_EQ(said, stalledAt ? "Le moteur a calé au frein gros " + std::to_string(*stalledAt) + " : relevé arrêté, "
+                                    + std::to_string(expected.size()) + " mesures notées dont le point de calage."
+                              : "Relevé automatique : " + std::to_string(expected.size()) + " mesures notées.");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sweeps, NotebookSweepTest, ::testing::Values(
+    SweepRow{"from_rest_at_its_first_position", Stabilised(kCrouzetMotor, 60, 0),  {0, 100, 25}, false},
+    SweepRow{"running_brake_elsewhere",         Stabilised(kCrouzetMotor, 60, 40), {0, 200, 20}, false},
+    SweepRow{"maxon_at_six_volts",              Stabilised(kMaxonMotor,   30, 0),  {0, 200, 5},  false},
+    SweepRow{"mabuchi_to_the_stall",             Stabilised(kMabuchiMotor, 15, 3),  {3, 200, 1},  true},
+    SweepRow{"at_rest_without_voltage",         Stabilised(kCrouzetMotor, 0,  0),  {0, 10, 5},   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(NotebookSweep, AnEmptyRangeDoesNothing)
+{
+    TBenchState state{};
+    InitBench(state, [] { return 0; }, ".");
+    ModelNotebookBench bench(state, 0, ".");
+    bench.applyAndSolve(Stabilised(kCrouzetMotor, 60, 30));
+    Notebook notebook;
+    for (const SweepRange range : {SweepRange{10, 5, 1}, SweepRange{0, 10, 0}}) {
+        const SweepOutcome outcome = notebook.sweep(bench, range);
+        EXPECT_FALSE(outcome.ran);
+        EXPECT_EQ(outcome.noted, 0u);
+    }
+    EXPECT_TRUE(notebook.rows().empty());
+    EXPECT_EQ(bench.coarseBrake(), 30);
+}
+
+MeasurementRow Row(int motor, int brake, bool locked)
+{
+    MeasurementRow row;
+    row.MotorIndex = motor;
+    row.SupplyKind = kStabilisedSupply;
+    row.SetVoltage = 12;
+    row.BrakeSetting = brake;
+    row.LockedRotor = locked;
+    return row;
+}
+
+// The note's confirmation, what closing and clearing say while rows are not
+// exported, and the series shown.
+TEST(Notebook, CountsUnexportedRowsAndKeepsTheChosenSeriesUntilCleared)
+{
+    Notebook notebook;
+    EXPECT_EQ(notebook.closeNote(), "");
+    EXPECT_FALSE(notebook.shownSeries());
+    EXPECT_EQ(notebook.note(Row(1, 0, false)), "Mesure n° 1 notée.");
+    EXPECT_EQ(notebook.closeNote(), "Le relevé d'une mesure n'a pas été exporté.");
+    notebook.markExported();
+    EXPECT_EQ(notebook.unexportedRows(), 0);
+    EXPECT_EQ(notebook.closeNote(), "");
+    EXPECT_EQ(notebook.note(Row(1, 0, true)), "Mesure n° 2 notée.");
+    EXPECT_EQ(notebook.note(Row(2, 10, false)), "Mesure n° 3 notée.");
+    EXPECT_EQ(notebook.unexportedRows(), 2);
+    EXPECT_EQ(notebook.clearQuestion(), "Effacer le relevé ?\nLe relevé de 2 mesures n'a pas été exporté.");
+
+    // The last brake row's series, until the student picks another.
+    EXPECT_EQ(notebook.shownSeries(), SeriesOf(Row(2, 10, false)));
+    notebook.chooseSeries(SeriesOf(Row(1, 0, true)));
+    notebook.note(Row(2, 20, false));
+    EXPECT_EQ(notebook.shownSeries(), SeriesOf(Row(1, 0, true)));
+    const NotebookView view = notebook.view(",");
+    EXPECT_EQ(view.series.size(), 3u);
+    EXPECT_EQ(view.shown, SeriesOf(Row(1, 0, true)));
+    EXPECT_EQ(view.plots.size(), 4u);
+
+    notebook.clear();
+    EXPECT_TRUE(notebook.rows().empty());
+    EXPECT_EQ(notebook.unexportedRows(), 0);
+    EXPECT_FALSE(notebook.shownSeries());
+    notebook.note(Row(3, 0, false));
+    EXPECT_EQ(notebook.shownSeries(), SeriesOf(Row(3, 0, false)));
+}
+
+}  // namespace
+}  // namespace ardemix
