@@ -120,7 +120,12 @@ int TForm1::coarseBrake() const { return m_coarseBrakeSlider->value(); }
 
 void TForm1::moveCoarseBrake(int position) { moveSlider(Slider::CoarseBrake, position); }
 
-void TForm1::announce(const std::string& text) { showConfirmation(QString::fromStdString(text)); }
+void TForm1::announce(const std::string& text)
+{
+    const QString said = QString::fromStdString(text);
+    showConfirmation(said);
+    m_announcer->announce(said);
+}
 
 // ---- Window events ----
 

@@ -485,6 +485,7 @@ private slots:
     {
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("absent/relevé.csv"));
@@ -518,6 +519,7 @@ private slots:
         QFETCH(int, left);
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
         if (exported)
@@ -577,6 +579,8 @@ private slots:
         QFETCH(bool, exported);
         QFETCH(QString, text);
         ProgramWindows windows;
+        for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
+            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
         for (int i = 0; i < noted; ++i)
             windows.Notebook.NoteMeasurement();
         if (exported)
@@ -606,7 +610,7 @@ private slots:
             if (!a->isSeparator())
                 commands << a->text();
         QCOMPARE(commands, (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
-                                        "Exporter en CSV…", "Exporter le graphique…", "Imprimer le compte rendu…"}));
+                                        "Exporter en CSV…", "Exporter le graphique…", "Exporter le compte rendu en PDF…"}));
         QCOMPARE(windows.Notebook.benchNumber(), windows.Form1.benchNumber());
         // Every item fits the fixed-width bar: none hides behind the overflow button.
         windows.Form1.show();
@@ -620,6 +624,8 @@ private slots:
         windows.Form1.show();
         windows.Form1.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
+        for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
+            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
         QTest::keyClick(&windows.Form1, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
         windows.Form1.setCloseQuestion([] { return true; });
@@ -808,12 +814,14 @@ private slots:
 
         auto* picker = notebook.findChild<QComboBox*>(QStringLiteral("SeriesPicker"));
         QCOMPARE(picker->count(), 6);
-        const QString sweep = QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 12.00 V — Couple frein");
-        QCOMPARE(picker->currentText(), sweep);
+        // The picker names the series by the sliders' positions.
+        QCOMPARE(picker->currentText(),
+                 QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée, tension gros 60 fin 0 — Couple frein"));
+        const QString sweep = picker->currentText();
         auto* source = notebook.findChild<QLabel*>(QStringLiteral("ConstantsSource"));
         QVERIFY2(source->text().startsWith(QStringLiteral("Série : ") + sweep), qPrintable(source->text()));
         QVERIFY2(source->text().endsWith(QStringLiteral("résistance d'induit : Crouzet 82 830 501 — Alimentation "
-                                                        "stabilisée 12.00 V — Couple bloqué")),
+                                                        "stabilisée, tension gros 60 fin 0 — Couple bloqué")),
                  qPrintable(source->text()));
 
         // The answer key for the same bench gives the same figures.
@@ -834,7 +842,8 @@ private slots:
         const QString fromSweep = constants->text();
 
         // Another series chosen: its own figures, and the choice holds while rows are noted.
-        const int six = picker->findText(QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 6.00 V — Couple frein"));
+        const int six = picker->findText(
+            QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée, tension gros 30 fin 0 — Couple frein"));
         QVERIFY(six >= 0);
         picker->setCurrentIndex(six);
         emit picker->activated(six);
