@@ -375,10 +375,18 @@ void NotebookWindow::RemoveCurrentRow()
         return;
     const std::string said = m_notebook.removeRow(static_cast<std::size_t>(row));
     m_undoRemoval->setEnabled(m_notebook.canUndoRemoval());
-    refresh();
+    rebuildTable();
     if (m_table->rowCount() > 0)
         m_table->setCurrentCell(std::min(row, m_table->rowCount() - 1), std::max(0, m_table->currentColumn()));
     announce(QString::fromStdString(said));
+}
+
+void NotebookWindow::rebuildTable()
+{
+    // A row left or came back in the middle: the table is written afresh.
+    m_table->setRowCount(0);
+    m_tableRows = 0;
+    refresh();
 }
 
 void NotebookWindow::UndoRemoval()
@@ -387,7 +395,7 @@ void NotebookWindow::UndoRemoval()
     m_undoRemoval->setEnabled(m_notebook.canUndoRemoval());
     if (said.empty())
         return;
-    refresh();
+    rebuildTable();
     announce(QString::fromStdString(said));
 }
 

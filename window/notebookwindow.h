@@ -155,6 +155,7 @@ private:
     void updateTable(const std::string& separator);
     // The table's description for a screen reader: how many rows, which columns.
     void describeTable();
+    void rebuildTable();
     void redraw();
     static constexpr int kRedrawDelayMilliseconds = 100;
     // Says what a command noted: in the notebook's status bar, and in the

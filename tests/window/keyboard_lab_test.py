@@ -23,10 +23,13 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 MAIN_TITLE = "^Simulation de Ardemix"
 NOTEBOOK_TITLE = "^Relevés$"
 SWEEP_TITLE = "^Relevé automatique$"
+AUTHORS_TITLE = "^Compte rendu$"
+SAVE_TITLE = "^Exporter le compte rendu en PDF$"
 WAIT = 30.0
 POLL = 0.1
 SETTLE = 0.15   # between keys: the program handles each before the next
@@ -176,28 +179,33 @@ def lab(args, workdir):
         desk.focus(bench[0])
 
         # The notebook, beside the bench; the locked-rotor series picked
-        # from the series list (its label's Alt letter), the last entry.
+        # from the series list (Alt+S, its label's letter): the first one
+        # noted, at the top of the list.
         desk.keys("alt+e", "Down", "Return")
         notebook = desk.wait_window(NOTEBOOK_TITLE)
         desk.focus(notebook)
-        desk.keys("alt+s")
-        desk.keys("End")
+        desk.keys("alt+s", "Home")
         if args.shots:
-            time.sleep(1)
             desk.screenshot(os.path.join(args.shots, "lab-1366x768.png"))
 
-        # The report: the notebook's own menu, its last command, the save
-        # dialog with the proposed name replaced by a path typed in.
+        # The report: the notebook's own menu, its last command (Up from the
+        # top); the students' names and class asked once; the save dialog's
+        # proposed name replaced by a path typed in.
         pdf = os.path.join(documents, "compte-rendu-clavier.pdf")
         desk.keys("alt+r", "Up", "Return")
-        dialog = desk.wait_window("Exporter le compte rendu en PDF")
+        desk.wait_window(AUTHORS_TITLE)
+        desk.type("Camille Martin, Léo Dubois")
+        desk.keys("Tab")
+        desk.type("1re STI2D B")
+        desk.keys("Return")
+        desk.wait_window(SAVE_TITLE)
         desk.keys("ctrl+a")
         desk.type(pdf)
         desk.keys("Return")
         wait_until("the PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0)
-        desk.wait_gone("Exporter le compte rendu en PDF")
-        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
-                              timeout=WAIT, check=True).stdout
+        desk.wait_gone(SAVE_TITLE)
+        text = unicodedata.normalize("NFKC", subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True,
+                                                            timeout=WAIT, check=True).stdout)
         check_report(text)
         if args.shots:
             subprocess.run(["pdftoppm", "-png", "-r", "80", pdf, os.path.join(args.shots, "lab-report")],
@@ -214,25 +222,37 @@ def lab(args, workdir):
         display.stop()
 
 
+def table_text(text):
+    """The table's pages: after its first header, before the curves."""
+    start = text.find("Rendement (%)")
+    end = text.find("Courbes", start)
+    return text[start:end] if start >= 0 else ""
+
+
 def count_rows(text):
-    return len(re.findall(r"Crouzet 82 830 501", text))
+    table = table_text(text)
+    return table.count("Couple frein") + table.count("Couple bloqué")
 
 
 def check_report(text):
     problems = []
     if "Banc n°" not in text:
         problems.append("no bench number")
-    # The point at 12 V, the sweep (21 positions, or fewer if the motor
-    # stalled) and the two locked-rotor points.
+    # The two locked-rotor points, the point at 12 V and the sweep (21
+    # positions, or fewer if the motor stalled).
     rows = count_rows(text)
     if rows < 10:
         problems.append(f"{rows} rows")
-    if "12.00" not in text:
-        problems.append("no row at 12.00 V")
-    if text.count("Couple bloqué") < 2:
+    # 12 V set: the voltmeter, with its error, shows within 2 % of it.
+    if not any(11.7 <= float(v) <= 12.3 for v in re.findall(r"Couple frein (\d+\.\d\d)", table_text(text))):
+        problems.append("no row at 12 V")
+    if table_text(text).count("Couple bloqué") < 2:
         problems.append("not two locked-rotor rows")
-    if not re.search(r"Série tracée.*bloqué", text):
+    if not re.search(r"Série tracée : .*Couple bloqué", text):
         problems.append("the series drawn is not the locked rotor")
+    for words in ("Camille Martin, Léo Dubois", "1re STI2D B", "Courbes"):
+        if words not in text:
+            problems.append(f'no "{words}"')
     if problems:
         raise Failure("the report: " + ", ".join(problems) + "\n" + text)
 

@@ -2,6 +2,7 @@
 // slider shows it, and F10 opens the menus of every window with a menu bar.
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <algorithm>
 #include <memory>
 
@@ -294,6 +295,43 @@ private slots:
                      qPrintable(QStringLiteral("%1,%2 %3").arg(p.x()).arg(p.y()).arg(QColor(after.pixel(p)).name())));
             QVERIFY(after.pixel(p) != before.pixel(p));
         }
+        windows.Form1.setCloseQuestion([] { return true; });
+    }
+
+    // Tab leaves the table (the arrows move inside it), and Alt+S reaches
+    // the series picker from anywhere in the notebook.
+    void tabLeavesTheNotebookTable()
+    {
+        ProgramWindows windows([] { return 0; });
+        for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
+            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
+        NotebookWindow& notebook = windows.Notebook;
+        notebook.NoteMeasurement();
+        notebook.NoteMeasurement();
+        notebook.show();
+        notebook.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&notebook));
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Right);
+        QCOMPARE(table->currentColumn(), 1);  // the arrows stay inside
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() != table, "Tab stayed in the table");
+        // Round the whole window and back to the table: every control reached.
+        QStringList visited;
+        for (int i = 0; i < 6 && QApplication::focusWidget() != table; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(visited.contains(QStringLiteral("NoteButton")));
+        QVERIFY(visited.contains(QStringLiteral("SeriesPicker")));
+        QCOMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != table);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SeriesPicker"));
         windows.Form1.setCloseQuestion([] { return true; });
     }
 

@@ -1,5 +1,6 @@
 // The measurement notebook: rows as the student reads them, the automatic
 // sweep against the command-line bench, exports, and the close question.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <random>
 #include <sstream>
 
+#include "announcer.h"
 #include "benchcli.h"
 #include "benchwindow.h"
 #include "seriesplots.h"
@@ -908,6 +910,107 @@ private slots:
         notebook.WriteReport(build.filePath(QStringLiteral("notebook-report.pdf")));
         notebook.flushPendingRedraw();
         QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text().contains(QStringLiteral("Résistance d'induit : 0.52")));
+    }
+
+    // Before a supply and a motor, Ctrl+M and a sweep say what to choose
+    // first and note nothing, in the notebook and in the bench window.
+    void nothingNotedBeforeTheBenchIsSet()
+    {
+        ProgramWindows windows([] { return 0; });
+        NotebookWindow& notebook = windows.Notebook;
+        const QString first = QStringLiteral("Rien n'a été noté : choisissez d'abord une alimentation (menu « Choix "
+                                             "de l'alimentation ») et un moteur (menu « Choix du moteur »).");
+        notebook.noteAction()->trigger();
+        QCOMPARE(notebook.rows().size(), std::size_t{0});
+        QVERIFY(windows.Form1.windowTitle().endsWith(first));
+        QCOMPARE(windows.Form1.announcer().lastAnnouncement(), first);
+        notebook.SweepCoarseBrake(0, 200, 10);
+        QCOMPARE(notebook.rows().size(), std::size_t{0});
+        QCOMPARE(windows.Form1.slider(TForm1::Slider::CoarseBrake)->value(), 0);
+        windows.Form1.findChild<QAction*>(QStringLiteral("MoteurMaxonRE302681931"))->trigger();
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notebook));
+        notebook.noteAction()->trigger();
+        const QString supply = QStringLiteral("Rien n'a été noté : choisissez d'abord une alimentation (menu « Choix "
+                                              "de l'alimentation »).");
+        QCOMPARE(notebook.statusBar()->currentMessage(), supply);
+        QCOMPARE(notebook.announcer().lastAnnouncement(), supply);
+        QCOMPARE(notebook.rows().size(), std::size_t{0});
+        windows.Form1.setCloseQuestion([] { return true; });
+    }
+
+    // A wrong row goes on its own (Suppr in the table), Ctrl+Z puts it back.
+    void oneRowRemovedAndPutBack()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowActive(&notebook));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
+        for (const char* volts : {"ScrollBar2=20", "ScrollBar2=40", "ScrollBar2=60"}) {
+            w.perform(QString::fromLatin1(volts));
+            notebook.NoteMeasurement();
+        }
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        const auto voltages = [&] {
+            QStringList cells;
+            for (int r = 0; r < table->rowCount(); ++r)
+                cells << table->item(r, 4)->text();
+            return cells.join(QLatin1Char(' '));
+        };
+        const QString all = voltages();
+        table->setFocus();
+        table->setCurrentCell(1, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+        QCOMPARE(notebook.rows().size(), std::size_t{2});
+        QCOMPARE(voltages(), all.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + all.section(QLatin1Char(' '), 2, 2));
+        QCOMPARE(notebook.announcer().lastAnnouncement(), QStringLiteral("Mesure n° 2 supprimée (Ctrl+Z pour la remettre)."));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(voltages(), all);
+        QCOMPARE(notebook.announcer().lastAnnouncement(), QStringLiteral("Mesure n° 2 remise."));
+        QVERIFY(!notebook.undoRemovalAction()->isEnabled());
+    }
+
+    // A screen reader hears each note, sweep and removal once, and learns
+    // what the table, the picker and the charts hold.
+    void notesAnnouncedAndViewsDescribed()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notebook));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        Announcer& announcer = notebook.announcer();
+        const int before = announcer.announcements();
+        notebook.NoteMeasurement();
+        QCOMPARE(announcer.lastAnnouncement(), QStringLiteral("Mesure n° 1 notée."));
+        notebook.SweepCoarseBrake(0, 200, 10);
+        QCOMPARE(announcer.lastAnnouncement(), QStringLiteral("Relevé automatique : 21 mesures notées."));
+        QCOMPARE(announcer.announcements(), before + 2);
+        notebook.flushPendingRedraw();
+
+        const auto described = [](QWidget* widget) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            return iface->text(QAccessible::Name) + QStringLiteral(" | ") + iface->text(QAccessible::Description);
+        };
+        QCOMPARE(described(notebook.findChild<QWidget*>(QStringLiteral("NotebookTable"))),
+                 QStringLiteral("Tableau des mesures | 22 mesures notées, une par ligne, en 11 colonnes : ")
+                     + QString::fromStdString([] {
+                           std::string all;
+                           for (const std::string& header : MeasurementHeaders())
+                               all += (all.empty() ? "" : ", ") + header;
+                           return all;
+                       }()));
+        // The picker says its series, and is labelled by "Série tracée".
+        QWidget* picker = notebook.findChild<QWidget*>(QStringLiteral("SeriesPicker"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Description),
+                 QStringLiteral("La série dont les courbes et les constantes sont montrées, parmi 1 série"));
+        const auto labels = QAccessible::queryAccessibleInterface(picker)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Série tracée :"));
+        QCOMPARE(described(notebook.findChild<QWidget*>(QStringLiteral("chart0"))),
+                 QStringLiteral("Courbe Vitesse (tr/min) | Vitesse (tr/min) en fonction du couple (mN.m) : 22 points "
+                                "mesurés et la courbe du modèle"));
     }
 
 private:
