@@ -101,6 +101,8 @@ class Desktop:
         wait_until(f'end of window "{title}"', lambda: not self.windows(title))
 
     def focus(self, window):
+        # With no window manager, the test gives the keyboard to the window
+        # that would have it on a desktop.
         self.xdotool("windowfocus", "--sync", window)
 
     def keys(self, *keys, repeat=1):
@@ -171,7 +173,7 @@ def lab(args, workdir):
         # The sweep, from the "Relevés" menu of the bench window, over the
         # range it proposes.
         desk.keys("alt+e", "Down", "Down", "Down", "Return")
-        desk.wait_window(SWEEP_TITLE)
+        desk.focus(desk.wait_window(SWEEP_TITLE))
         desk.keys("Return")
         desk.wait_gone(SWEEP_TITLE)
         # With no window manager, nobody gives the bench window back its
@@ -193,12 +195,12 @@ def lab(args, workdir):
         # proposed name replaced by a path typed in.
         pdf = os.path.join(documents, "compte-rendu-clavier.pdf")
         desk.keys("alt+r", "Up", "Return")
-        desk.wait_window(AUTHORS_TITLE)
+        desk.focus(desk.wait_window(AUTHORS_TITLE))
         desk.type("Camille Martin, Léo Dubois")
         desk.keys("Tab")
         desk.type("1re STI2D B")
         desk.keys("Return")
-        desk.wait_window(SAVE_TITLE)
+        desk.focus(desk.wait_window(SAVE_TITLE))
         desk.keys("ctrl+a")
         desk.type(pdf)
         desk.keys("Return")

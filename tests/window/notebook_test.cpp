@@ -904,6 +904,7 @@ private slots:
         notebook.NoteMeasurement();
         notebook.resize(1000, 800);
         notebook.show();
+        notebook.flushPendingRedraw();  // the curves and the picker drawn
         const QImage shot = notebook.grab().toImage();
         const QDir build(QCoreApplication::applicationDirPath());
         QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
