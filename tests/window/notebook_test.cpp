@@ -905,6 +905,7 @@ private slots:
         notebook.resize(1000, 800);
         notebook.show();
         notebook.flushPendingRedraw();  // the curves and the picker drawn
+        QCoreApplication::processEvents();  // and laid out
         const QImage shot = notebook.grab().toImage();
         const QDir build(QCoreApplication::applicationDirPath());
         QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
