@@ -38,8 +38,8 @@ TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view d
     state.TachometerReading = 0;
     state.PreviousTachometerReading = 0;
     state.LockedRotor = 0;
-    state.MotorIndex = 0;
-    state.SupplyKind = 0;
+    state.MotorIndex = kNoMotor;
+    state.SupplyKind = kNoSupply;
 
     // Draw order is part of the bench's identity: ammeter, tachometer,
     // voltmeter, torque meter.

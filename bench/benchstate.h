@@ -43,11 +43,11 @@ struct TBenchState {
     Real VoltmeterError{};
     Real TorqueError{};
     Real AmmeterError{};
-    Real SourceResistance{};           // ohm: 0 stabilised, 0.01 battery
-    std::int32_t LockedRotor{};        // 0 "Couple frein", 1 "Couple bloqué"
-    std::int32_t MotorIndex{};         // kNoMotor, kCrouzetMotor, kMaxonMotor, kMabuchiMotor
-    std::int32_t BatteryOpen{};        // 1 while the battery contact is open
-    std::int32_t SupplyKind{};         // kNoSupply, kStabilisedSupply, kBattery
+    Real SourceResistance{};     // ohm: 0 stabilised, 0.01 battery
+    std::int32_t LockedRotor{};  // 0 "Couple frein", 1 "Couple bloqué"
+    std::int32_t MotorIndex{};   // kNoMotor, kCrouzetMotor, kMaxonMotor, kMabuchiMotor
+    std::int32_t BatteryOpen{};  // 1 while the battery contact is open
+    std::int32_t SupplyKind{};   // kNoSupply, kStabilisedSupply, kBattery
 };
 
 // Supplies the four error draws: each call returns a whole number k,

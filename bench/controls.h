@@ -9,12 +9,12 @@ namespace ardemix {
 // them, so every caller gives the same bits for the same actions. None of
 // them solves: the caller decides whether a solve or a plain refresh follows.
 
-inline const Real kBatteryVoltage = ARDEMIX_DECIMAL(12.55);     // V
-inline const Real kBatteryResistance = ARDEMIX_DECIMAL(0.01);   // ohm
-inline const Real kCoarseVoltageDivisor = 5;                    // 0.2 V a step
-inline const Real kFineVoltageDivisor = 100;                    // 0.01 V a step
-inline const Real kFineBrakeDivisor = 10;                       // 0.1 unit a step
-inline const Real kBrakeFullScale = ARDEMIX_DECIMAL(200.2);     // brake units at 100 %
+inline const Real kBatteryVoltage = ARDEMIX_DECIMAL(12.55);    // V
+inline const Real kBatteryResistance = ARDEMIX_DECIMAL(0.01);  // ohm
+inline const Real kCoarseVoltageDivisor = 5;                   // 0.2 V a step
+inline const Real kFineVoltageDivisor = 100;                   // 0.01 V a step
+inline const Real kFineBrakeDivisor = 10;                      // 0.1 unit a step
+inline const Real kBrakeFullScale = ARDEMIX_DECIMAL(200.2);    // brake units at 100 %
 
 inline constexpr int kCoarseVoltageMax = 75;
 inline constexpr int kFineVoltageMax = 30;

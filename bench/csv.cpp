@@ -35,7 +35,7 @@ std::string CsvRecord(const std::vector<std::string>& fields, char fieldSeparato
     return record + "\r\n";
 }
 
-std::optional<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char sep, int& badLine)
+Result<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char sep)
 {
     std::vector<CsvReadRecord> records;
     int line = 1;
@@ -51,8 +51,7 @@ std::optional<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, 
                 ++i;
                 for (;;) {
                     if (i >= text.size()) {
-                        badLine = opened;
-                        return std::nullopt;
+                        return Failure("guillemet jamais refermé", opened);
                     }
                     if (text[i] == '"') {
                         if (i + 1 < text.size() && text[i + 1] == '"') {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "result.h"
+
 namespace ardemix {
 
 // How a CSV file separates its fields and writes its decimals. A decimal
@@ -31,8 +33,8 @@ struct CsvReadRecord {
     std::vector<std::string> Fields;
 };
 // Splits CSV text (without its byte-order mark) into records, ended by
-// CR LF or LF, fields unquoted as CsvField quotes them. Nothing for a
-// double quote that is never closed; `badLine` then names its line.
-std::optional<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char fieldSeparator, int& badLine);
+// CR LF or LF, fields unquoted as CsvField quotes them. Fails at a
+// double quote that is never closed, at its line.
+Result<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char fieldSeparator);
 
 }  // namespace ardemix

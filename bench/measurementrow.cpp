@@ -105,7 +105,8 @@ std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
         supply += " " + volts;
     else if (series.SupplyKind == kBattery)
         supply += series.SetVoltageHundredths != 0 ? " " + volts : std::string(", contact ouvert");
-    const std::string motor = series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    const std::string motor =
+        series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
 }
 

@@ -18,19 +18,19 @@ struct MeasurementRow {
     int SupplyKind = kNoSupply;
     double BrakeSetting = 0;  // brake units
     bool LockedRotor = false;
-    double Voltage = 0;       // V
-    double Current = 0;       // A
-    double Speed = 0;         // rpm
-    double Torque = 0;        // mN.m
-    double SetVoltage = 0;    // V, the supply's own voltage: the stabilised supply's sliders, the battery's EMF
+    double Voltage = 0;     // V
+    double Current = 0;     // A
+    double Speed = 0;       // rpm
+    double Torque = 0;      // mN.m
+    double SetVoltage = 0;  // V, the supply's own voltage: the stabilised supply's sliders, the battery's EMF
     // The rest of the controls as they stood, so that the bench can be set
     // again and the row reproduced.
-    bool ContactOpen = false;      // battery contact
-    int VoltageCoarseStep = 0;     // slider positions
+    bool ContactOpen = false;   // battery contact
+    int VoltageCoarseStep = 0;  // slider positions
     int VoltageFineStep = 0;
     int BrakeCoarseStep = 0;
     int BrakeFineStep = 0;
-    bool FromRest = false;         // the solve began with the motor standing still
+    bool FromRest = false;  // the solve began with the motor standing still
 };
 
 // A display text read back as a number; none for a text that is not one.
@@ -43,9 +43,9 @@ MeasurementRow NoteMeasurement(const TBenchState& state, const TReadout& readout
 BenchSettings SettingsOf(const MeasurementRow& row, StartFrom start);
 
 // Derived columns.
-double AbsorbedPower(const MeasurementRow& row);             // W, U x I
-double AngularSpeed(const MeasurementRow& row);              // rad/s, 2 pi N / 60
-double UsefulPower(const MeasurementRow& row);               // W, C (N.m) x omega
+double AbsorbedPower(const MeasurementRow& row);              // W, U x I
+double AngularSpeed(const MeasurementRow& row);               // rad/s, 2 pi N / 60
+double UsefulPower(const MeasurementRow& row);                // W, C (N.m) x omega
 std::optional<double> Efficiency(const MeasurementRow& row);  // %, none without absorbed power
 
 // A series: the rows taken on one motor, with one supply at one set

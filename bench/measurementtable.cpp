@@ -12,7 +12,7 @@ using Number = std::optional<double>;
 
 std::string MotorText(const MeasurementRow& row)
 {
-    return row.MotorIndex != 0 ? std::string(MotorName(row.MotorIndex)) : std::string();
+    return row.MotorIndex != kNoMotor ? std::string(MotorName(row.MotorIndex)) : std::string();
 }
 
 // clang-format off

@@ -111,9 +111,11 @@ SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, c
         double ui = 0, ii = 0;
         for (const MeasurementRow& row : rows) {
             const SeriesKey key = SeriesOf(row);
-            if (!row.LockedRotor || row.Current <= 0 || key.MotorIndex != series.MotorIndex || series.MotorIndex == 0)
+            if (!row.LockedRotor || row.Current <= 0 || key.MotorIndex != series.MotorIndex
+                || series.MotorIndex == kNoMotor)
                 continue;
-            if (sameVoltage && (key.SupplyKind != series.SupplyKind || key.SetVoltageHundredths != series.SetVoltageHundredths))
+            if (sameVoltage
+                && (key.SupplyKind != series.SupplyKind || key.SetVoltageHundredths != series.SetVoltageHundredths))
                 continue;
             ui += row.Voltage * row.Current;
             ii += row.Current * row.Current;
@@ -131,8 +133,8 @@ SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, c
 std::string ConstantsSource(const SeriesConstants& c, std::string_view sep)
 {
     const int points = c.Values.SpeedFit ? c.Values.SpeedFit->points : 0;
-    std::string text = "Série : " + SeriesLabel(c.Series, sep) + " (" + std::to_string(points)
-                       + (points > 1 ? " points)" : " point)");
+    std::string text =
+        "Série : " + SeriesLabel(c.Series, sep) + " (" + std::to_string(points) + (points > 1 ? " points)" : " point)");
     if (c.NoLoadRows > 0)
         text += " · courant à vide : moyenne de " + std::to_string(c.NoLoadRows)
                 + (c.NoLoadRows > 1 ? " mesures sans frein" : " mesure sans frein");

@@ -19,13 +19,13 @@ std::optional<LineFit> FitLine(const std::vector<std::pair<double, double>>& poi
 
 // What the characteristic tells about the motor.
 struct MotorConstants {
-    std::optional<LineFit> SpeedFit;          // rpm against mN.m
-    std::optional<LineFit> CurrentFit;        // A against mN.m
-    std::optional<double> NoLoadSpeed;        // rpm
-    std::optional<double> StallTorque;        // mN.m
-    std::optional<double> TorqueConstant;     // mN.m per A
-    std::optional<double> NoLoadCurrent;      // A
-    std::optional<double> ArmatureResistance; // ohm, from a locked-rotor row
+    std::optional<LineFit> SpeedFit;           // rpm against mN.m
+    std::optional<LineFit> CurrentFit;         // A against mN.m
+    std::optional<double> NoLoadSpeed;         // rpm
+    std::optional<double> StallTorque;         // mN.m
+    std::optional<double> TorqueConstant;      // mN.m per A
+    std::optional<double> NoLoadCurrent;       // A
+    std::optional<double> ArmatureResistance;  // ohm, from a locked-rotor row
 };
 
 // The constants of one chosen series, each from the rows it needs: the
@@ -43,8 +43,8 @@ struct SeriesConstants {
     MotorConstants Values;
     double TorqueMin = 0;  // mN.m, the torque range the lines were fitted over
     double TorqueMax = 0;
-    double Voltage = 0;    // V, mean measured voltage of the fitted points
-    int NoLoadRows = 0;    // rows the no-load current is the mean of; 0: from the current line
+    double Voltage = 0;                     // V, mean measured voltage of the fitted points
+    int NoLoadRows = 0;                     // rows the no-load current is the mean of; 0: from the current line
     std::vector<SeriesKey> ResistanceFrom;  // the locked-rotor series behind the resistance
 };
 SeriesConstants DeriveSeriesConstants(const std::vector<MeasurementRow>& rows, const SeriesKey& series);

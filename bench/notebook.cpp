@@ -166,10 +166,7 @@ NotebookView Notebook::view(std::string_view sep) const
     return view;
 }
 
-int Notebook::unexportedRows() const
-{
-    return static_cast<int>(m_rows.size() - std::min(m_exported, m_rows.size()));
-}
+int Notebook::unexportedRows() const { return static_cast<int>(m_rows.size() - std::min(m_exported, m_rows.size())); }
 
 std::string Notebook::closeNote() const
 {

@@ -64,22 +64,22 @@ struct SweepRange {
 };
 // What a sweep did.
 struct SweepOutcome {
-    bool ran = false;                // false for an empty range or a bench not set: nothing moved, nothing noted
-    std::string refused;             // what to do first when the bench is not set, else empty
-    std::size_t noted = 0;           // rows added
-    std::optional<int> stalledAt;    // the position at which the motor stalled, which ended the sweep
+    bool ran = false;              // false for an empty range or a bench not set: nothing moved, nothing noted
+    std::string refused;           // what to do first when the bench is not set, else empty
+    std::size_t noted = 0;         // rows added
+    std::optional<int> stalledAt;  // the position at which the motor stalled, which ended the sweep
 };
 
 // Everything the notebook shows besides its table, derived at once for the
 // series shown: the picker's entries, the constants and where they come
 // from, and the four plots.
 struct NotebookView {
-    std::vector<SeriesKey> series;      // in the order of their first row
+    std::vector<SeriesKey> series;  // in the order of their first row
     std::optional<SeriesKey> shown;
-    SeriesConstants constants;          // of `shown`
+    SeriesConstants constants;  // of `shown`
     std::vector<ConstantLine> constantLines;
-    std::string constantsSource;        // empty without a series
-    std::vector<SeriesPlot> plots;      // of `shown`; empty without a series
+    std::string constantsSource;    // empty without a series
+    std::vector<SeriesPlot> plots;  // of `shown`; empty without a series
 };
 
 // The measurement notebook, without any window: the rows noted, the series

@@ -17,7 +17,7 @@ namespace {
 // motor only what does not depend on what the instruments showed before.
 bool Compared(const MeasurementRow& row, MeasurementField field)
 {
-    if (row.MotorIndex != 0)
+    if (row.MotorIndex != kNoMotor)
         return true;
     return field == MeasurementField::Motor || field == MeasurementField::Supply || field == MeasurementField::Brake
            || field == MeasurementField::Mode || field == MeasurementField::Voltage;
@@ -33,7 +33,8 @@ std::vector<std::string> Differences(const NotebookRowRead& read, const Measurem
             continue;
         const std::string expected = MeasurementCell(columns[i], replayed, sep);
         if (read.Cells[i] != expected)
-            differences.push_back(columns[i].Header() + " " + QuotedCell(read.Cells[i]) + " au lieu de " + QuotedCell(expected));
+            differences.push_back(columns[i].Header() + " " + QuotedCell(read.Cells[i]) + " au lieu de "
+                                  + QuotedCell(expected));
     }
     return differences;
 }
@@ -80,8 +81,8 @@ std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<
                 }
             }
             if (check.Verdict == RowVerdict::NoPoint)
-                check.Differences
-                    = Differences(read, ReplayRow(file.BenchNumber, read.Row, read.Row.FromRest, sep), sep);
+                check.Differences =
+                    Differences(read, ReplayRow(file.BenchNumber, read.Row, read.Row.FromRest, sep), sep);
         }
         checks.push_back(std::move(check));
     }

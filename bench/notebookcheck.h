@@ -25,8 +25,8 @@ enum class RowVerdict {
 struct RowCheck {
     int Line = 0;
     RowVerdict Verdict = RowVerdict::NoPoint;
-    bool FromRest = false;             // the point matched (or, for NoPoint, the one the row names)
-    std::uint32_t OtherBench = 0;      // for OtherBench
+    bool FromRest = false;         // the point matched (or, for NoPoint, the one the row names)
+    std::uint32_t OtherBench = 0;  // for OtherBench
     // For NoPoint: the cells that differ from the point the row names,
     // "I (A) 1,07 au lieu de 1,06".
     std::vector<std::string> Differences;
@@ -43,14 +43,14 @@ inline constexpr double kConstantTolerance = 0.01;
 // One derived constant from the student's rows beside the same constant from
 // the rows the bench gives for the same settings.
 struct ConstantComparison {
-    std::string Label;         // "Vitesse à vide"
-    std::string Student;       // "3392 tr/min", "—" when the rows do not give it
+    std::string Label;    // "Vitesse à vide"
+    std::string Student;  // "3392 tr/min", "—" when the rows do not give it
     std::string Bench;
     std::optional<double> RelativeDifference;  // (student - bench) / bench, when both exist
-    bool Differs = false;      // apart by more than kConstantTolerance, or given on one side only
+    bool Differs = false;                      // apart by more than kConstantTolerance, or given on one side only
 };
 struct ConstantsCheck {
-    std::optional<SeriesKey> Series;  // the series the notebook shows by default; none without rows
+    std::optional<SeriesKey> Series;            // the series the notebook shows by default; none without rows
     std::vector<ConstantComparison> Constants;  // in DerivedConstantDefinitions' order
 };
 

@@ -1,7 +1,6 @@
 #include "notebookfile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "controls.h"
@@ -9,6 +8,8 @@
 #include "measurementtable.h"
 #include "motortable.h"
 #include "settings.h"
+#include "utf8.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 
@@ -21,26 +22,14 @@ constexpr std::string_view kBenchPrefix = "Banc n° ";
 std::optional<int> FirstNonTextLine(std::string_view text)
 {
     int line = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead == '\n') {
-            ++line;
-            ++i;
-            continue;
-        }
-        if (lead < 0x80) {
-            if (lead < 0x20 && lead != '\t' && lead != '\r')
-                return line;
-            ++i;
-            continue;
-        }
-        const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || lead == 0xC0 || lead == 0xC1 || i + length > text.size())
+    while (!text.empty()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> c = DecodeUtf8(text, length);
+        if (!c || (*c < 0x20 && *c != '\t' && *c != '\r' && *c != '\n'))
             return line;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return line;
-        i += length;
+        if (*c == '\n')
+            ++line;
+        text.remove_prefix(length);
     }
     return std::nullopt;
 }
@@ -64,6 +53,9 @@ std::string HeaderLine(char sep)
     return line;
 }
 
+// The reason a text is not a notebook CSV, at its line.
+Failure AtLine(int line, std::string message) { return Failure(std::move(message), line); }
+
 }  // namespace
 
 std::string QuotedCell(std::string_view cell)
@@ -71,7 +63,7 @@ std::string QuotedCell(std::string_view cell)
     std::string text;
     std::size_t characters = 0;
     for (char c : cell) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > 30) {
+        if (StartsCharacter(c) && ++characters > 30) {
             text += "…";
             break;
         }
@@ -81,17 +73,6 @@ std::string QuotedCell(std::string_view cell)
 }
 
 namespace {
-
-std::optional<int> WholeIn(std::string_view text, int lo, int hi)
-{
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    int v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    if (v < lo || v > hi)
-        return std::nullopt;
-    return v;
-}
 
 template <typename Value>
 std::optional<Value> OneOf(std::string_view cell, const std::vector<std::pair<std::string, Value>>& names)
@@ -104,7 +85,7 @@ std::optional<Value> OneOf(std::string_view cell, const std::vector<std::pair<st
 
 // The settings and readings of one line; a message when a setting is not
 // one the bench can take.
-std::optional<std::string> ReadRow(const std::vector<std::string>& cells, std::string_view sep, MeasurementRow& row)
+Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep, MeasurementRow& row)
 {
     const std::vector<const MeasurementColumn*> columns = NotebookCsvColumns();
     const auto cell = [&](MeasurementField field) -> const std::string& {
@@ -114,7 +95,9 @@ std::optional<std::string> ReadRow(const std::vector<std::string>& cells, std::s
         return cells.front();
     };
     const auto bad = [&](MeasurementField field) {
-        return "colonne « " + Column(field).Header() + " » : " + QuotedCell(cell(field)) + " n'est pas une valeur possible";
+        return Failure("colonne « " + Column(field).Header() + " » : " + QuotedCell(cell(field))
+                           + " n'est pas une valeur possible",
+                       0, cell(field));
     };
     std::vector<std::pair<std::string, int>> motors = {{"", 0}};
     for (int m = 1; m <= kMotorCount; ++m)
@@ -123,10 +106,9 @@ std::optional<std::string> ReadRow(const std::vector<std::string>& cells, std::s
     if (!motor)
         return bad(MeasurementField::Motor);
     row.MotorIndex = *motor;
-    const auto supply = OneOf<int>(cell(MeasurementField::Supply),
-                                   {{SupplyName(kNoSupply), kNoSupply},
-                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
-                                    {SupplyName(kBattery), kBattery}});
+    const auto supply = OneOf<int>(cell(MeasurementField::Supply), {{SupplyName(kNoSupply), kNoSupply},
+                                                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
+                                                                    {SupplyName(kBattery), kBattery}});
     if (!supply)
         return bad(MeasurementField::Supply);
     row.SupplyKind = *supply;
@@ -153,12 +135,13 @@ std::optional<std::string> ReadRow(const std::vector<std::string>& cells, std::s
         {MeasurementField::BrakeFineStep, {&row.BrakeFineStep, kFineBrakeMax}},
     };
     for (const auto& [field, target] : steps) {
-        const auto position = WholeIn(cell(field), 0, target.second);
+        const auto position = ParseWholeNumber(cell(field), 0, target.second);
         if (!position)
             return bad(field);
         *target.first = *position;
     }
-    const auto fromRest = OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
+    const auto fromRest =
+        OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
     if (!fromRest)
         return bad(MeasurementField::Start);
     row.FromRest = *fromRest;
@@ -170,7 +153,7 @@ std::optional<std::string> ReadRow(const std::vector<std::string>& cells, std::s
     row.Current = ParseDisplayed(cell(MeasurementField::Current), sep).value_or(0);
     row.Speed = ParseDisplayed(cell(MeasurementField::Speed), sep).value_or(0);
     row.Torque = ParseDisplayed(cell(MeasurementField::Torque), sep).value_or(0);
-    return std::nullopt;
+    return Done{};
 }
 
 }  // namespace
@@ -180,25 +163,25 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
     const CsvConvention csv = CsvConventionFor(sep);
     const MeasurementRow last = rows.empty() ? MeasurementRow{} : rows.back();
     std::string text(kUtf8ByteOrderMark);
-    text += CsvRecord({"Banc n° " + std::to_string(benchNumber),
-                                  last.MotorIndex != 0 ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
-                                  SupplyName(last.SupplyKind)},
-                                 csv.FieldSeparator);
+    text +=
+        CsvRecord({"Banc n° " + std::to_string(benchNumber),
+                   last.MotorIndex != kNoMotor ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
+                   SupplyName(last.SupplyKind)},
+                  csv.FieldSeparator);
     text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);
     for (const MeasurementRow& row : rows)
         text += CsvRecord(NotebookCsvCells(row, csv.DecimalSeparator), csv.FieldSeparator);
     return text;
 }
 
-
-std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text)
+Result<NotebookRead> ReadNotebookCsv(std::string_view text)
 {
     if (text.starts_with(kUtf8ByteOrderMark))
         text.remove_prefix(kUtf8ByteOrderMark.size());
     if (const auto line = FirstNonTextLine(text))
-        return NotebookReadError{*line, "ce n'est pas un fichier CSV : son contenu n'est pas du texte"};
+        return AtLine(*line, "ce n'est pas un fichier CSV : son contenu n'est pas du texte");
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return NotebookReadError{1, "fichier vide : ce n'est pas un relevé CSV du carnet"};
+        return AtLine(1, "fichier vide : ce n'est pas un relevé CSV du carnet");
 
     NotebookRead file;
     char sep = 0;
@@ -208,27 +191,22 @@ std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view t
     if (sep == 0) {
         for (char candidate : {';', ','})
             if (LineAt(text, 0) == HeaderLine(candidate))
-                return NotebookReadError{1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »"};
+                return AtLine(1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »");
         if (LineAt(text, 0).starts_with(kBenchPrefix))
-            return NotebookReadError{2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus"};
-        return NotebookReadError{1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête"};
+            return AtLine(2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus");
+        return AtLine(1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête");
     }
     file.DecimalSeparator = CsvConventionFor(",").FieldSeparator == sep ? "," : ".";
 
-    int badLine = 0;
-    const auto records = ReadCsvRecords(text, sep, badLine);
+    const auto records = ReadCsvRecords(text, sep);
     if (!records)
-        return NotebookReadError{badLine, "guillemet jamais refermé"};
+        return records.error();
     const std::string& first = (*records)[0].Fields[0];
     const std::string_view digits = std::string_view(first).substr(std::min(first.size(), kBenchPrefix.size()));
-    unsigned long long number = 0;
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (!first.starts_with(kBenchPrefix) || digits.empty() || digits.size() > 10
-        || digits.find_first_not_of("0123456789") != std::string_view::npos || parsed.ec != std::errc{}
-        || number > UINT32_MAX)
-        return NotebookReadError{1, "numéro de banc absent ou illisible : " + QuotedCell(first)
-                                        + " au lieu de « Banc n° N »"};
-    file.BenchNumber = static_cast<std::uint32_t>(number);
+    const Result<long long> number = ParseWholeNumber(digits, 0, UINT32_MAX);
+    if (!first.starts_with(kBenchPrefix) || !number)
+        return AtLine(1, "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
+    file.BenchNumber = static_cast<std::uint32_t>(*number);
 
     const std::size_t width = NotebookCsvHeaders().size();
     for (std::size_t r = 2; r < records->size(); ++r) {
@@ -236,13 +214,13 @@ std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view t
         if (record.Fields.size() == 1 && record.Fields[0].find_first_not_of(" \t") == std::string::npos)
             continue;  // a blank line
         if (record.Fields.size() != width)
-            return NotebookReadError{record.Line, std::to_string(record.Fields.size()) + " champs au lieu de "
-                                                      + std::to_string(width)};
+            return AtLine(record.Line,
+                          std::to_string(record.Fields.size()) + " champs au lieu de " + std::to_string(width));
         NotebookRowRead row;
         row.Line = record.Line;
         row.Cells = record.Fields;
-        if (const auto bad = ReadRow(record.Fields, file.DecimalSeparator, row.Row))
-            return NotebookReadError{record.Line, *bad};
+        if (const Result<Done> read = ReadRow(record.Fields, file.DecimalSeparator, row.Row); !read)
+            return Failure(read.error().Message, record.Line, read.error().Subject);
         file.Rows.push_back(std::move(row));
     }
     return file;

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "measurementrow.h"
+#include "result.h"
 
 namespace ardemix {
 
@@ -22,26 +22,23 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
 // A notebook CSV read back: the bench it was taken on and its rows, each
 // with the texts of its cells as the file has them.
 struct NotebookRowRead {
-    int Line = 0;                     // in the file, from 1
-    MeasurementRow Row;               // settings and readings
-    std::vector<std::string> Cells;   // as written, one per NotebookCsvColumns()
+    int Line = 0;                    // in the file, from 1
+    MeasurementRow Row;              // settings and readings
+    std::vector<std::string> Cells;  // as written, one per NotebookCsvColumns()
 };
 struct NotebookRead {
     std::uint32_t BenchNumber = 0;
-    std::string DecimalSeparator;     // "," with semicolons, "." with commas
+    std::string DecimalSeparator;  // "," with semicolons, "." with commas
     std::vector<NotebookRowRead> Rows;
 };
 // Why a text is not a notebook CSV, in French, and the line at fault.
-struct NotebookReadError {
-    int Line = 0;
-    std::string Message;
-};
+using NotebookReadError = Failure;
 
 // Reads what NotebookCsv writes, in either convention, with or without its
 // byte-order mark. The settings must be ones the bench can be set to; the
 // readings are taken as they are (a cell that is no number reads as 0 and
 // is left to the check to point out).
-std::variant<NotebookRead, NotebookReadError> ReadNotebookCsv(std::string_view text);
+Result<NotebookRead> ReadNotebookCsv(std::string_view text);
 
 // A cell as a message quotes it: « text », on one line, at most 30 characters.
 std::string QuotedCell(std::string_view cell);

@@ -21,7 +21,8 @@ std::optional<SeriesKey> DefaultSeries(const std::vector<MeasurementRow>& rows)
 {
     if (rows.empty())
         return std::nullopt;
-    const auto brake = std::find_if(rows.rbegin(), rows.rend(), [](const MeasurementRow& row) { return !row.LockedRotor; });
+    const auto brake =
+        std::find_if(rows.rbegin(), rows.rend(), [](const MeasurementRow& row) { return !row.LockedRotor; });
     return SeriesOf(brake != rows.rend() ? *brake : rows.back());
 }
 
@@ -63,8 +64,8 @@ std::vector<SampledCurve> SampleModelCurves(const SeriesConstants& c, int sample
         return curves;
     for (int i = 0; i < samples; ++i) {
         // Counted from both ends, so that the last sample is the range's end exactly.
-        const double torque = i == samples - 1 ? c.TorqueMax
-                                               : c.TorqueMin + (c.TorqueMax - c.TorqueMin) * i / (samples - 1);
+        const double torque =
+            i == samples - 1 ? c.TorqueMax : c.TorqueMin + (c.TorqueMax - c.TorqueMin) * i / (samples - 1);
         std::optional<double> power;
         if (speed) {
             const double rpm = speed->intercept + speed->slope * torque;

@@ -19,8 +19,8 @@ std::optional<SeriesKey> DefaultSeries(const std::vector<MeasurementRow>& rows);
 // The four curves against torque, shared by the notebook's charts and the
 // answer key's drawings so both show the same thing.
 struct PlotSeries {
-    std::string Title;    // "Vitesse"
-    std::string Unit;     // "tr/min"
+    std::string Title;                              // "Vitesse"
+    std::string Unit;                               // "tr/min"
     std::vector<std::pair<double, double>> Points;  // (torque mN.m, value)
     std::optional<LineFit> Fit;
 };

@@ -62,7 +62,7 @@ void FinishSolve(TBenchState& s, const TMotorParams& p)
 // instruments keep what they showed.
 bool SolveWithoutMotor(TBenchState& s)
 {
-    if (s.MotorIndex != 0)
+    if (s.MotorIndex != kNoMotor)
         return false;
     s.VoltmeterReading = s.SupplyVoltage;
     return true;

@@ -13,10 +13,12 @@
 #include "benchscript.h"
 #include "classcheck.h"
 #include "descriptorbuffer.h"
+#include "motortable.h"
 #include "portableio.h"
-#include "report.h"
 #include "readout.h"
+#include "report.h"
 #include "systemerror.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 
@@ -72,16 +74,11 @@ bool IsOneCharacter(std::string_view s)
     return c && length == s.size() && IsPrintable(*c);
 }
 
-// A whole number in decimal digits within [lo, hi].
+// A whole number within [lo, hi]; an option's message says what it wants.
 std::optional<long long> ParseWholeOption(std::string_view text, long long lo, long long hi)
 {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    long long v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    if (v < lo || v > hi)
-        return std::nullopt;
-    return v;
+    const Result<long long> n = ParseWholeNumber(text, lo, hi);
+    return n ? std::optional<long long>(*n) : std::nullopt;
 }
 
 // FROM:TO:STEP over the coarse brake slider.
@@ -157,28 +154,31 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             o.bench = static_cast<std::uint32_t>(*n);
         } else if (o.report && (arg == "--motor" || arg == "--coarse" || arg == "--fine")) {
             std::string v;
-            const int hi = arg == "--motor" ? 3 : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
-            const auto n = value(v) ? ParseWholeOption(v, arg == "--motor" ? 1 : 0, hi) : std::nullopt;
+            const int lo = arg == "--motor" ? kCrouzetMotor : 0;
+            const int hi = arg == "--motor" ? kMotorCount : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
+            const auto n = value(v) ? ParseWholeOption(v, lo, hi) : std::nullopt;
             if (!n)
-                return arg + " " + v + " : nombre entier de " + (arg == "--motor" ? "1" : "0") + " à " + std::to_string(hi)
+                return arg + " " + v + " : nombre entier de " + std::to_string(lo) + " à " + std::to_string(hi)
                        + " attendu";
-            (arg == "--motor" ? o.reportSettings.motor : arg == "--coarse" ? o.reportSettings.coarse : o.reportSettings.fine) =
-                static_cast<int>(*n);
+            (arg == "--motor"    ? o.reportSettings.motor
+             : arg == "--coarse" ? o.reportSettings.coarse
+                                 : o.reportSettings.fine) = static_cast<int>(*n);
             o.motorGiven = o.motorGiven || arg == "--motor";
         } else if (o.report && arg == "--supply") {
             std::string v;
             value(v);
             if (v == "stabilised")
-                o.reportSettings.supplyKind = 1;
+                o.reportSettings.supplyKind = kStabilisedSupply;
             else if (v == "battery")
-                o.reportSettings.supplyKind = 2;
+                o.reportSettings.supplyKind = kBattery;
             else
                 return "--supply " + v + " : stabilised ou battery attendu";
         } else if (o.report && arg == "--brake") {
             std::string v;
             value(v);
             if (!ParseBrakeRange(v, o.reportSettings))
-                return "--brake " + v + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1";
+                return "--brake " + v
+                       + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1";
         } else if (!o.report && arg == "--csv") {
             o.csv = true;
         } else if (arg == "--decimal-separator") {
@@ -251,7 +251,9 @@ Options :
   --help                ce texte.
   --version             la version.
 
-)" "Script : un pas par ligne, au plus " + std::to_string(kMaxLineBytes) + R"( octets ; les lignes vides et celles
+)"
+           "Script : un pas par ligne, au plus "
+           + std::to_string(kMaxLineBytes) + R"( octets ; les lignes vides et celles
 qui commencent par '#' sont sautées.
 Un pas est fait de mots nom=valeur séparés par des blancs, appliqués de gauche
 à droite ; le banc est ensuite résolu une fois et une ligne est écrite. Les
@@ -301,13 +303,8 @@ contrôlés). --html écrit la même chose en une page HTML autonome. Un fichier
 qui n'est pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne
 en cause ; aucun fichier n'est modifié.
 
-Code de sortie : 0 fait (check : chaque ligne est un point de son propre
-banc) ; 1 la sortie n'a pas pu être écrite (sortie standard pleine ou
-fermée) ; 2 option erronée, fichier ou entrée standard illisible, ou ligne de
-script erronée (le message nomme la ligne et le mot en cause), ou pour check
-un fichier qui n'est pas un CSV de relevé (les autres sont tout de même
-contrôlés) ; 3 check : des lignes ne sont pas des points de leur propre banc.
-Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
+)" + ExitStatusList()
+           + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
 illisible).
 )";
 }

@@ -5,58 +5,49 @@
 #include <istream>
 #include <ostream>
 
-#include "measurementrow.h"
-#include "notebookfile.h"
 #include "controls.h"
 #include "descriptorbuffer.h"
+#include "measurementrow.h"
 #include "motortable.h"
+#include "notebookfile.h"
 #include "settings.h"
 #include "solver.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 
 namespace {
 
-// Decimal digits only: no sign, no blanks, no fraction.
-bool ParseWhole(std::string_view text, int lo, int hi, int& value, ScriptError& error,
-                const std::string& word, const char* what)
+// A slider position or motor number; the failure names what was expected.
+Result<Done> ParseWhole(std::string_view text, int lo, int hi, int& value, const std::string& word, const char* what)
 {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        error = {word, "pas un nombre entier"};
-        return false;
-    }
-    const std::size_t first = text.find_first_not_of('0');
-    const std::string_view significant = first == std::string_view::npos ? "0" : text.substr(first);
-    long long v = 0;
-    if (significant.size() > 9 || std::from_chars(significant.data(), significant.data() + significant.size(), v).ec != std::errc{}
-        || v < lo || v > hi) {
-        error = {word, std::string(what) + " hors de l'intervalle " + std::to_string(lo) + ".." + std::to_string(hi)};
-        return false;
-    }
-    value = static_cast<int>(v);
-    return true;
+    const Result<long long> n = ParseWholeNumber(text, lo, hi);
+    if (!n)
+        return Failure{n.error().Message.starts_with("hors") ? std::string(what) + " " + n.error().Message
+                                                             : n.error().Message,
+                       0, word};
+    value = static_cast<int>(*n);
+    return Done{};
 }
 
-bool NeedsSupply(const BenchSettings& s, std::int32_t kind, const std::string& word, ScriptError& error)
+Result<Done> NeedsSupply(const BenchSettings& s, std::int32_t kind, const std::string& word)
 {
     if (s.Supply == kind)
-        return true;
-    error = {word, kind == kStabilisedSupply ? "demande l'alimentation stabilisée" : "demande la batterie"};
-    return false;
+        return Done{};
+    return Failure{kind == kStabilisedSupply ? "demande l'alimentation stabilisée" : "demande la batterie", 0, word};
 }
 
-// One word's change to the settings; false and `error` when it cannot apply.
-bool ApplyWord(BenchSettings& s, const std::string& word, ScriptError& error)
+// One word's change to the settings, or why it cannot apply.
+Result<Done> ApplyWord(BenchSettings& s, const std::string& word)
 {
+    const auto bad = [&](const char* reason) { return Failure{reason, 0, word}; };
     const std::size_t eq = word.find('=');
-    if (eq == std::string::npos) {
-        error = {word, "« = » manquant"};
-        return false;
-    }
+    if (eq == std::string::npos)
+        return bad("« = » manquant");
     const std::string name = word.substr(0, eq);
     const std::string_view value = std::string_view(word).substr(eq + 1);
     if (name == "motor")
-        return ParseWhole(value, kNoMotor, kMotorCount, s.Motor, error, word, "moteur");
+        return ParseWhole(value, kNoMotor, kMotorCount, s.Motor, word, "moteur");
     if (name == "supply") {
         if (value == "stabilised") {
             s.Supply = kStabilisedSupply;
@@ -65,49 +56,41 @@ bool ApplyWord(BenchSettings& s, const std::string& word, ScriptError& error)
             s.Supply = kBattery;
             s.ContactOpen = true;
         } else {
-            error = {word, "stabilised ou battery attendu"};
-            return false;
+            return bad("stabilised ou battery attendu");
         }
-        return true;
+        return Done{};
     }
-    if (name == "coarse")
-        return NeedsSupply(s, kStabilisedSupply, word, error)
-               && ParseWhole(value, 0, kCoarseVoltageMax, s.VoltageCoarse, error, word, "position");
-    if (name == "fine")
-        return NeedsSupply(s, kStabilisedSupply, word, error)
-               && ParseWhole(value, 0, kFineVoltageMax, s.VoltageFine, error, word, "position");
+    if (name == "coarse" || name == "fine") {
+        if (auto supply = NeedsSupply(s, kStabilisedSupply, word); !supply)
+            return supply;
+        return name == "coarse" ? ParseWhole(value, 0, kCoarseVoltageMax, s.VoltageCoarse, word, "position")
+                                : ParseWhole(value, 0, kFineVoltageMax, s.VoltageFine, word, "position");
+    }
     if (name == "contact") {
-        if (!NeedsSupply(s, kBattery, word, error))
-            return false;
-        if (value != "open" && value != "closed") {
-            error = {word, "open ou closed attendu"};
-            return false;
-        }
+        if (auto supply = NeedsSupply(s, kBattery, word); !supply)
+            return supply;
+        if (value != "open" && value != "closed")
+            return bad("open ou closed attendu");
         s.ContactOpen = value == "open";
-        return true;
+        return Done{};
     }
     if (name == "brake_fine")
-        return ParseWhole(value, 0, kFineBrakeMax, s.BrakeFine, error, word, "position");
+        return ParseWhole(value, 0, kFineBrakeMax, s.BrakeFine, word, "position");
     if (name == "brake_coarse")
-        return ParseWhole(value, 0, kCoarseBrakeMax, s.BrakeCoarse, error, word, "position");
+        return ParseWhole(value, 0, kCoarseBrakeMax, s.BrakeCoarse, word, "position");
     if (name == "mode") {
-        if (value != "frein" && value != "bloque") {
-            error = {word, "frein ou bloque attendu"};
-            return false;
-        }
+        if (value != "frein" && value != "bloque")
+            return bad("frein ou bloque attendu");
         s.LockedRotor = value == "bloque";
-        return true;
+        return Done{};
     }
     if (name == "rest") {
-        if (value != "1") {
-            error = {word, "rest=1 attendu"};
-            return false;
-        }
+        if (value != "1")
+            return bad("rest=1 attendu");
         s.Start = StartFrom::Rest;
-        return true;
+        return Done{};
     }
-    error = {word, "réglage inconnu"};
-    return false;
+    return bad("réglage inconnu");
 }
 
 std::string Number(Real x)
@@ -138,17 +121,17 @@ std::vector<std::string> ScriptWords(const std::string& line)
     return words;
 }
 
-bool ApplyScriptWords(TBenchState& state, const std::vector<std::string>& words, ScriptError& error)
+Result<Done> ApplyScriptWords(TBenchState& state, const std::vector<std::string>& words)
 {
     // Each word changes only the setting it names; the bench is set to the
     // result after each one, so that the words before a bad one stay applied.
     BenchSettings settings = SettingsOf(state);
     for (const std::string& word : words) {
-        if (!ApplyWord(settings, word, error))
-            return false;
+        if (auto applied = ApplyWord(settings, word); !applied)
+            return applied;
         ApplySettings(state, settings);
     }
-    return true;
+    return Done{};
 }
 
 std::string TableHeader()
@@ -172,46 +155,6 @@ std::string TableRow(long lineNumber, const TBenchState& s, const TReadout& r)
     }
     row += r.BrakeModeEnabled ? "\t1" : "\t0";
     return row;
-}
-
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length)
-{
-    if (text.empty())
-        return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        length = 1;
-        cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length)
-        return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) != 0x80)
-            return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> kShortest = {0, 0, 0x80, 0x800, 0x10000};
-    if (length > 1 && (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-        return std::nullopt;
-    return cp;
-}
-
-bool IsPrintable(char32_t c)
-{
-    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
 }
 
 std::string EchoWord(std::string_view word)
@@ -314,9 +257,9 @@ int RunScript(TBenchState& state, std::istream& script, std::string_view scriptN
         const std::vector<std::string> words = ScriptWords(line);
         if (words.empty())
             continue;
-        ScriptError error;
-        if (!ApplyScriptWords(state, words, error))
-            return ReportScriptFault(out, err, where + EchoWord(error.word) + " : " + error.reason);
+        if (const Result<Done> applied = ApplyScriptWords(state, words); !applied)
+            return ReportScriptFault(out, err,
+                                     where + EchoWord(applied.error().Subject) + " : " + applied.error().Message);
         const TReadout readout = SolveOperatingPoint(state, separator);
         if (notebookBench) {
             notebook.push_back(NoteMeasurement(state, readout, separator));

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "benchstate.h"
+#include "exitstatus.h"
+#include "result.h"
+#include "utf8.h"
 
 namespace ardemix {
-
-// Exit statuses of ardemix-bench.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitOutput = 1;  // the output could not be written
-inline constexpr int kExitUsage = 2;   // bad option, unreadable input or bad script line
-inline constexpr int kExitFindings = 3;  // check: some rows are not points of their own bench
 
 // The longest script line, in bytes without its line break. A longer line
 // is refused without being read further: /dev/zero is one endless line.
@@ -24,16 +21,11 @@ inline constexpr std::size_t kMaxLineBytes = 4096;
 // How many characters of a bad word an error message echoes.
 inline constexpr std::size_t kEchoCharacters = 40;
 
-// A script line that cannot be applied: the word at fault and why.
-struct ScriptError {
-    std::string word;
-    std::string reason;
-};
-
 // Applies one script line's `name=value` words, left to right, to the bench
-// state. Returns false and fills `error` at the first word it cannot apply;
-// the words before it stay applied.
-bool ApplyScriptWords(TBenchState& state, const std::vector<std::string>& words, ScriptError& error);
+// state. Each word changes only the setting it names. Fails at the first
+// word it cannot apply (the Failure's Subject, with the reason as its
+// Message); the words before it stay applied.
+Result<Done> ApplyScriptWords(TBenchState& state, const std::vector<std::string>& words);
 
 // Splits a line into blank-separated words. An empty result means the line
 // is blank or a comment and is skipped.
@@ -42,14 +34,6 @@ std::vector<std::string> ScriptWords(const std::string& line);
 // The tab-separated header and one row of the bench's table.
 std::string TableHeader();
 std::string TableRow(long lineNumber, const TBenchState& state, const TReadout& readout);
-
-// The UTF-8 character at the start of `text`: its code point, with its
-// length in bytes; nothing when the first byte starts no valid character
-// (overlong forms, surrogates and values above U+10FFFF are not valid).
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length);
-
-// A character shown as it is: neither a C0 or C1 control character nor DEL.
-bool IsPrintable(char32_t c);
 
 // A word as an error message echoes it: at most kEchoCharacters characters,
 // then "..."; the bytes of control characters and bytes that are not UTF-8

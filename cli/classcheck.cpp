@@ -9,15 +9,16 @@
 #include <optional>
 #include <ostream>
 
-#include "portableio.h"
 #include "benchcli.h"
 #include "benchscript.h"
 #include "descriptorbuffer.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
+#include "portableio.h"
 #include "readout.h"
 #include "systemerror.h"
+#include "utf8.h"
 
 namespace ardemix {
 
@@ -28,9 +29,9 @@ namespace {
 constexpr std::size_t kMaxNotebookBytes = 16 * 1024 * 1024;
 
 struct StudentFile {
-    std::string Name;                  // as the teacher named it, or folder/name
+    std::string Name;  // as the teacher named it, or folder/name
     std::optional<NotebookRead> Read;
-    std::string Failure;               // why it could not be read, in French
+    std::string Failure;  // why it could not be read, in French
     std::vector<RowCheck> Checks;
     ConstantsCheck Constants;
 };
@@ -44,29 +45,25 @@ struct ReportTable {
 };
 
 // The file's bytes, or why they could not be read.
-std::optional<std::string> ReadWhole(const std::string& path, std::string& failure)
+Result<std::string> ReadWhole(const std::string& path)
 {
     // Not blocking on a pipe or a device named by mistake: only a regular file is read.
     const int fd = OpenForReading(path, kOpenFlags | kOpenNonBlocking);
     if (fd < 0) {
-        failure = "ouverture impossible : " + SystemErrorReason(errno);
-        return std::nullopt;
+        return Failure("ouverture impossible : " + SystemErrorReason(errno));
     }
     DescriptorBuffer buffer(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        failure = "ce n'est pas un fichier ordinaire";
-        return std::nullopt;
+        return Failure("ce n'est pas un fichier ordinaire");
     }
     if (static_cast<unsigned long long>(info.st_size) > kMaxNotebookBytes) {
-        failure = "trop gros pour être un relevé du carnet";
-        return std::nullopt;
+        return Failure("trop gros pour être un relevé du carnet");
     }
     std::istream in(&buffer);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (const auto error = StreamFailure(in)) {
-        failure = "lecture impossible : " + *error;
-        return std::nullopt;
+        return Failure("lecture impossible : " + *error);
     }
     return text;
 }
@@ -82,7 +79,8 @@ bool CollectFiles(const std::vector<std::string>& paths, std::vector<StudentFile
             continue;
         }
         std::vector<std::string> names;
-        for (std::filesystem::directory_iterator it(FileSystemPath(path), ec), end; !ec && it != end; it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(FileSystemPath(path), ec), end; !ec && it != end;
+             it.increment(ec)) {
             const std::string name = Utf8Path(it->path().filename());
             // A link that leads nowhere is listed, and then named as unreadable.
             std::error_code entryError;
@@ -125,12 +123,17 @@ std::string RowVerdictText(const RowCheck& check)
 ReportTable StudentTable(const StudentFile& file)
 {
     const auto count = [&](RowVerdict verdict) {
-        return std::count_if(file.Checks.begin(), file.Checks.end(), [&](const RowCheck& c) { return c.Verdict == verdict; });
+        return std::count_if(file.Checks.begin(), file.Checks.end(),
+                             [&](const RowCheck& c) { return c.Verdict == verdict; });
     };
     ReportTable table;
+    // French puts the singular on 0 and 1: "1 ligne, 1 conforme", "0 conforme".
+    const auto counted = [](std::size_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n > 1 ? "s" : "");
+    };
     table.Title = file.Name + " — banc n° " + std::to_string(file.Read->BenchNumber) + " — "
-                  + std::to_string(file.Checks.size()) + " lignes, " + std::to_string(count(RowVerdict::Matches))
-                  + " conformes";
+                  + counted(file.Checks.size(), "ligne") + ", "
+                  + counted(static_cast<std::size_t>(count(RowVerdict::Matches)), "conforme");
     table.Headers = {"ligne"};
     const MeasurementField shown[] = {MeasurementField::Voltage, MeasurementField::Current, MeasurementField::Speed,
                                       MeasurementField::Torque};
@@ -226,12 +229,7 @@ ReportTable ClassTable(const std::vector<StudentFile>& files)
 }
 
 // Characters, not bytes, so that accented columns line up.
-std::size_t Width(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
+std::size_t Width(std::string_view text) { return CharacterCount(text); }
 
 void WriteText(std::ostream& out, const ReportTable& table)
 {
@@ -316,15 +314,14 @@ int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::
         // "FILE : reason" when it cannot be read, "FILE, ligne N : reason" when it is no notebook.
         std::string failure;
         std::string where = " : ";
-        if (const std::optional<std::string> text = ReadWhole(file.Name, failure)) {
-            auto read = ReadNotebookCsv(*text);
-            if (auto* notebook = std::get_if<NotebookRead>(&read)) {
-                file.Read = std::move(*notebook);
-                batch.push_back(file.Read->BenchNumber);
-                continue;
-            }
-            const NotebookReadError& error = std::get<NotebookReadError>(read);
-            failure = "ligne " + std::to_string(error.Line) + " : " + error.Message;
+        if (const Result<std::string> text = ReadWhole(file.Name); !text) {
+            failure = text.error().Message;
+        } else if (Result<NotebookRead> read = ReadNotebookCsv(*text); read) {
+            file.Read = std::move(*read);
+            batch.push_back(file.Read->BenchNumber);
+            continue;
+        } else {
+            failure = "ligne " + std::to_string(read.error().Line) + " : " + read.error().Message;
             where = ", ";
         }
         file.Failure = failure;

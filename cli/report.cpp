@@ -44,7 +44,8 @@ std::string PlotSvg(const PlotSeries& plot, std::string_view sep)
     const auto px = [&](double x) { return left + (x - ax.Min) / (ax.Max - ax.Min) * (W - left - right); };
     const auto py = [&](double y) { return H - bottom - (y - ay.Min) / (ay.Max - ay.Min) * (H - top - bottom); };
 
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"420\" height=\"280\" viewBox=\"0 0 420 280\" role=\"img\" aria-label=\""
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"420\" height=\"280\" viewBox=\"0 0 420 280\" "
+                      "role=\"img\" aria-label=\""
                       + HtmlEscape(plot.Title) + " en fonction du couple\">\n";
     svg += "<rect x=\"0\" y=\"0\" width=\"" + Coord(W) + "\" height=\"" + Coord(H) + "\" fill=\"#ffffff\"/>\n";
     svg += "<text x=\"" + Coord(W / 2) + "\" y=\"18\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">"
@@ -93,8 +94,8 @@ struct SliderVoltage {
 constexpr SliderVoltage kLockedRotorVoltages[] = {{2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}};
 // No load: 2, 4, ... 14 V and the top of the supply, 15.30 V.
 constexpr SliderVoltage kTwelveVolts = {60, 0};
-constexpr SliderVoltage kNoLoadVoltages[] = {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0},
-                                             kTwelveVolts, {70, 0}, {kCoarseVoltageMax, kFineVoltageMax}};
+constexpr SliderVoltage kNoLoadVoltages[] = {{10, 0}, {20, 0},      {30, 0}, {40, 0},
+                                             {50, 0}, kTwelveVolts, {70, 0}, {kCoarseVoltageMax, kFineVoltageMax}};
 // The starting thresholds are taken without brake and with the coarse brake at 5 units.
 constexpr int kThresholdBrakes[] = {0, 5};
 
@@ -323,8 +324,9 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
            "@media print{figure{break-inside:avoid}}\n"
            "</style>\n</head>\n<body>\n";
     h += "<h1>Corrigé : " + HtmlEscape(motor) + "</h1>\n";
-    h += "<p>" + HtmlEscape(cfg.benchLabel) + ". Chaque série est relevée comme le demande le travail à faire, "
-         "moteur d'abord à l'arrêt.</p>\n";
+    h += "<p>" + HtmlEscape(cfg.benchLabel)
+         + ". Chaque série est relevée comme le demande le travail à faire, "
+           "moteur d'abord à l'arrêt.</p>\n";
 
     // Locked rotor.
     h += "<section id=\"rotor-bloque\">\n<h2>Essai rotor bloqué</h2>\n<p>Alimentation stabilisée, « "
@@ -335,7 +337,8 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
          ConstantText(Definition(&MotorConstants::ArmatureResistance), lockedK, sep)},
         {std::string(Definition(&MotorConstants::TorqueConstant).Label) + " Kt (pente de C(I), couple non nul)",
          ConstantText(Definition(&MotorConstants::TorqueConstant), lockedK, sep)},
-        {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " à l'arrêt I0(0) (C(I) coupe l'axe des courants)",
+        {std::string(Definition(&MotorConstants::NoLoadCurrent).Label)
+             + " à l'arrêt I0(0) (C(I) coupe l'axe des courants)",
          ConstantText(Definition(&MotorConstants::NoLoadCurrent), lockedK, sep)},
     });
     h += MeasurementTableHtml(lockedRows, sep) + "</section>\n";
@@ -372,16 +375,18 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
         if (kNoLoadVoltages[i].coarse == kTwelveVolts.coarse && kNoLoadVoltages[i].fine == kTwelveVolts.fine)
             noLoadK.NoLoadCurrent = noLoadRows[i].Current;
     h += "<section id=\"a-vide\">\n<h2>Essais à vide</h2>\n<p>Alimentation stabilisée, frein à 0, « "
-         + HtmlEscape(ModeName(false)) + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
+         + HtmlEscape(ModeName(false))
+         + " », moteur lancé ; seconde lecture après un aller-retour du réglage fin.</p>\n";
     h += ConstantsTableHtml({
         {"Constante de f.é.m. Ke (inverse de la pente de N(U))", QuantityText(keFromSlope, 3, "mV/(tr/min)", sep)},
         {"La droite N(U) coupe l'axe des tensions à", QuantityText(startVoltage, 2, "V", sep)},
-        {"Constante de f.é.m. Ke (moyenne de (U − R·I) / N, R du rotor bloqué)", QuantityText(keMean, 3, "mV/(tr/min)", sep)},
+        {"Constante de f.é.m. Ke (moyenne de (U − R·I) / N, R du rotor bloqué)",
+         QuantityText(keMean, 3, "mV/(tr/min)", sep)},
         {"K = 60·Ke / (2π), Ke moyen", QuantityText(keSi, 2, "mV.s/rad", sep)},
         {std::string(Definition(&MotorConstants::NoLoadCurrent).Label) + " I0 sous 12 V",
          ConstantText(Definition(&MotorConstants::NoLoadCurrent), noLoadK, sep)},
-        {"Pente de I0(N)", QuantityText(lossFit ? std::optional<double>(lossFit->slope * 1000) : std::nullopt, 3,
-                                        "mA/(tr/min)", sep)},
+        {"Pente de I0(N)",
+         QuantityText(lossFit ? std::optional<double>(lossFit->slope * 1000) : std::nullopt, 3, "mA/(tr/min)", sep)},
     });
     h += MeasurementTableHtml(noLoadRows, sep) + "</section>\n";
 
@@ -400,13 +405,11 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, TBenchState s, std::string_
 
     // Starting thresholds, read on this bench's voltmeter.
     h += "<section id=\"seuils\">\n<h2>Seuils de démarrage</h2>\n<p>Alimentation stabilisée, « "
-         + HtmlEscape(ModeName(false))
-         + " », tension changée par pas de 0" + HtmlEscape(sep)
+         + HtmlEscape(ModeName(false)) + " », tension changée par pas de 0" + HtmlEscape(sep)
          + "01 V ; tensions telles que le voltmètre du banc les indique.</p>\n<table>\n<tr><th>Situation</th>";
     std::vector<Thresholds> thresholds;
     for (const int brake : kThresholdBrakes) {
-        h += brake == 0 ? std::string("<th>Sans frein</th>")
-                        : "<th>Frein à " + std::to_string(brake) + " unités</th>";
+        h += brake == 0 ? std::string("<th>Sans frein</th>") : "<th>Frein à " + std::to_string(brake) + " unités</th>";
         thresholds.push_back(StartingThresholds(fresh, cfg.motor, brake, sep));
     }
     h += "</tr>\n";

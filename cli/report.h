@@ -11,14 +11,14 @@ namespace ardemix {
 
 // What the teacher's answer key is computed for.
 struct ReportSettings {
-    int motor = 0;              // 1 to 3
+    int motor = 0;                       // 1 to 3
     int supplyKind = kStabilisedSupply;  // or kBattery (contact closed)
-    int coarse = 60;            // voltage sliders, stabilised supply only
+    int coarse = 60;                     // voltage sliders, stabilised supply only
     int fine = 0;
-    int brakeFrom = 0;          // coarse brake slider positions
+    int brakeFrom = 0;  // coarse brake slider positions
     int brakeTo = 200;
     int brakeStep = 5;
-    std::string benchLabel;     // "Banc n° 123" or "erreurs nulles"
+    std::string benchLabel;  // "Banc n° 123" or "erreurs nulles"
 };
 
 // The answer key: one self-contained HTML page (inline SVG, no outside

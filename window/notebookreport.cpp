@@ -128,8 +128,8 @@ PrintedReport PrintNotebookReport(const QString& path, const QString& title, con
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         // Landscape: the eleven columns fit without wrapping.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                                         QPageLayout::Millimeter));
         writer.setTitle(title);
         QTextDocument document;
         document.setDefaultFont(font);

@@ -5,9 +5,9 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDate>
-#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -26,8 +26,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QSvgGenerator>
 #include <QStatusBar>
+#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 
+#include "announcer.h"
 #include "benchfont.h"
 #include "characteristiccharts.h"
 #include "connecthandler.h"
@@ -43,11 +44,10 @@
 #include "measurementtable.h"
 #include "menukey.h"
 #include "motortable.h"
-#include "questionbox.h"
-#include "savefile.h"
-#include "announcer.h"
 #include "notebookreport.h"
+#include "questionbox.h"
 #include "reportcharts.h"
+#include "savefile.h"
 #include "windowplacement.h"
 
 namespace ardemix {
@@ -135,13 +135,17 @@ void NotebookWindow::createActions()
         ConnectHandler(action, &QAction::triggered, this, handler);
         return action;
     };
-    m_note = command(QStringLiteral("Noterlamesure1"), QStringLiteral("Noter la mesure"), &NotebookWindow::NoteMeasurement);
+    m_note =
+        command(QStringLiteral("Noterlamesure1"), QStringLiteral("Noter la mesure"), &NotebookWindow::NoteMeasurement);
     // The program's one shortcut, working from both windows.
     m_note->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_note->setShortcutContext(Qt::ApplicationShortcut);
-    m_sweep = command(QStringLiteral("Releveautomatique1"), QStringLiteral("Relevé automatique…"), &NotebookWindow::askAndSweep);
-    m_clear = command(QStringLiteral("Effacerlereleve1"), QStringLiteral("Effacer le relevé"), &NotebookWindow::ClearNotebook);
-    m_exportCsv = command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
+    m_sweep = command(QStringLiteral("Releveautomatique1"), QStringLiteral("Relevé automatique…"),
+                      &NotebookWindow::askAndSweep);
+    m_clear = command(QStringLiteral("Effacerlereleve1"), QStringLiteral("Effacer le relevé"),
+                      &NotebookWindow::ClearNotebook);
+    m_exportCsv =
+        command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
     m_exportChart = command(QStringLiteral("Exporterlegraphique1"), QStringLiteral("Exporter le graphique…"),
                             &NotebookWindow::askAndWriteChart);
     m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Exporter le compte rendu en PDF…"),

@@ -194,8 +194,8 @@ private:
     QLabel* m_constantsSource = nullptr;
     QComboBox* m_seriesPicker = nullptr;
     QTableWidget* m_table = nullptr;
-    std::size_t m_tableRows = 0;        // rows the table shows
-    std::string m_tableSeparator;       // the separator they were written with
+    std::size_t m_tableRows = 0;   // rows the table shows
+    std::string m_tableSeparator;  // the separator they were written with
     QTimer* m_redrawTimer = nullptr;
     CharacteristicCharts* m_charts = nullptr;
 

@@ -129,31 +129,31 @@ public:
     void onContactClosedSelected();   // RadioButton4Click, "Contact fermé"
 
     // Motor and brake.
-    void onCrouzetMotorChosen();      // Moteurn11Click
-    void onMaxonMotorChosen();        // MoteurMaxonRE302681931Click
-    void onMabuchiMotorChosen();      // MoteurMabuchiRS1Click
-    void onFineBrakeChanged();        // ScrollBar1Change
-    void onCoarseBrakeChanged();      // ScrollBar3Change
-    void onBrakeModeSelected();       // RadioButton1Click, "Couple frein"
-    void onLockedRotorSelected();     // RadioButton2Click, "Couple bloqué"
+    void onCrouzetMotorChosen();   // Moteurn11Click
+    void onMaxonMotorChosen();     // MoteurMaxonRE302681931Click
+    void onMabuchiMotorChosen();   // MoteurMabuchiRS1Click
+    void onFineBrakeChanged();     // ScrollBar1Change
+    void onCoarseBrakeChanged();   // ScrollBar3Change
+    void onBrakeModeSelected();    // RadioButton1Click, "Couple frein"
+    void onLockedRotorSelected();  // RadioButton2Click, "Couple bloqué"
     // Puts the bench back to rest through the controls' own handlers; every
     // supply and motor command runs it first.
     void ResetBench();
 
     // Documents, resources and dialogs.
-    void openCrouzetDataSheet();      // MoteurCrouzet828305011Click
-    void openMaxonDataSheet();        // MoteurMaxonRE302681932Click
-    void openMabuchiDataSheet();      // MoteurMabuchiRS540SHSF50451Click
-    void openCourse();                // Cours1Click
-    void openMaxonTechnologyNote();   // DocumentMaxon1Click
-    void openBrakeOverview();         // Gnralits1Click, "Généralités"
-    void openMagtrolBrakeNote();      // freinMagtrolHD4001Click
-    void openSupplyNotice();          // Noticealimentation1Click
-    void openAssignment();            // ravailfaire1Click, "Travail à faire"
-    void showResources();             // Ressources1Click
-    void openContents();              // Sommaire1Click
-    void showHelpRemarks();           // Aidesurlaide1Click
-    void showAboutBox();              // Apropos1Click
+    void openCrouzetDataSheet();     // MoteurCrouzet828305011Click
+    void openMaxonDataSheet();       // MoteurMaxonRE302681932Click
+    void openMabuchiDataSheet();     // MoteurMabuchiRS540SHSF50451Click
+    void openCourse();               // Cours1Click
+    void openMaxonTechnologyNote();  // DocumentMaxon1Click
+    void openBrakeOverview();        // Gnralits1Click, "Généralités"
+    void openMagtrolBrakeNote();     // freinMagtrolHD4001Click
+    void openSupplyNotice();         // Noticealimentation1Click
+    void openAssignment();           // ravailfaire1Click, "Travail à faire"
+    void showResources();            // Ressources1Click
+    void openContents();             // Sommaire1Click
+    void showHelpRemarks();          // Aidesurlaide1Click
+    void showAboutBox();             // Apropos1Click
 
 signals:
     // A readout has just been applied to the instruments.
@@ -219,29 +219,29 @@ private:
     TForm4* m_resources = nullptr;
 
     // Controls the handlers touch, with their object names.
-    TPanel* m_motorHeadline = nullptr;          // Panel5
-    TPanel* m_stabilisedSupplyPanel = nullptr;  // Panel13
-    TPanel* m_brakeModeSelector = nullptr;      // Panel15
-    TPanel* m_lockHint = nullptr;               // Panel17
-    TPanel* m_lockWarning = nullptr;            // Panel20
-    TPanel* m_batteryPanel = nullptr;           // Panel31
-    TPanel* m_supplyHeadline = nullptr;         // Panel33
-    TPanel* m_supplyStrip = nullptr;            // Panel36, "Alimentation" before any supply
-    QScrollBar* m_fineBrakeSlider = nullptr;    // ScrollBar1
-    QScrollBar* m_coarseVoltageSlider = nullptr;  // ScrollBar2
-    QScrollBar* m_coarseBrakeSlider = nullptr;  // ScrollBar3
-    QScrollBar* m_fineVoltageSlider = nullptr;  // ScrollBar4
-    QRadioButton* m_brakeModeButton = nullptr;  // RadioButton1
-    QRadioButton* m_lockedRotorButton = nullptr;  // RadioButton2
-    QRadioButton* m_contactOpenButton = nullptr;  // RadioButton3
+    TPanel* m_motorHeadline = nullptr;              // Panel5
+    TPanel* m_stabilisedSupplyPanel = nullptr;      // Panel13
+    TPanel* m_brakeModeSelector = nullptr;          // Panel15
+    TPanel* m_lockHint = nullptr;                   // Panel17
+    TPanel* m_lockWarning = nullptr;                // Panel20
+    TPanel* m_batteryPanel = nullptr;               // Panel31
+    TPanel* m_supplyHeadline = nullptr;             // Panel33
+    TPanel* m_supplyStrip = nullptr;                // Panel36, "Alimentation" before any supply
+    QScrollBar* m_fineBrakeSlider = nullptr;        // ScrollBar1
+    QScrollBar* m_coarseVoltageSlider = nullptr;    // ScrollBar2
+    QScrollBar* m_coarseBrakeSlider = nullptr;      // ScrollBar3
+    QScrollBar* m_fineVoltageSlider = nullptr;      // ScrollBar4
+    QRadioButton* m_brakeModeButton = nullptr;      // RadioButton1
+    QRadioButton* m_lockedRotorButton = nullptr;    // RadioButton2
+    QRadioButton* m_contactOpenButton = nullptr;    // RadioButton3
     QRadioButton* m_contactClosedButton = nullptr;  // RadioButton4
-    QLineEdit* m_voltmeterReadout = nullptr;    // LabeledEdit1
-    QLineEdit* m_tachometerReadout = nullptr;   // LabeledEdit2
-    QLineEdit* m_ammeterReadout = nullptr;      // LabeledEdit3
-    QLineEdit* m_torqueReadout = nullptr;       // LabeledEdit4
-    QLineEdit* m_supplyVoltageReadout = nullptr;  // LabeledEdit6
-    QLineEdit* m_brakePercentReadout = nullptr;  // Edit5
-    QLabel* m_benchPicture = nullptr;           // Image1
+    QLineEdit* m_voltmeterReadout = nullptr;        // LabeledEdit1
+    QLineEdit* m_tachometerReadout = nullptr;       // LabeledEdit2
+    QLineEdit* m_ammeterReadout = nullptr;          // LabeledEdit3
+    QLineEdit* m_torqueReadout = nullptr;           // LabeledEdit4
+    QLineEdit* m_supplyVoltageReadout = nullptr;    // LabeledEdit6
+    QLineEdit* m_brakePercentReadout = nullptr;     // Edit5
+    QLabel* m_benchPicture = nullptr;               // Image1
 };
 
 }  // namespace ardemix

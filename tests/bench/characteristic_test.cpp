@@ -150,9 +150,10 @@ TEST(NotebookCsv, RegionalConventions)
               "Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,55;0,00;0;0;0,00;0,00;;"
               ";0;0;0;0;en marche\r\n");
     const std::string dot = NotebookCsv(rows, 4242, ".");
-    EXPECT_NE(dot.find("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,2.00,3000,50,24.00,15.71,65.45,"
-                        ",0,0,0,0,en marche\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        dot.find("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,2.00,3000,50,24.00,15.71,65.45,"
+                 ",0,0,0,0,en marche\r\n"),
+        std::string::npos);
 }
 
 struct AxisRow {
@@ -212,7 +213,8 @@ public:
     StudentBench(int motor, std::uint32_t benchNumber)
     {
         if (benchNumber == 0)
-            InitBench(m_state, [] { return 0; }, ".");  // no instrument error
+            InitBench(
+                m_state, [] { return 0; }, ".");  // no instrument error
         else
             InitBench(m_state, SeededErrorDraw(benchNumber), ".");
         ChooseMotor(m_state, motor);

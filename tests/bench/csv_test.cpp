@@ -37,9 +37,8 @@ TEST_P(CsvRecordTest, ReadsBackWhatItWrote)
     const char sep = CsvConventionFor(row.decimalSeparator).FieldSeparator;
     // Twice, so that the second record's line counts the first's line breaks.
     const std::string text = CsvRecord(row.fields, sep) + CsvRecord(row.fields, sep);
-    int badLine = 0;
-    const auto records = ReadCsvRecords(text, sep, badLine);
-    ASSERT_TRUE(records.has_value()) << badLine;
+    const auto records = ReadCsvRecords(text, sep);
+    ASSERT_TRUE(records.has_value()) << records.error().Line;
     ASSERT_EQ(records->size(), 2u);
     const auto breaks = std::count(row.record, row.record + std::strlen(row.record), '\n');
     for (std::size_t i = 0; i < 2; ++i) {

@@ -8,9 +8,9 @@ namespace {
 
 TEST(MeasurementTable, ColumnsInOrderWithTheirHeaders)
 {
-    const std::vector<std::string> headers = {"Moteur", "Alimentation", "Frein (unités)", "Mode",
-                                              "U (V)", "I (A)", "N (tr/min)", "C (mN.m)",
-                                              "P absorbée (W)", "P utile (W)", "Rendement (%)"};
+    const std::vector<std::string> headers = {"Moteur",         "Alimentation", "Frein (unités)", "Mode",
+                                              "U (V)",          "I (A)",        "N (tr/min)",     "C (mN.m)",
+                                              "P absorbée (W)", "P utile (W)",  "Rendement (%)"};
     EXPECT_EQ(MeasurementHeaders(), headers);
     for (const MeasurementColumn& column : MeasurementColumns())
         EXPECT_EQ(&Column(column.Field), &column) << column.Header();

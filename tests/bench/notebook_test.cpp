@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, NotebookSweepTest, ::testing::Values(
 TEST(NotebookSweep, AnEmptyRangeDoesNothing)
 {
     TBenchState state{};
-    InitBench(state, [] { return 0; }, ".");
+    InitBench(
+        state, [] { return 0; }, ".");
     ModelNotebookBench bench(state, 0, ".");
     bench.applyAndSolve(Stabilised(kCrouzetMotor, 60, 30));
     Notebook notebook;

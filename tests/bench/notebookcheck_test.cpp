@@ -13,8 +13,8 @@ namespace ardemix {
 namespace {
 
 // How a row was taken: what NotebookCsv needs to set the bench again.
-MeasurementRow Settings(int motor, int supply, int coarse, int fine, int brakeCoarse, int brakeFine, bool locked = false,
-                        bool contactOpen = false)
+MeasurementRow Settings(int motor, int supply, int coarse, int fine, int brakeCoarse, int brakeFine,
+                        bool locked = false, bool contactOpen = false)
 {
     MeasurementRow row;
     row.MotorIndex = motor;
@@ -72,11 +72,13 @@ TEST_P(NotebookCsvRoundTrip, ReadsBackEverySettingAndCell)
     const std::string sep = GetParam();
     const std::vector<MeasurementRow> rows = Notebook(4242, sep);
     const std::string text = NotebookCsv(rows, 4242, sep);
-    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF" "Banc n° 4242")) << text;
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"
+                                 "Banc n° 4242"))
+        << text;
 
     const auto read = ReadNotebookCsv(text);
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-    const NotebookRead& file = std::get<NotebookRead>(read);
+    ASSERT_TRUE(read.has_value()) << read.error().Message;
+    const NotebookRead& file = *read;
     EXPECT_EQ(file.BenchNumber, 4242u);
     EXPECT_EQ(file.DecimalSeparator, sep);
     ASSERT_EQ(file.Rows.size(), rows.size());
@@ -101,8 +103,8 @@ TEST_P(NotebookCsvRoundTrip, ReadsBackEverySettingAndCell)
     EXPECT_EQ(NotebookCsv(back, file.BenchNumber, sep), text);
     // Without its byte-order mark, as an editor may save it, it reads the same.
     const auto bare = ReadNotebookCsv(std::string_view(text).substr(3));
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(bare));
-    EXPECT_EQ(std::get<NotebookRead>(bare).Rows.size(), rows.size());
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->Rows.size(), rows.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Conventions, NotebookCsvRoundTrip, ::testing::Values(",", "."));
@@ -139,8 +141,8 @@ TEST_P(CheckNotebookTest, MarksEachRow)
     for (std::string sep : {",", "."}) {
         const std::string csv = GetParam().edit(NotebookCsv(Notebook(101, sep), 101, sep), sep);
         const auto read = ReadNotebookCsv(csv);
-        ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {101, 202});
+        ASSERT_TRUE(read.has_value()) << read.error().Message;
+        const std::vector<RowCheck> checks = CheckNotebook(*read, {101, 202});
         ASSERT_EQ(checks.size(), GetParam().verdicts.size());
         for (std::size_t i = 0; i < checks.size(); ++i) {
             SCOPED_TRACE("line " + std::to_string(checks[i].Line));
@@ -202,10 +204,10 @@ std::vector<MeasurementRow> Sweep(std::string_view sep)
 struct ConstantsRow {
     const char* name;
     void (*edit)(std::vector<MeasurementRow>& rows);
-    bool derived;                      // the rows give the constants
-    bool identical;                    // every constant reads the same on both sides
-    std::vector<std::string> marked;   // the labels marked as different
-    double noLoadSpeedGap;             // relative, when marked
+    bool derived;                     // the rows give the constants
+    bool identical;                   // every constant reads the same on both sides
+    std::vector<std::string> marked;  // the labels marked as different
+    double noLoadSpeedGap;            // relative, when marked
 };
 
 void PrintTo(const ConstantsRow& row, std::ostream* os) { *os << row.name; }
@@ -218,8 +220,8 @@ TEST_P(CompareConstantsTest, MarksTheConstantsThatDiffer)
         std::vector<MeasurementRow> rows = Sweep(sep);
         GetParam().edit(rows);
         const auto read = ReadNotebookCsv(NotebookCsv(rows, 101, sep));
-        ASSERT_TRUE(std::holds_alternative<NotebookRead>(read)) << std::get<NotebookReadError>(read).Message;
-        const NotebookRead& file = std::get<NotebookRead>(read);
+        ASSERT_TRUE(read.has_value()) << read.error().Message;
+        const NotebookRead& file = *read;
         const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {101}));
 
         EXPECT_EQ(check.Series.has_value(), GetParam().derived);
@@ -281,9 +283,9 @@ class NotANotebook : public ::testing::TestWithParam<BadFileRow> {};
 TEST_P(NotANotebook, NamesTheLine)
 {
     const auto read = ReadNotebookCsv(GetParam().make(NotebookCsv(Notebook(101, ","), 101, ",")));
-    ASSERT_TRUE(std::holds_alternative<NotebookReadError>(read));
-    EXPECT_EQ(std::get<NotebookReadError>(read).Line, GetParam().line);
-    EXPECT_EQ(std::get<NotebookReadError>(read).Message, GetParam().message);
+    ASSERT_TRUE(!read.has_value());
+    EXPECT_EQ(read.error().Line, GetParam().line);
+    EXPECT_EQ(read.error().Message, GetParam().message);
 }
 
 // clang-format off

@@ -44,7 +44,8 @@ TEST_P(ApplySettingsTest, ReadsBackAndMatchesTheOperations)
 {
     const BenchSettings& settings = GetParam();
     TBenchState once{};
-    InitBench(once, [] { return 13; }, ".");
+    InitBench(
+        once, [] { return 13; }, ".");
     TBenchState stepwise = once;
     ApplySettings(once, settings);
     EXPECT_EQ(SettingsOf(once), settings);
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Benches, ApplySettingsTest, ::testing::Values(
 TEST(ApplySettings, StartPutsAtRestOrTurning)
 {
     TBenchState s{};
-    InitBench(s, [] { return 0; }, ".");
+    InitBench(
+        s, [] { return 0; }, ".");
     BenchSettings settings = Settings(kCrouzetMotor, kStabilisedSupply, false, 60, 0, 0, 0, false);
     ApplySettings(s, settings);
     SolveOperatingPoint(s, ".");
@@ -116,9 +118,10 @@ class SolveRunningPointTest : public ::testing::TestWithParam<RunningRow> {};
 TEST_P(SolveRunningPointTest, IsTheSecondLookAfterAStart)
 {
     TBenchState start{};
-    InitBench(start, [] { return 0; }, ".");
-    BenchSettings settings = Settings(GetParam().motor, kStabilisedSupply, false, GetParam().coarse, 0,
-                                      GetParam().brake, 0, false);
+    InitBench(
+        start, [] { return 0; }, ".");
+    BenchSettings settings =
+        Settings(GetParam().motor, kStabilisedSupply, false, GetParam().coarse, 0, GetParam().brake, 0, false);
     settings.Start = StartFrom::Rest;
     ApplySettings(start, settings);
 
@@ -161,7 +164,8 @@ TEST_P(WindowCommandTest, PutsTheBenchBackToRest)
     const CommandRow& row = GetParam();
     BenchSettings expected = row.after;
     expected.Start = StartFrom::Rest;
-    EXPECT_EQ(row.supplyCommand ? AfterSupplyCommand(row.before, row.chosen) : AfterMotorCommand(row.before, row.chosen),
+    EXPECT_EQ(row.supplyCommand ? AfterSupplyCommand(row.before, row.chosen)
+                                : AfterMotorCommand(row.before, row.chosen),
               expected);
 }
 

@@ -1,26 +1,27 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
-#include <sys/wait.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "benchcli.h"
 #include "benchstate.h"
+#include "exitstatus.h"
 #include "measurementtable.h"
 #include "motortable.h"
 #include "notebook.h"
 #include "notebookcheck.h"
-#include "report.h"
 #include "readout.h"
+#include "report.h"
 #include "systemerror.h"
 
 namespace ardemix {
@@ -99,7 +100,8 @@ const char* const kHeader =
 TEST(BenchCli, StartUpRowThenOneRowPerStep)
 {
     ScopedLocale c("C");
-    const CliRun r = RunCli({}, "# motor 1 at 12 V\nsupply=stabilised motor=1\n\ncoarse=60\ncoarse=60\nbrake_coarse=20\n");
+    const CliRun r =
+        RunCli({}, "# motor 1 at 12 V\nsupply=stabilised motor=1\n\ncoarse=60\ncoarse=60\nbrake_coarse=20\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto lines = Lines(r.out);
@@ -116,9 +118,10 @@ TEST(BenchCli, StartUpRowThenOneRowPerStep)
 
 TEST(BenchCli, BatteryLockedRotorAndRest)
 {
-    const CliRun r = RunCli({"--decimal-separator", "."},
-                         "motor=2 supply=battery\ncontact=closed\ncontact=open\nmode=bloque supply=stabilised coarse=60\n"
-                         "rest=1 mode=frein\n");
+    const CliRun r =
+        RunCli({"--decimal-separator", "."},
+               "motor=2 supply=battery\ncontact=closed\ncontact=open\nmode=bloque supply=stabilised coarse=60\n"
+               "rest=1 mode=frein\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 7u);
@@ -132,7 +135,7 @@ TEST(BenchCli, ErrorsAreAppliedInDrawOrder)
 {
     // ammeter -0.0114 (k -57), tachometer 0.0198 (99), voltmeter -0.02 (-100), torque 0.01 (50)
     const CliRun r = RunCli({"--errors", "-57,99,-100,50", "--decimal-separator=."},
-                         "supply=stabilised motor=1 coarse=60 brake_coarse=50\nrest=1\nbrake_coarse=50\n");
+                            "supply=stabilised motor=1 coarse=60 brake_coarse=50\nrest=1\nbrake_coarse=50\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -157,7 +160,7 @@ TEST(BenchCli, SeparatorFromTheRegionalSettingsOrTheOption)
 struct BadRow {
     std::vector<std::string> args;
     std::string script;
-    std::string message;  // the whole of stderr
+    std::string message;     // the whole of stderr
     std::size_t rowsBefore;  // rows printed before the error (header included)
 };
 
@@ -261,7 +264,8 @@ std::string Section(const std::string& html, const std::string& id)
 
 TEST(BenchCli, ReportIsOneSelfContainedPage)
 {
-    const CliRun r = RunCli({"report", "--motor", "1", "--bench", "4242", "--brake", "0:100:10", "--decimal-separator", ","}, "");
+    const CliRun r =
+        RunCli({"report", "--motor", "1", "--bench", "4242", "--brake", "0:100:10", "--decimal-separator", ","}, "");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("<!DOCTYPE html>"));
     EXPECT_NE(r.out.find("banc n° 4242"), std::string::npos);
@@ -293,9 +297,24 @@ TEST(BenchCli, HelpAndVersion)
     EXPECT_EQ(version.out, "ardemix-bench 1.0\n");
 }
 
+// The exit statuses are listed once: --help prints the program's list and
+// the README quotes it line for line.
+TEST(BenchCli, ExitStatusesInHelpAndReadme)
+{
+    const CliRun help = RunCli({"--help"}, "");
+    EXPECT_NE(help.out.find(ExitStatusList()), std::string::npos);
+    std::ifstream file(ARDEMIX_SOURCE_DIR "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(readme.empty());
+    std::istringstream lines(ExitStatusList());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(readme.find("\n    " + line + "\n"), std::string::npos) << line;
+}
+
 TEST(BenchCli, RandomErrorsStayWithinTheirRange)
 {
-    const CliRun r = RunCli({"--errors", "random", "--decimal-separator", "."}, "supply=stabilised motor=1 coarse=60\ncoarse=60\n");
+    const CliRun r =
+        RunCli({"--errors", "random", "--decimal-separator", "."}, "supply=stabilised motor=1 coarse=60\ncoarse=60\n");
     ASSERT_EQ(r.status, 0);
     // 3399 rpm with an error between -2.00 % and +1.98 %.
     const std::string tach = Lines(r.out)[3].substr(Lines(r.out)[3].find('\t', 2) + 1);
@@ -331,8 +350,9 @@ TEST(BenchCliProgram, ReadsAFileAndReportsTheFaultyLine)
 // A class's notebooks, written by --csv: the same script on each student's bench.
 std::string StudentCsv(std::uint32_t bench)
 {
-    const CliRun r = RunCli({"--csv", "--bench", std::to_string(bench), "--decimal-separator", ","},
-                            "supply=stabilised motor=1 coarse=60\ncoarse=60\nbrake_coarse=20\nbrake_coarse=40\nmode=bloque\n");
+    const CliRun r =
+        RunCli({"--csv", "--bench", std::to_string(bench), "--decimal-separator", ","},
+               "supply=stabilised motor=1 coarse=60\ncoarse=60\nbrake_coarse=20\nbrake_coarse=40\nmode=bloque\n");
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
 }
@@ -417,8 +437,8 @@ TEST_P(BenchCliCheck, MarksEachRowAndChangesNoFile)
     const std::map<std::string, std::string> all = ClassFiles();
     for (const std::string& name : row.files)
         std::ofstream(dir / "classe" / name, std::ios::binary) << all.at(name);
-    const std::string command = "cd '" + dir.string() + "' && '" + ARDEMIX_BENCH_PROGRAM + "' check " + row.options
-                                + " classe 2>err";
+    const std::string command =
+        "cd '" + dir.string() + "' && '" + ARDEMIX_BENCH_PROGRAM + "' check " + row.options + " classe 2>err";
     const ShellRun run = RunShell(command);
     ASSERT_TRUE(run.started);
     const std::string& out = run.out;
@@ -439,19 +459,22 @@ TEST_P(BenchCliCheck, MarksEachRowAndChangesNoFile)
 
 const std::string kNoNumber = "ardemix-bench: classe/enzo.csv, ligne 1 : numéro de banc absent ou illisible : "
                               "« Banc n°  » au lieu de « Banc n° N »\n";
-const std::string kPicture = "ardemix-bench: classe/fanny.csv, ligne 1 : ce n'est pas un fichier CSV : son contenu n'est pas du texte\n";
+const std::string kPicture =
+    "ardemix-bench: classe/fanny.csv, ligne 1 : ce n'est pas un fichier CSV : son contenu n'est pas du texte\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     CheckRunRow{"Honest", {"alice.csv", "bruno.csv"}, "", 0,
-                {"  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
+                {"classe/alice.csv — banc n° 101 — 5 lignes, 5 conformes",
+                 "  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
                  "  7      12,10  23,41  0           761       conforme (en marche)",
                  "  classe/alice.csv  101   5       5          0           0        conforme",
                  "classe/alice.csv — constantes — Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein",
                  "  Vitesse à vide       3424 tr/min   3424 tr/min",
                  "  Résistance d'induit  0,52 Ω        0,52 Ω"}, ""},
     CheckRunRow{"EditedBrakeRows", {"gilles.csv"}, "", 3,
-                {"! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
+                {"classe/gilles.csv — banc n° 606 — 5 lignes, 1 conforme",
+                 "! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
                  "  Couple de démarrage  850 mN.m      849 mN.m",
                  "! classe/gilles.csv  606   5       1          4           0        à vérifier"}, ""},
     CheckRunRow{"EditedBrakeRowsHtml", {"gilles.csv"}, "--html", 3,
@@ -478,17 +501,14 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
 // The real program with its standard streams full, closed or unreadable.
 struct ProgramRow {
     const char* name;
-    std::string input;         // shell text piping into the program
+    std::string input;  // shell text piping into the program
     std::string args;
     std::string redirections;  // of standard input and output
     int status;
-    std::string message;       // the whole of stderr
+    std::string message;  // the whole of stderr
 };
 
-void PrintTo(const ProgramRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const ProgramRow& row, std::ostream* os) { *os << row.name; }
 
 class BenchCliStreams : public ::testing::TestWithParam<ProgramRow> {};
 
@@ -496,7 +516,8 @@ TEST_P(BenchCliStreams, ExitStatusAndOneMessage)
 {
     const ProgramRow& row = GetParam();
     // Standard error goes to the pipe read here, before the row's redirections.
-    const std::string command = row.input + " '" + ARDEMIX_BENCH_PROGRAM + "' " + row.args + " 2>&1 " + row.redirections;
+    const std::string command =
+        row.input + " '" + ARDEMIX_BENCH_PROGRAM + "' " + row.args + " 2>&1 " + row.redirections;
     const ShellRun run = RunShell(command);
     ASSERT_TRUE(run.started);
     const std::string& err = run.out;
@@ -506,8 +527,10 @@ TEST_P(BenchCliStreams, ExitStatusAndOneMessage)
     EXPECT_EQ(err, row.message) << command;
 }
 
-const std::string kFull = "ardemix-bench: écriture impossible sur la sortie standard : Il n'y a plus de place sur le périphérique\n";
-const std::string kClosed = "ardemix-bench: écriture impossible sur la sortie standard : Le descripteur de fichier est fermé\n";
+const std::string kFull =
+    "ardemix-bench: écriture impossible sur la sortie standard : Il n'y a plus de place sur le périphérique\n";
+const std::string kClosed =
+    "ardemix-bench: écriture impossible sur la sortie standard : Le descripteur de fichier est fermé\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, BenchCliStreams, ::testing::Values(
@@ -557,20 +580,14 @@ std::vector<std::vector<std::string>> TableCells(const std::string& html, std::s
 }
 
 // The leading number of a cell written with a full stop ("0.63 V").
-double Number(const std::string& cell)
-{
-    return std::stod(cell);
-}
+double Number(const std::string& cell) { return std::stod(cell); }
 
-std::size_t ColumnOf(MeasurementField field)
-{
-    return static_cast<std::size_t>(field);
-}
+std::size_t ColumnOf(MeasurementField field) { return static_cast<std::size_t>(field); }
 
 struct SeriesRow {
     const char* section;
-    std::size_t table;       // the measurement table's place in its section
-    std::size_t rows;        // measured rows
+    std::size_t table;  // the measurement table's place in its section
+    std::size_t rows;   // measured rows
     const char* mode;
     std::vector<std::string> voltages;  // the set voltages, read without error
     const char* lastMode;               // the mode of the rows after those
@@ -581,7 +598,8 @@ class AnswerKeySeries : public ::testing::TestWithParam<std::tuple<int, SeriesRo
 TEST_P(AnswerKeySeries, OwnTableWithTheSharedHeaders)
 {
     const auto& [motor, series] = GetParam();
-    const CliRun r = RunCli({"report", "--motor", std::to_string(motor), "--brake", "0:200:20", "--decimal-separator", "."}, "");
+    const CliRun r =
+        RunCli({"report", "--motor", std::to_string(motor), "--brake", "0:200:20", "--decimal-separator", "."}, "");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto cells = TableCells(Section(r.out, series.section), series.table);
     ASSERT_EQ(cells.size(), series.rows + 1) << series.section;
@@ -727,8 +745,8 @@ TEST_P(OneConstantsRule, SameTextsInTheNotebookTheKeyAndTheCheck)
     const std::vector<ConstantLine> shown = notebook.view(sep).constantLines;
     EXPECT_EQ(ConstantLines(AnswerKeyConstants(rows).Values, sep), shown);
     const auto read = ReadNotebookCsv(NotebookCsv(rows, param.bench, sep));
-    ASSERT_TRUE(std::holds_alternative<NotebookRead>(read));
-    const NotebookRead& file = std::get<NotebookRead>(read);
+    ASSERT_TRUE(read.has_value());
+    const NotebookRead& file = *read;
     const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {param.bench}));
     EXPECT_EQ(check.Series, notebook.shownSeries());
     ASSERT_EQ(check.Constants.size(), shown.size());
@@ -740,7 +758,8 @@ TEST_P(OneConstantsRule, SameTextsInTheNotebookTheKeyAndTheCheck)
     }
 }
 
-BenchSettings Set(int motor, int supply, int coarse, int brake, bool locked = false, StartFrom start = StartFrom::AsItIs)
+BenchSettings Set(int motor, int supply, int coarse, int brake, bool locked = false,
+                  StartFrom start = StartFrom::AsItIs)
 {
     BenchSettings settings;
     settings.Motor = motor;

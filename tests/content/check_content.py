@@ -42,6 +42,14 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEAC
   rather than +/-, ohm and pi; one spelling of HD400 and PS 5016. The
   program's own words, quoted in <code>, <samp> or <kbd>, and the notebook's
   column headers are taken as they are.
+- The three makers' data sheets give nominal values (data-nominal="T", the
+  stated tolerance in %): the bench's value lies within T % of the nominal
+  value, yet farther than the instruments' 2 % from it, so that comparing a
+  measurement with the sheet shows something; no data sheet gives the
+  bench's own value, and each gives its maximum continuous current. Nominal
+  values are given to students, like data-donnee.
+- The timetable of the assignment sheet ("Déroulement de la séance") adds up
+  to the session's 2 h 30.
 - Every text of a drawing has a contrast of at least 4.5:1 with the
   rectangle under it; the blank measurement sheet has the notebook's columns.
 
@@ -85,6 +93,9 @@ NOTEBOOK_COLUMNS = ["Moteur", "Alimentation", "Frein (unités)", "Mode", "U (V)"
                     "C (mN.m)", "P absorbée (W)", "P utile (W)", "Rendement (%)", "Contact",
                     "Tension gros", "Tension fin", "Freinage gros", "Freinage fin", "Départ"]
 STYLESHEET = "aide/style.css"
+TRAVAIL = "aide/travail/travail.htm"
+# The session the assignment sheet plans, in minutes.
+SESSION_MINUTES = 150
 # Documents whose figures come from the bench: each must carry checked numbers.
 NUMBERED = [
     "aide/crouzet/moteur crouzet.htm",
@@ -93,6 +104,14 @@ NUMBERED = [
     "aide/cours/cours.htm",
     "aide/frein/frein Magtrol HD400.htm",
     "aide/alimentation/ps5016.htm",
+]
+
+# The makers' data sheets: their figures are nominal values, never the bench's
+# own, and each gives the current the motor may take without limit of time.
+DATA_SHEETS = [
+    "aide/crouzet/moteur crouzet.htm",
+    "aide/maxon/moteur maxon.htm",
+    "aide/mabuchi/moteur mabuchi.htm",
 ]
 
 URL_ATTRIBUTES = {"href", "src", "srcset", "action", "formaction", "data",
@@ -130,6 +149,8 @@ TYPOGRAPHY = [
 ]
 ANSWER_TOKEN = re.compile(r"(?<![0-9,.])[0-9]{1,3}(?:[" + NBSP + r"][0-9]{3})+(?:,[0-9]+)?(?![0-9])"
                           r"|(?<![0-9,.])[0-9]+(?:,[0-9]+)?(?![0-9])")
+# The largest error of an instrument of the bench, relative.
+INSTRUMENT_ERROR = 0.02
 SCHEME = re.compile(r"^[A-Za-z][A-Za-z0-9+.\-]*:")
 NUMBER = re.compile(r"^[-\u2212]?[0-9]+(,[0-9]+)?$")
 
@@ -200,7 +221,7 @@ class Page(HTMLParser):
         if "data-expr" in a:
             mark = {"script": script, "expr": a["data-expr"], "text": "",
                     "tol": a.get("data-tol"), "assert": a.get("data-assert"),
-                    "given": "data-donnee" in a}
+                    "given": "data-donnee" in a, "nominal": a.get("data-nominal")}
             self.marks.append(mark)
             if not void:
                 self.open_marks.append((len(self.stack), mark))
@@ -501,6 +522,9 @@ def check_number(bench, where, mark):
         fail(where, f"{label}: not a number written French style")
         return
     value_shown, decimals = parsed
+    if mark["nominal"] is not None:
+        check_nominal(bench, where, mark, label, value_shown)
+        return
     tolerance = 0.5 * 10.0 ** -decimals
     if mark["tol"] is not None:
         tol = french_number(mark["tol"])
@@ -519,6 +543,31 @@ def check_number(bench, where, mark):
         fail(where, f"{label} [{script}]: the bench contradicts {mark['assert']!r}")
     if abs(value_shown - value) > tolerance * (1 + 1e-9):
         fail(where, f"{label} [{script}]: the bench gives {value:.{decimals + 3}f}")
+
+
+def check_nominal(bench, where, mark, label, shown):
+    """A maker's nominal value: the bench's motor lies within the stated
+    tolerance of it, yet the nominal value lies farther than the
+    instruments' 2 % from what the bench measures, so that comparing a
+    measurement with the data sheet teaches something."""
+    tol = french_number(mark["nominal"])
+    if tol is None or tol[0] <= 0:
+        fail(where, f"{label}: bad data-nominal {mark['nominal']!r} (the stated tolerance in %)")
+        return
+    try:
+        value = evaluate(mark["expr"], bench.variables(mark["script"]))
+    except (ValueError, ZeroDivisionError, SyntaxError) as e:
+        fail(where, f"{label} [{mark['script']}]: {e}")
+        return
+    if shown == 0 or value == 0:
+        fail(where, f"{label}: a nominal value of 0")
+        return
+    if abs(shown / value - 1) <= INSTRUMENT_ERROR:
+        fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, within the instruments' "
+                    f"{INSTRUMENT_ERROR * 100:g} % of the nominal value: measuring it would show nothing")
+    if abs(value / shown - 1) > tol[0] / 100 * (1 + 1e-9):
+        fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, outside the stated "
+                    f"tolerance of {mark['nominal']} %")
 
 
 def check_html(run_dir, rel, tidy, bench, pages, where=None):
@@ -637,6 +686,22 @@ def check_text(run_dir, rel, answers):
     check_answers(rel, text, answers)
 
 
+def check_timetable(run_dir):
+    """The durations of the assignment sheet's timetable add up to the session."""
+    try:
+        with open(os.path.join(run_dir, TRAVAIL), encoding="utf-8") as f:
+            text = f.read()
+    except (OSError, UnicodeDecodeError):
+        return  # reported with the documents
+    m = re.search(r"<caption>Déroulement de la séance</caption>(.*?)</table>", text, re.S)
+    if not m:
+        fail(TRAVAIL, "no timetable (a table captioned « Déroulement de la séance »)")
+        return
+    total = sum(int(n) for n in re.findall(r"([0-9]+)(?:&nbsp;|\u00a0|\u202f)min", m.group(1)))
+    if total != SESSION_MINUTES:
+        fail(TRAVAIL, f"the session's timetable adds up to {total} min, not {SESSION_MINUTES}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("run_dir")
@@ -680,7 +745,8 @@ def main():
         for mark in page.marks:
             token = normalised(mark["text"].strip())
             # Short whole numbers (32, 280) are too common in prose to tell a result.
-            if (not mark["given"] and french_number(mark["text"])
+            # A nominal value of a data sheet is given to the students, like data-donnee.
+            if (not mark["given"] and mark["nominal"] is None and french_number(mark["text"])
                     and (significant_digits(token) >= 3 or ("," in token and significant_digits(token) >= 2))):
                 answers[token] = f"enseignant/{rel}"
 
@@ -746,6 +812,17 @@ def main():
     for rel in NUMBERED:
         if rel in pages and not pages[rel].marks:
             fail(rel, "no number checked against the bench (data-expr)")
+    for rel in DATA_SHEETS:
+        if rel not in pages:
+            continue
+        for mark in pages[rel].marks:
+            if mark["nominal"] is None:
+                fail(rel, f"{mark['text'].strip()!r} = {mark['expr']}: a data sheet gives nominal values "
+                          "(data-nominal with the stated tolerance), not the bench's own")
+        if "courant permanent maximal" not in "".join(pages[rel].alltext).lower():
+            fail(rel, "gives no maximum continuous current (« Courant permanent maximal »)")
+
+    check_timetable(run_dir)
 
     bench.save()
     for line in failures:

@@ -1,21 +1,21 @@
 // The measurement notebook: rows as the student reads them, the automatic
 // sweep against the command-line bench, exports, and the close question.
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QLineSeries>
-#include <QScatterSeries>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -27,12 +27,12 @@
 #include "announcer.h"
 #include "benchcli.h"
 #include "benchwindow.h"
-#include "seriesplots.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "notebookfile.h"
 #include "notebookwindow.h"
 #include "programwindows.h"
+#include "seriesplots.h"
 #include "settings.h"
 #include "uitest.h"
 
@@ -81,7 +81,8 @@ void Perform(TForm1& form, NotebookWindow& notebook, const QString& action)
     if (action == QLatin1String("note"))
         notebook.NoteMeasurement();
     else if (action.startsWith(QLatin1String("ScrollBar")))
-        form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))->setValue(action.section(QLatin1Char('='), 1).toInt());
+        form.findChild<QScrollBar*>(action.section(QLatin1Char('='), 0, 0))
+            ->setValue(action.section(QLatin1Char('='), 1).toInt());
     else if (action.startsWith(QLatin1String("RadioButton")))
         form.findChild<QRadioButton*>(action)->click();
     else
@@ -210,7 +211,8 @@ private slots:
         // The number is the bench window's own.
         TForm1 numbered(std::uint32_t{17});
         NotebookWindow numberedNotebook(numbered);
-        QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(), QStringLiteral("Banc n° 17"));
+        QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(),
+                 QStringLiteral("Banc n° 17"));
         QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 
@@ -228,11 +230,11 @@ private slots:
         notebook.SweepCoarseBrake(0, 100, 25);
         QCOMPARE(form.slider(TForm1::Slider::CoarseBrake)->value(), 40);  // put back
 
-        const std::vector<MeasurementRow> expected = BenchRows(
-            {"--bench", "4242", "--decimal-separator", "."},
-            "supply=stabilised motor=1\ncoarse=60\nbrake_coarse=40\n"
-            "brake_coarse=0\nbrake_coarse=25\nbrake_coarse=50\nbrake_coarse=75\nbrake_coarse=100\n",
-            4);
+        const std::vector<MeasurementRow> expected =
+            BenchRows({"--bench", "4242", "--decimal-separator", "."},
+                      "supply=stabilised motor=1\ncoarse=60\nbrake_coarse=40\n"
+                      "brake_coarse=0\nbrake_coarse=25\nbrake_coarse=50\nbrake_coarse=75\nbrake_coarse=100\n",
+                      4);
         QCOMPARE(notebook.rows().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             QCOMPARE(notebook.rows()[i].Speed, expected[i].Speed);
@@ -361,12 +363,16 @@ private slots:
         QTest::addColumn<QByteArray>("locale");
         QTest::addColumn<QByteArray>("firstLine");
         QTest::addColumn<QByteArray>("row");
-        QTest::addRow("comma") << QByteArray("fr_FR.UTF-8")
-                               << QByteArray("\xEF\xBB\xBF" "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
-                               << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
-        QTest::addRow("full stop") << QByteArray("C.UTF-8")
-                                   << QByteArray("\xEF\xBB\xBF" "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
-                                   << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
+        QTest::addRow("comma")
+            << QByteArray("fr_FR.UTF-8")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
+            << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
+        QTest::addRow("full stop")
+            << QByteArray("C.UTF-8")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
+            << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
     }
 
     void csvInBothConventions()
@@ -406,12 +412,14 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addRow("stabilised, comma")
             << QByteArray("fr_FR.UTF-8")
-            << QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 note ScrollBar3=20 note ScrollBar1=5 note "
-                              "ScrollBar4=15 note")
+            << QStringLiteral(
+                   "Alimentationstabilise1 Moteurn11 ScrollBar2=60 note ScrollBar3=20 note ScrollBar1=5 note "
+                   "ScrollBar4=15 note")
             << QByteArray("supply=stabilised motor=1 coarse=60\nbrake_coarse=20\nbrake_fine=5\nfine=15\n") << 4;
         // The mode can be changed only while the motor stands still without current.
         QTest::addRow("locked rotor, comma")
-            << QByteArray("fr_FR.UTF-8") << QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=10 note ScrollBar4=20 note")
+            << QByteArray("fr_FR.UTF-8")
+            << QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=10 note ScrollBar4=20 note")
             << QByteArray("supply=stabilised motor=1 mode=bloque coarse=10\nfine=20\n") << 2;
         QTest::addRow("battery, full stop")
             << QByteArray("C.UTF-8")
@@ -442,8 +450,8 @@ private slots:
         QCOMPARE(ReadAll(path), QByteArray::fromStdString(out.str()));
 
         const auto read = ReadNotebookCsv(out.str());
-        QVERIFY(std::holds_alternative<NotebookRead>(read));
-        const std::vector<RowCheck> checks = CheckNotebook(std::get<NotebookRead>(read), {4242});
+        QVERIFY(read.has_value());
+        const std::vector<RowCheck> checks = CheckNotebook(*read, {4242});
         QCOMPARE(checks.size(), std::size_t(rows));
         for (const RowCheck& check : checks)
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
@@ -453,10 +461,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("locale");
         QTest::addColumn<unsigned>("seed");
-        QTest::addRow("walk 1, comma")     << QByteArray("fr_FR.UTF-8") << 1u;
-        QTest::addRow("walk 2, full stop") << QByteArray("C.UTF-8")     << 2u;
-        QTest::addRow("walk 3, full stop") << QByteArray("C.UTF-8")     << 3u;
-        QTest::addRow("walk 4, comma")     << QByteArray("fr_FR.UTF-8") << 4u;
+        QTest::addRow("walk 1, comma") << QByteArray("fr_FR.UTF-8") << 1u;
+        QTest::addRow("walk 2, full stop") << QByteArray("C.UTF-8") << 2u;
+        QTest::addRow("walk 3, full stop") << QByteArray("C.UTF-8") << 3u;
+        QTest::addRow("walk 4, comma") << QByteArray("fr_FR.UTF-8") << 4u;
     }
 
     // Random walks of the window's actions, supply and motor commands
@@ -471,7 +479,9 @@ private slots:
         NotebookWindow notebook(form);
         const Walk walk = WalkTheWindow(form, notebook, seed, 150);
         QCOMPARE(notebook.rows().size(), std::size_t(walk.rows));
-        QVERIFY(walk.actions.count(QStringLiteral("batterie1")) + walk.actions.count(QStringLiteral("Alimentationstabilise1")) > 1);
+        QVERIFY(walk.actions.count(QStringLiteral("batterie1"))
+                    + walk.actions.count(QStringLiteral("Alimentationstabilise1"))
+                > 1);
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("relevé.csv"));
         notebook.WriteCsv(path);
 
@@ -479,7 +489,8 @@ private slots:
         std::ostringstream out, err;
         QCOMPARE(RunBenchCli({"--csv", "--bench", std::to_string(4242 + seed)}, in, out, err), 0);
         QVERIFY2(ReadAll(path) == QByteArray::fromStdString(out.str()),
-                 qPrintable(walk.actions.join(QLatin1Char(' ')) + QStringLiteral("\n") + QString::fromStdString(walk.script)));
+                 qPrintable(walk.actions.join(QLatin1Char(' ')) + QStringLiteral("\n")
+                            + QString::fromStdString(walk.script)));
         QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 
@@ -495,8 +506,9 @@ private slots:
         notebook.exportCsvAction()->trigger();
         const QStringList messages = m_fixture->errors().take();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ")),
-                 qPrintable(messages[0]));
+        QVERIFY2(
+            messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ")),
+            qPrintable(messages[0]));
         QCOMPARE(notebook.rows().size(), std::size_t{2});
         QCOMPARE(notebook.unexportedRows(), 2);
         QVERIFY(!QFile::exists(path));
@@ -570,8 +582,10 @@ private slots:
         QTest::addColumn<bool>("exported");
         QTest::addColumn<QString>("text");
         QTest::addRow("empty") << 0 << false << QStringLiteral("Fermer le programme?");
-        QTest::addRow("one") << 1 << false << QStringLiteral("Fermer le programme?\nLe relevé d'une mesure n'a pas été exporté.");
-        QTest::addRow("three") << 3 << false << QStringLiteral("Fermer le programme?\nLe relevé de 3 mesures n'a pas été exporté.");
+        QTest::addRow("one") << 1 << false
+                             << QStringLiteral("Fermer le programme?\nLe relevé d'une mesure n'a pas été exporté.");
+        QTest::addRow("three") << 3 << false
+                               << QStringLiteral("Fermer le programme?\nLe relevé de 3 mesures n'a pas été exporté.");
         QTest::addRow("exported") << 3 << true << QStringLiteral("Fermer le programme?");
     }
 
@@ -780,12 +794,13 @@ private slots:
         box->selectAll();
         const QString typed = QString::fromStdString("99" + windows.Form1.decimalSeparator() + "99");
         QTest::keyClicks(box, typed);
-        QCOMPARE(box->text(), typed);  // an ordinary edit box: the text shows, and is never read
+        QCOMPARE(box->text(), typed);                  // an ordinary edit box: the text shows, and is never read
         QCOMPARE(windows.Form1.lastReadout(), model);  // the model has not moved
         QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
-        const QString noted = QString::fromStdString(MeasurementCell(
-            Column(static_cast<MeasurementField>(column)), windows.Notebook.rows()[0], windows.Form1.decimalSeparator()));
+        const QString noted =
+            QString::fromStdString(MeasurementCell(Column(static_cast<MeasurementField>(column)),
+                                                   windows.Notebook.rows()[0], windows.Form1.decimalSeparator()));
         QCOMPARE(noted, shown);
         QVERIFY(noted != typed);
         const MeasurementRow expected = ardemix::NoteMeasurement(windows.Form1.bench(), model, ".");
@@ -829,13 +844,17 @@ private slots:
         // The answer key for the same bench gives the same figures.
         std::istringstream in;
         std::ostringstream out, err;
-        QCOMPARE(RunBenchCli({"report", "--motor", "1", "--decimal-separator", w.form().decimalSeparator()}, in, out, err), 0);
+        QCOMPARE(
+            RunBenchCli({"report", "--motor", "1", "--decimal-separator", w.form().decimalSeparator()}, in, out, err),
+            0);
         const QString key = QString::fromStdString(out.str());
         const auto constants = notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"));
         for (const ConstantDefinition& constant : DerivedConstantDefinitions()) {
-            const QString label = QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
+            const QString label =
+                QString::fromUtf8(constant.Label.data(), static_cast<qsizetype>(constant.Label.size()));
             const QRegularExpressionMatch keyed =
-                QRegularExpression(QStringLiteral("<tr><td>%1</td><td>(.*?)</td>").arg(QRegularExpression::escape(label)))
+                QRegularExpression(
+                    QStringLiteral("<tr><td>%1</td><td>(.*?)</td>").arg(QRegularExpression::escape(label)))
                     .match(key);
             QVERIFY2(keyed.hasMatch(), qPrintable(label));
             QVERIFY2(constants->text().contains(label + QStringLiteral(" : ") + keyed.captured(1)),
@@ -911,7 +930,9 @@ private slots:
         QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
         notebook.WriteReport(build.filePath(QStringLiteral("notebook-report.pdf")));
         notebook.flushPendingRedraw();
-        QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))->text().contains(QStringLiteral("Résistance d'induit : 0.52")));
+        QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))
+                    ->text()
+                    .contains(QStringLiteral("Résistance d'induit : 0.52")));
     }
 
     // Before a supply and a motor, Ctrl+M and a sweep say what to choose

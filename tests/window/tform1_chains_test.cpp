@@ -72,10 +72,10 @@ void TForm1ChainsTest::chains_data()
         "ResetBench Load:image/batO.jpg ScrollBar3Change Solve ScrollBar1Change Solve RadioButton1Click Solve "
         "RadioButton3Click Load:image/batO.jpg Solve ShowReadings");
 
-    QTest::newRow("none, stabilised")
-        << "" << "Alimentationstabilise1"
-        << "Alimentationstabilise1Click ResetBench ShowReadings ResetBench ShowReadings "
-           "Load:image/moteur.jpg ShowReadings";
+    QTest::newRow("none, stabilised") << ""
+                                      << "Alimentationstabilise1"
+                                      << "Alimentationstabilise1Click ResetBench ShowReadings ResetBench ShowReadings "
+                                         "Load:image/moteur.jpg ShowReadings";
     QTest::newRow("none with brake and lock, stabilised")
         << brakeAndLock << "Alimentationstabilise1"
         << "Alimentationstabilise1Click ResetBench ShowReadings ResetBench ScrollBar1Change Solve "
@@ -86,40 +86,44 @@ void TForm1ChainsTest::chains_data()
            "ScrollBar1Change Solve RadioButton1Click Solve ShowReadings Load:image/batO.jpg ShowReadings";
     QTest::newRow("stabilised set, battery")
         << stabilisedSet << "batterie1"
-        << "batterie1Click " + stabilisedFirstReset +
-               " ResetBench Load:image/batO.jpg ShowReadings Load:image/batO.jpg ShowReadings";
-    QTest::newRow("stabilised set, stabilised")
-        << stabilisedSet << "Alimentationstabilise1"
-        << "Alimentationstabilise1Click " + stabilisedFirstReset +
-               " ResetBench ShowReadings Load:image/moteur.jpg ShowReadings";
+        << "batterie1Click " + stabilisedFirstReset
+               + " ResetBench Load:image/batO.jpg ShowReadings Load:image/batO.jpg ShowReadings";
+    QTest::newRow("stabilised set, stabilised") << stabilisedSet << "Alimentationstabilise1"
+                                                << "Alimentationstabilise1Click " + stabilisedFirstReset
+                                                       + " ResetBench ShowReadings Load:image/moteur.jpg ShowReadings";
     QTest::newRow("stabilised voltage only, stabilised")
-        << "Alimentationstabilise1 ScrollBar2=40" << "Alimentationstabilise1"
+        << "Alimentationstabilise1 ScrollBar2=40"
+        << "Alimentationstabilise1"
         << "Alimentationstabilise1Click ResetBench ScrollBar2Change Solve ShowReadings ResetBench ShowReadings "
            "Load:image/moteur.jpg ShowReadings";
     QTest::newRow("battery closed and set, stabilised")
         << batteryClosedSet << "Alimentationstabilise1"
-        << "Alimentationstabilise1Click " + batteryFirstReset +
-               " ResetBench ShowReadings Load:image/moteur.jpg ShowReadings";
+        << "Alimentationstabilise1Click " + batteryFirstReset
+               + " ResetBench ShowReadings Load:image/moteur.jpg ShowReadings";
     QTest::newRow("battery closed, battery")
-        << "batterie1 RadioButton4" << "batterie1"
+        << "batterie1 RadioButton4"
+        << "batterie1"
         << "batterie1Click ResetBench Load:image/batO.jpg RadioButton3Click Load:image/batO.jpg Solve ShowReadings "
            "ResetBench Load:image/batO.jpg ShowReadings Load:image/batO.jpg ShowReadings";
     QTest::newRow("battery at rest, battery")
-        << "batterie1" << "batterie1"
+        << "batterie1"
+        << "batterie1"
         << "batterie1Click ResetBench Load:image/batO.jpg ShowReadings ResetBench Load:image/batO.jpg ShowReadings "
            "Load:image/batO.jpg ShowReadings";
-    QTest::newRow("no supply, motor")
-        << brakeAndLock << "Moteurn11" << "Moteurn11Click ResetBench ShowReadings";
+    QTest::newRow("no supply, motor") << brakeAndLock << "Moteurn11"
+                                      << "Moteurn11Click ResetBench ShowReadings";
     QTest::newRow("stabilised set, motor")
-        << "Alimentationstabilise1 ScrollBar2=50 ScrollBar3=10" << "MoteurMaxonRE302681931"
+        << "Alimentationstabilise1 ScrollBar2=50 ScrollBar3=10"
+        << "MoteurMaxonRE302681931"
         << "MoteurMaxonRE302681931Click ResetBench ScrollBar2Change Solve ScrollBar3Change Solve ShowReadings";
     QTest::newRow("battery closed and set, motor")
-        << "batterie1 ScrollBar1=3 RadioButton4" << "MoteurMabuchiRS1"
+        << "batterie1 ScrollBar1=3 RadioButton4"
+        << "MoteurMabuchiRS1"
         << "MoteurMabuchiRS1Click ResetBench Load:image/batO.jpg ScrollBar1Change Solve RadioButton3Click "
            "Load:image/batO.jpg Solve ShowReadings";
-    QTest::newRow("same motor again")
-        << "Alimentationstabilise1 Moteurn11 ScrollBar2=60" << "Moteurn11"
-        << "Moteurn11Click ResetBench ScrollBar2Change Solve ShowReadings";
+    QTest::newRow("same motor again") << "Alimentationstabilise1 Moteurn11 ScrollBar2=60"
+                                      << "Moteurn11"
+                                      << "Moteurn11Click ResetBench ScrollBar2Change Solve ShowReadings";
 }
 
 void TForm1ChainsTest::chains()
@@ -177,7 +181,8 @@ void TForm1ChainsTest::supplyCommandEndState()
     QCOMPARE(w.bench().SupplyVoltage, 0.0L);
     QCOMPARE(w.bench().SourceResistance, battery ? 0.01L : 0.0L);
     QCOMPARE(w.bench().BatteryOpen, battery ? 1 : 0);
-    QCOMPARE(w.find<QLabel>("Image1")->pixmap().size(), RunFolder::pictureSize(battery ? kOpenBatteryPicture : kMotorPicture));
+    QCOMPARE(w.find<QLabel>("Image1")->pixmap().size(),
+             RunFolder::pictureSize(battery ? kOpenBatteryPicture : kMotorPicture));
     QCOMPARE(w.panel("Panel33")->caption(), QString::fromUtf8(battery ? "Batterie" : "Alimentation stabilisée"));
     QCOMPARE(w.panel("Panel33")->textColor(), QColor(Qt::black));
     QVERIFY(w.panel("Panel36")->isHidden());
@@ -196,10 +201,16 @@ void TForm1ChainsTest::motorCommand_data()
     QTest::addColumn<int>("motor");
     QTest::addColumn<QString>("headline");
     QTest::addColumn<QString>("voltmeter");
-    QTest::newRow("Crouzet, no supply")     << ""                                     << "Moteurn11"              << 1 << "Moteur Crouzet 82 830 501"       << "0.00";
-    QTest::newRow("Maxon, stabilised 10 V") << "Alimentationstabilise1 Moteurn11 ScrollBar2=50 ScrollBar3=30 ScrollBar4=4 ScrollBar1=2"
-                                                                                      << "MoteurMaxonRE302681931" << 2 << "Moteur Maxon RE30 268 193"       << "0.00";
-    QTest::newRow("Mabuchi, battery closed") << "batterie1 Moteurn11 RadioButton4"    << "MoteurMabuchiRS1"       << 3 << "Moteur Mabuchi RS-540SH/SF-5045" << "12.55";
+    QTest::newRow("Crouzet, no supply") << ""
+                                        << "Moteurn11" << 1 << "Moteur Crouzet 82 830 501"
+                                        << "0.00";
+    QTest::newRow("Maxon, stabilised 10 V")
+        << "Alimentationstabilise1 Moteurn11 ScrollBar2=50 ScrollBar3=30 ScrollBar4=4 ScrollBar1=2"
+        << "MoteurMaxonRE302681931" << 2 << "Moteur Maxon RE30 268 193"
+        << "0.00";
+    QTest::newRow("Mabuchi, battery closed") << "batterie1 Moteurn11 RadioButton4"
+                                             << "MoteurMabuchiRS1" << 3 << "Moteur Mabuchi RS-540SH/SF-5045"
+                                             << "12.55";
 }
 
 void TForm1ChainsTest::motorCommand()
@@ -254,7 +265,8 @@ void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo_data()
                               "MoteurMabuchiRS1"};
     for (int i = 0; i < 5; ++i)
         for (int c = 0; c < (i == 4 ? 2 : 5); ++c)
-            QTest::addRow("setup %d, %s", i, commands[c]) << QString::fromLatin1(setups[i]) << QString::fromLatin1(commands[c]);
+            QTest::addRow("setup %d, %s", i, commands[c])
+                << QString::fromLatin1(setups[i]) << QString::fromLatin1(commands[c]);
 }
 
 void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo()
@@ -269,9 +281,10 @@ void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo()
     const QStringList supplies = {QStringLiteral("Alimentationstabilise1"), QStringLiteral("batterie1")};
     const QStringList motors = {QStringLiteral("Moteurn11"), QStringLiteral("MoteurMaxonRE302681931"),
                                 QStringLiteral("MoteurMabuchiRS1")};
-    const BenchSettings after = supplies.contains(command)
-                                    ? AfterSupplyCommand(before, command == supplies[0] ? kStabilisedSupply : kBattery)
-                                    : AfterMotorCommand(before, kCrouzetMotor + static_cast<int>(motors.indexOf(command)));
+    const BenchSettings after =
+        supplies.contains(command)
+            ? AfterSupplyCommand(before, command == supplies[0] ? kStabilisedSupply : kBattery)
+            : AfterMotorCommand(before, kCrouzetMotor + static_cast<int>(motors.indexOf(command)));
     ApplySettings(model, after);
 
     const TBenchState& window = w.bench();
@@ -331,14 +344,14 @@ void TForm1ChainsTest::failures_data()
     QTest::addColumn<QString>("steps");
     const QString stabilisedStart = QStringLiteral(
         "Alimentationstabilise1Click ResetBench ShowReadings ResetBench ShowReadings Load:image/moteur.jpg");
-    QTest::newRow("motor picture missing")
-        << "" << kMotorPicture << PictureFile::Missing << "Alimentationstabilise1"
-        << "Impossible d'ouvrir le fichier image/moteur.jpg." << stabilisedStart;
-    QTest::newRow("motor picture not a JPEG")
-        << "" << kMotorPicture << PictureFile::NotJpeg << "Alimentationstabilise1" << "Erreur JPEG #53." << stabilisedStart;
+    QTest::newRow("motor picture missing") << "" << kMotorPicture << PictureFile::Missing << "Alimentationstabilise1"
+                                           << "Impossible d'ouvrir le fichier image/moteur.jpg." << stabilisedStart;
+    QTest::newRow("motor picture not a JPEG") << "" << kMotorPicture << PictureFile::NotJpeg << "Alimentationstabilise1"
+                                              << "Erreur JPEG #53." << stabilisedStart;
     QTest::newRow("motor picture missing, sliders set")
         << "Alimentationstabilise1 ScrollBar2=40 ScrollBar3=5" << kMotorPicture << PictureFile::Missing
-        << "Alimentationstabilise1" << "Impossible d'ouvrir le fichier image/moteur.jpg."
+        << "Alimentationstabilise1"
+        << "Impossible d'ouvrir le fichier image/moteur.jpg."
         << "Alimentationstabilise1Click ResetBench ScrollBar2Change Solve ScrollBar3Change Solve ShowReadings "
            "ResetBench ShowReadings Load:image/moteur.jpg";
     QTest::newRow("open battery missing, battery")
@@ -347,19 +360,23 @@ void TForm1ChainsTest::failures_data()
         << "batterie1Click ResetBench ShowReadings ResetBench Load:image/batO.jpg";
     QTest::newRow("open battery missing, motor")
         << "batterie1 RadioButton4" << kOpenBatteryPicture << PictureFile::Missing << "Moteurn11"
-        << "Impossible d'ouvrir le fichier image/batO.jpg." << "Moteurn11Click ResetBench Load:image/batO.jpg";
+        << "Impossible d'ouvrir le fichier image/batO.jpg."
+        << "Moteurn11Click ResetBench Load:image/batO.jpg";
     QTest::newRow("open battery missing, stabilised")
         << "batterie1 RadioButton4" << kOpenBatteryPicture << PictureFile::Missing << "Alimentationstabilise1"
         << "Impossible d'ouvrir le fichier image/batO.jpg."
         << "Alimentationstabilise1Click ResetBench Load:image/batO.jpg";
     QTest::newRow("closed battery missing")
         << "batterie1" << kClosedBatteryPicture << PictureFile::Missing << "RadioButton4"
-        << "Impossible d'ouvrir le fichier image/batF.jpg." << "RadioButton4Click Load:image/batF.jpg";
+        << "Impossible d'ouvrir le fichier image/batF.jpg."
+        << "RadioButton4Click Load:image/batF.jpg";
     QTest::newRow("closed battery not a JPEG")
-        << "batterie1" << kClosedBatteryPicture << PictureFile::NotJpeg << "RadioButton4" << "Erreur JPEG #53."
+        << "batterie1" << kClosedBatteryPicture << PictureFile::NotJpeg << "RadioButton4"
+        << "Erreur JPEG #53."
         << "RadioButton4Click Load:image/batF.jpg";
     QTest::newRow("closed battery empty")
-        << "batterie1" << kClosedBatteryPicture << PictureFile::Empty << "RadioButton4" << ""
+        << "batterie1" << kClosedBatteryPicture << PictureFile::Empty << "RadioButton4"
+        << ""
         << "RadioButton4Click Load:image/batF.jpg Solve";
 }
 
