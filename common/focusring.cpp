@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 

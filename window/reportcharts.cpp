@@ -89,13 +89,13 @@ void DrawOne(QPainter& painter, const QRectF& cell, const SeriesPlot& plot, std:
         painter.setPen(QPen(kGridColour, hairline));
         painter.drawLine(QPointF(frame.left(), p.y()), QPointF(frame.right(), p.y()));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(cell.left(), p.y() - labelMetrics.height() / 2, yLabelWidth + gap,
-                                labelMetrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, Text(AxisLabel(t, yAxis, separator)));
+        painter.drawText(
+            QRectF(cell.left(), p.y() - labelMetrics.height() / 2, yLabelWidth + gap, labelMetrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, Text(AxisLabel(t, yAxis, separator)));
     }
-    painter.drawText(QRectF(frame.left(), frame.bottom() + gap / 2 + labelMetrics.height(), frame.width(),
-                            labelMetrics.height()),
-                     Qt::AlignCenter, QStringLiteral("Couple (mN.m)"));
+    painter.drawText(
+        QRectF(frame.left(), frame.bottom() + gap / 2 + labelMetrics.height(), frame.width(), labelMetrics.height()),
+        Qt::AlignCenter, QStringLiteral("Couple (mN.m)"));
     painter.setPen(QPen(Qt::black, hairline));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);

@@ -33,6 +33,8 @@ SAVE_TITLE = "^Exporter le compte rendu en PDF$"
 WAIT = 30.0
 POLL = 0.1
 SETTLE = 0.15   # between keys: the program handles each before the next
+NAMES = "Camille Martin, Leo Dubois"
+CLASS = "1re STI2D B"
 
 
 class Failure(Exception):
@@ -196,9 +198,11 @@ def lab(args, workdir):
         pdf = os.path.join(documents, "compte-rendu-clavier.pdf")
         desk.keys("alt+r", "Up", "Return")
         desk.focus(desk.wait_window(AUTHORS_TITLE))
-        desk.type("Camille Martin, Léo Dubois")
+        # Letters of the keyboard's own map: xdotool types others by remapping
+        # a key for each, which the program may read before the remap.
+        desk.type(NAMES)
         desk.keys("Tab")
-        desk.type("1re STI2D B")
+        desk.type(CLASS)
         desk.keys("Return")
         desk.focus(desk.wait_window(SAVE_TITLE))
         desk.keys("ctrl+a")
@@ -252,7 +256,7 @@ def check_report(text):
         problems.append("not two locked-rotor rows")
     if not re.search(r"Série tracée : .*Couple bloqué", text):
         problems.append("the series drawn is not the locked rotor")
-    for words in ("Camille Martin, Léo Dubois", "1re STI2D B", "Courbes"):
+    for words in (NAMES, CLASS, "Courbes"):
         if words not in text:
             problems.append(f'no "{words}"')
     if problems:

@@ -431,6 +431,31 @@ private slots:
         QFile::copy(path, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("compte-rendu.pdf")));
     }
 
+    // The curves' pictures say whose they are: the bench and the series,
+    // as text in the SVG, drawn above the charts in the PNG.
+    void picturesNameTheBenchAndTheSeries()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 200, 20);
+        const QDir folder(m_fixture->runFolder().path());
+        notebook.WriteChart(folder.filePath(QStringLiteral("courbes.svg")));
+        const QString svg = QString::fromUtf8(ReadAll(folder.filePath(QStringLiteral("courbes.svg"))));
+        QVERIFY2(svg.contains(QStringLiteral("Banc n° 0 — Crouzet 82 830 501 — Alimentation stabilisée, tension gros 60 "
+                                             "fin 0 — Couple frein")),
+                 qPrintable(svg.left(2000)));
+        notebook.WriteChart(folder.filePath(QStringLiteral("courbes.png")));
+        const QImage png(folder.filePath(QStringLiteral("courbes.png")));
+        QCOMPARE(png.size(), QSize(1200, 840));
+        // Dark text on the white band above the charts.
+        int dark = 0;
+        for (int y = 8; y < 40; ++y)
+            for (int x = 12; x < 600; ++x)
+                dark += qGray(png.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+
     // Each export says what it wrote where, and the save dialog proposes a
     // name with the bench and the day.
     void exportsSayWhatWasWrittenWhere_data()

@@ -45,7 +45,8 @@ QStringList CutTexts(QWidget& window)
 {
     QStringList cut;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window) || qobject_cast<QMenu*>(w) != nullptr)
+        // Widgets of no size draw nothing (the screen reader's announcer).
+        if (!w->isVisibleTo(&window) || qobject_cast<QMenu*>(w) != nullptr || w->size().isEmpty())
             continue;
         const QString name = window.objectName() + QLatin1Char('/') + w->objectName();
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
