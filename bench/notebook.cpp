@@ -102,6 +102,8 @@ SweepOutcome Notebook::sweep(NotebookBench& bench, const SweepRange& range)
 
 std::string Notebook::sweepAnnouncement(const SweepOutcome& outcome)
 {
+    if (!outcome.refused.empty())
+        return outcome.refused;
     const std::string noted = std::to_string(outcome.noted);
     if (outcome.stalledAt)
         return "Le moteur a calé au frein gros " + std::to_string(*outcome.stalledAt) + " : relevé arrêté, " + noted

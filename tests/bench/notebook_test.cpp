@@ -177,6 +177,7 @@ TEST(Notebook, NotesNothingBeforeTheSupplyAndTheMotor)
     const SweepOutcome outcome = notebook.sweep(bench, SweepRange{0, 200, 10});
     EXPECT_FALSE(outcome.ran);
     EXPECT_EQ(outcome.refused, cases[0].said);
+    EXPECT_EQ(Notebook::sweepAnnouncement(outcome), cases[0].said);
     EXPECT_TRUE(notebook.rows().empty());
     EXPECT_EQ(bench.coarseBrake(), 0);
 }
