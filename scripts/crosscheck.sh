@@ -122,6 +122,8 @@ compare() {  # compare LABEL: $dest against the native outputs
   if diff -r -q "$out/expected" "$dest"; then
     echo "crosscheck: $label: $(find "$dest" -type f | wc -l) outputs byte-identical to the native build"
   else
+    # What differs, so that a CI log shows it (the first 200 lines).
+    diff -r "$out/expected" "$dest" | head -n 200 >&2 || true
     echo "crosscheck: $label: outputs differ from the native build" >&2
     return 1
   fi

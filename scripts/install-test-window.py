@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Starts the installed program as a user would and closes it again.
 
-Runs under its own Xvfb: starts `ardemix` (the installed launcher), waits
-for the bench window to be shown, checks that the program runs in the
-installed run folder (its pictures, documents and resources are found
-relative to it), asks it to close as a window manager's
-close box does (WM_DELETE_WINDOW), answers "OK" to the close question with
-the keyboard, and waits for the program to exit with status 0.
+Runs under its own Xvfb (started by xserver.py, copied beside this file):
+starts `ardemix` (the installed launcher), waits for the bench window to be
+shown, checks that the program runs in the installed run folder (its
+pictures, documents and resources are found relative to it), asks it to
+close as a window manager's close box does (WM_DELETE_WINDOW), answers "OK"
+to the close question with the keyboard, and waits for the program to exit
+with status 0.
 Prints the seconds from the start to the shown window, and the time of day
 then ("shown at" seconds since the epoch).
 Exit status: 0 passed, 1 failed.
@@ -16,7 +17,12 @@ import ctypes
 import os
 import subprocess
 import sys
+import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xserver import XServer, XServerError  # noqa: E402
 
 MAIN_TITLE = "^Simulation de Ardemix"
 QUESTION_TITLE = "^Confirmation$"
@@ -88,17 +94,17 @@ def main():
         print(__doc__, file=sys.stderr)
         return 1
     program, run_folder = sys.argv[1], sys.argv[2]
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    app = None
+    workdir = tempfile.TemporaryDirectory(prefix="ardemix-install-test-")
     try:
-        with os.fdopen(read_end) as reported:
-            number = reported.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not report its display")
-        env = dict(os.environ, DISPLAY=":" + number)
+        xserver = XServer(os.path.join(workdir.name, "xvfb.log"))
+    except XServerError as failure:
+        print(f"install-test-window: {failure}", file=sys.stderr)
+        workdir.cleanup()
+        return 1
+    app = None
+    failed = True
+    try:
+        env = dict(os.environ, DISPLAY=xserver.display)
         env.pop("QT_QPA_PLATFORM", None)
         started = time.monotonic()
         app = subprocess.Popen([program], env=env)
@@ -133,6 +139,7 @@ def main():
         if status != 0:
             raise Failure(f"the program exited with status {status}")
         print("window closed, exit status 0")
+        failed = False
         return 0
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print(f"install-test-window: {failure}", file=sys.stderr)
@@ -141,12 +148,11 @@ def main():
         if app is not None and app.poll() is None:
             app.kill()
             app.wait()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
+        status = xserver.stop()
+        if failed:
+            print(f"install-test-window: X server {xserver.display}, exit status {status}, log:\n{xserver.log()}",
+                  file=sys.stderr)
+        workdir.cleanup()
 
 
 if __name__ == "__main__":

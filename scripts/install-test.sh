@@ -86,8 +86,8 @@ fi
 echo "== run as an ordinary user =="
 id "$user" >/dev/null 2>&1 || as_root useradd --create-home --shell /bin/sh "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
-cp scripts/install-test-window.py "$work/"
-chmod 644 "$work/install-test-window.py"
+cp scripts/install-test-window.py tests/support/xserver.py "$work/"
+chmod 644 "$work/install-test-window.py" "$work/xserver.py"
 # A desktop session's environment, as far as the program uses it.
 as_root install -d -m 700 -o "$user" "$work/runtime"
 as_user() {
@@ -103,9 +103,12 @@ chmod 644 "$work/script.txt"
 as_user /usr/bin/ardemix-bench "$work/script.txt" >"$work/bench.tsv" || fail "ardemix-bench failed"
 # The same table as the build's own ardemix-bench prints, under the same locale.
 env -i LANG=fr_FR.UTF-8 "$build/cli/ardemix-bench" "$work/script.txt" >"$work/expected.tsv"
-[ "$(wc -l <"$work/expected.tsv")" -eq 5 ] || fail "the build's ardemix-bench printed no table"
-cmp -s "$work/expected.tsv" "$work/bench.tsv" || fail "the installed ardemix-bench printed another table"
-[ "$(as_user /usr/bin/ardemix-bench --version)" = "ardemix-bench ${version%-*}" ] || fail "ardemix-bench --version"
+[ "$(wc -l <"$work/expected.tsv")" -eq 5 ] || { cat "$work/expected.tsv" >&2; fail "the build's ardemix-bench printed no table"; }
+cmp -s "$work/expected.tsv" "$work/bench.tsv" ||
+  { diff "$work/expected.tsv" "$work/bench.tsv" >&2 || true; fail "the installed ardemix-bench printed another table"; }
+printed_version=$(as_user /usr/bin/ardemix-bench --version 2>&1) || true
+[ "$printed_version" = "ardemix-bench ${version%-*}" ] ||
+  fail "ardemix-bench --version printed \"$printed_version\", not \"ardemix-bench ${version%-*}\""
 as_user man -w ardemix-bench >/dev/null || fail "no man page for ardemix-bench"
 as_user man -w ardemix >/dev/null || fail "no man page for ardemix"
 

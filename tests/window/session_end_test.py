@@ -20,6 +20,10 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xserver import XServer, XServerError  # noqa: E402
+
 QUESTION_TITLE = "^Confirmation$"
 MAIN_TITLE = "^Simulation de Ardemix"
 WAIT = 30.0          # limit for anything the test waits for
@@ -61,7 +65,8 @@ class Manager:
                                      text=True, bufsize=1)
         self.lines = []
         self._queue = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
 
     def _read(self):
         for line in self.proc.stdout:
@@ -95,37 +100,13 @@ class Manager:
             self.proc.kill()
             self.proc.wait()
             raise Failure("the session manager did not end after its client")
+        # Its last lines may still be on their way through the pipe: read to
+        # the end before they are looked at.
+        self._reader.join(timeout=WAIT)
+        if self._reader.is_alive():
+            raise Failure("the session manager's output did not end with it")
         self._drain()
         return code
-
-
-class Display:
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + WAIT
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            self.stop()
-            raise Failure("Xvfb did not report its display")
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
 
 
 def xdotool(env, *args):
@@ -161,11 +142,14 @@ class QuestionWatch:
 
 def run_case(args, case, workdir, trace):
     env_base = dict(os.environ)
-    display = Display()
+    try:
+        display = XServer(os.path.join(workdir, "xvfb.log"))
+    except XServerError as error:
+        raise Failure(str(error))
     manager = None
     program = None
     try:
-        env = dict(env_base, DISPLAY=display.name)
+        env = dict(env_base, DISPLAY=display.display)
         manager = Manager(args.sm, limit=4 * WAIT)
         address = manager.wait("listening ")[len("listening "):]
 
@@ -204,7 +188,9 @@ def run_case(args, case, workdir, trace):
                 raise Failure(f"the program ended (status {program.returncode}) at ending {ending} without asking")
             box = boxes[0]
             manager.wait("interact-granted", since=mark)
-            xdotool(env, "windowfocus", box)
+            done = xdotool(env, "windowfocus", "--sync", box)
+            if done.returncode != 0:
+                raise Failure(f"xdotool windowfocus failed: {done.stderr.strip()}")
             done = xdotool(env, "key", "--clearmodifiers", key)
             if done.returncode != 0:
                 raise Failure(f"xdotool key {key} failed: {done.stderr.strip()}")
@@ -297,10 +283,12 @@ def main():
                 failed += 1
                 print(f"FAIL {case}: {failure}")
                 print("session manager:\n  " + "\n  ".join(trace))
-                log = os.path.join(workdir, "program.log")
-                if os.path.exists(log):
-                    with open(log) as f:
-                        print("program output:\n" + f.read())
+                for what, name in (("program output", "program.log"), ("X server log", "xvfb.log")):
+                    log = os.path.join(workdir, name)
+                    if os.path.exists(log):
+                        with open(log, errors="replace") as f:
+                            print(f"{what}:\n" + (f.read() or "(empty)"))
+                sys.stdout.flush()
                 continue
             print(f"PASS {case}: " + "; ".join(f"{k}: {v}" for k, v in facts.items()))
             print("session manager: " + " | ".join(trace))
