@@ -1,5 +1,6 @@
 #include "measurementrow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -120,6 +121,20 @@ std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
         supply += series.SetVoltageHundredths != 0 ? " " + volts : std::string(", contact ouvert");
     const std::string motor =
         series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
+}
+
+std::string SeriesLabelAsSet(const std::vector<MeasurementRow>& rows, const SeriesKey& series, std::string_view sep)
+{
+    const auto first = std::find_if(rows.begin(), rows.end(), [&](const MeasurementRow& row) { return SeriesOf(row) == series; });
+    if (first == rows.end())
+        return SeriesLabel(series, sep);
+    std::string supply = SupplyName(series.SupplyKind);
+    if (series.SupplyKind == kStabilisedSupply)
+        supply += ", tension gros " + std::to_string(first->VoltageCoarseStep) + " fin " + std::to_string(first->VoltageFineStep);
+    else if (series.SupplyKind == kBattery)
+        supply += first->ContactOpen ? ", contact ouvert" : ", contact fermé";
+    const std::string motor = series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
 }
 

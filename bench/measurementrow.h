@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "benchstate.h"
 #include "readout.h"
@@ -64,5 +65,12 @@ std::string SupplyName(int supplyKind);
 std::string ModeName(bool lockedRotor);
 // "Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein"
 std::string SeriesLabel(const SeriesKey& series, std::string_view decimalSeparator);
+// The same as a student sees it, from the series' first row in `rows`: the
+// stabilised supply by its sliders' positions ("tension gros 60 fin 0"),
+// the battery by its contact, never by the true voltage, which would give
+// the voltmeter's error away. "Crouzet 82 830 501 — Alimentation
+// stabilisée, tension gros 60 fin 0 — Couple frein"
+std::string SeriesLabelAsSet(const std::vector<MeasurementRow>& rows, const SeriesKey& series,
+                             std::string_view decimalSeparator);
 
 }  // namespace ardemix

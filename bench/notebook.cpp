@@ -38,8 +38,23 @@ void ModelNotebookBench::applyAndSolve(const BenchSettings& settings)
     m_readout = SolveOperatingPoint(m_state, m_decimalSeparator);
 }
 
+std::string Notebook::NotReadyReason(const MeasurementRow& row)
+{
+    const bool supply = row.SupplyKind != kNoSupply;
+    const bool motor = row.MotorIndex != kNoMotor;
+    if (supply && motor)
+        return {};
+    const std::string what = !supply && !motor ? "une alimentation (menu « Choix de l'alimentation ») et un moteur "
+                                                 "(menu « Choix du moteur »)"
+                             : !supply ? "une alimentation (menu « Choix de l'alimentation »)"
+                                       : "un moteur (menu « Choix du moteur »)";
+    return "Rien n'a été noté : choisissez d'abord " + what + ".";
+}
+
 std::string Notebook::note(const MeasurementRow& row)
 {
+    if (std::string reason = NotReadyReason(row); !reason.empty())
+        return reason;
     m_rows.push_back(row);
     return "Mesure n° " + std::to_string(m_rows.size()) + " notée.";
 }
@@ -48,6 +63,9 @@ SweepOutcome Notebook::sweep(NotebookBench& bench, const SweepRange& range)
 {
     SweepOutcome outcome;
     if (range.step < 1 || range.from > range.to)
+        return outcome;
+    outcome.refused = NotReadyReason(bench.currentRow());
+    if (!outcome.refused.empty())
         return outcome;
     outcome.ran = true;
     const int original = bench.coarseBrake();
@@ -84,6 +102,8 @@ SweepOutcome Notebook::sweep(NotebookBench& bench, const SweepRange& range)
 
 std::string Notebook::sweepAnnouncement(const SweepOutcome& outcome)
 {
+    if (!outcome.refused.empty())
+        return outcome.refused;
     const std::string noted = std::to_string(outcome.noted);
     if (outcome.stalledAt)
         return "Le moteur a calé au frein gros " + std::to_string(*outcome.stalledAt) + " : relevé arrêté, " + noted
@@ -96,11 +116,39 @@ void Notebook::clear()
     m_rows.clear();
     m_exported = 0;
     m_chosenSeries.reset();
+    m_removed.reset();
+}
+
+std::string Notebook::removeRow(std::size_t index)
+{
+    if (index >= m_rows.size())
+        return {};
+    const bool exported = index < m_exported;
+    m_removed = Removal{index, m_rows[index], exported};
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));
+    if (exported)
+        --m_exported;
+    return "Mesure n° " + std::to_string(index + 1) + " supprimée (Ctrl+Z pour la remettre).";
+}
+
+std::string Notebook::undoRemoval()
+{
+    if (!m_removed)
+        return {};
+    const Removal removal = *m_removed;
+    m_removed.reset();
+    const std::size_t at = std::min(removal.index, m_rows.size());
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), removal.row);
+    if (removal.wasExported)
+        ++m_exported;
+    return "Mesure n° " + std::to_string(at + 1) + " remise.";
 }
 
 std::optional<SeriesKey> Notebook::shownSeries() const
 {
-    if (m_chosenSeries)
+    // A series picked and then emptied by removals is no longer shown.
+    if (m_chosenSeries
+        && std::any_of(m_rows.begin(), m_rows.end(), [&](const MeasurementRow& row) { return SeriesOf(row) == *m_chosenSeries; }))
         return m_chosenSeries;
     return DefaultSeries(m_rows);
 }

@@ -64,7 +64,8 @@ struct SweepRange {
 };
 // What a sweep did.
 struct SweepOutcome {
-    bool ran = false;              // false for an empty range: nothing moved, nothing noted
+    bool ran = false;              // false for an empty range or a bench not set: nothing moved, nothing noted
+    std::string refused;           // what to do first when the bench is not set, else empty
     std::size_t noted = 0;         // rows added
     std::optional<int> stalledAt;  // the position at which the motor stalled, which ended the sweep
 };
@@ -88,8 +89,13 @@ class Notebook {
 public:
     const std::vector<MeasurementRow>& rows() const { return m_rows; }
 
-    // Appends a row; returns what to say ("Mesure n° 3 notée.").
+    // Appends a row; returns what to say ("Mesure n° 3 notée."). A row of
+    // a bench without a supply or without a motor is not noted: the answer
+    // then says what to choose first (NotReadyReason).
     std::string note(const MeasurementRow& row);
+    // What to choose before anything can be noted, or empty when the bench
+    // has its supply and its motor.
+    static std::string NotReadyReason(const MeasurementRow& row);
     // Notes one row per coarse brake position from `from` to `to`, each at
     // the steady running point: a position the brake already holds, or the
     // first one at which the motor starts from rest, is taken again through
@@ -101,6 +107,12 @@ public:
     static std::string sweepAnnouncement(const SweepOutcome& outcome);
     // Forgets every row and the series chosen.
     void clear();
+    // Removes one row (a wrong note) and says so; the last removal can be
+    // undone, the row going back to its place. Rows after it move up. An
+    // index past the end removes nothing and says nothing.
+    std::string removeRow(std::size_t index);
+    bool canUndoRemoval() const { return m_removed.has_value(); }
+    std::string undoRemoval();
 
     // The series the student picked; it stays shown until the rows are cleared.
     void chooseSeries(const SeriesKey& series) { m_chosenSeries = series; }
@@ -129,8 +141,14 @@ public:
     std::string csv(std::uint32_t benchNumber, std::string_view decimalSeparator) const;
 
 private:
+    struct Removal {
+        std::size_t index;
+        MeasurementRow row;
+        bool wasExported;
+    };
     std::vector<MeasurementRow> m_rows;
     std::size_t m_exported = 0;
+    std::optional<Removal> m_removed;
     std::optional<SeriesKey> m_chosenSeries;
     bool m_constantsShown = false;
 };

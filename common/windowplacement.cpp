@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace ardemix {
 
@@ -23,6 +24,65 @@ void CentreOnScreen(QWidget& window)
     if (screen == nullptr)
         return;
     window.move(CentredPlace(window.frameGeometry().size(), screen->availableGeometry()));
+}
+
+PairPlacement PlaceSecondWindow(const QRect& first, const QSize& preferred, const QSize& minimum,
+                                const QRect& available)
+{
+    const auto clampSize = [&](int want, int least, int room) { return std::min(std::max(least, std::min(want, room)), room); };
+    const int height = clampSize(preferred.height(), minimum.height(), available.height());
+    const int width = clampSize(preferred.width(), minimum.width(), available.width());
+    // Level with the first where it can be, else as high as it must.
+    const auto topFor = [&](const QRect& beside, int h) {
+        return std::clamp(beside.top(), available.top(), available.bottom() + 1 - h);
+    };
+    const auto sideBySide = [&](const QRect& firstPlace) -> std::optional<PairPlacement> {
+        const int right = available.right() - firstPlace.right();
+        const int left = firstPlace.left() - available.left();
+        const int room = std::max(right, left);
+        if (room < minimum.width())
+            return std::nullopt;
+        const int w = std::min(preferred.width(), room);
+        const int x = right >= left ? firstPlace.right() + 1 : firstPlace.left() - w;
+        return PairPlacement{firstPlace, QRect(x, topFor(firstPlace, height), w, height)};
+    };
+    if (const auto beside = sideBySide(first))
+        return *beside;
+    const int below = available.bottom() - first.bottom();
+    const int above = first.top() - available.top();
+    if (std::max(below, above) >= minimum.height()) {
+        const int h = std::min(preferred.height(), std::max(below, above));
+        const int y = below >= above ? first.bottom() + 1 : first.top() - h;
+        const int x = std::clamp(first.left(), available.left(), available.right() + 1 - width);
+        return {first, QRect(x, y, width, h)};
+    }
+    const QRect atLeftEdge = first.translated(available.left() - first.left(), 0);
+    if (const auto beside = sideBySide(atLeftEdge))
+        return *beside;
+    // Too small a screen for both: the second over the lower part of the first.
+    return {first, QRect(available.right() + 1 - width, available.bottom() + 1 - height, width, height)};
+}
+
+void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred)
+{
+    QScreen* screen = first.screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // The desktop's frame around a window, as it is around the first.
+    const QMargins frame(first.geometry().left() - first.frameGeometry().left(),
+                         first.geometry().top() - first.frameGeometry().top(),
+                         first.frameGeometry().right() - first.geometry().right(),
+                         first.frameGeometry().bottom() - first.geometry().bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize least = second.minimumSizeHint().expandedTo(second.minimumSize()) + extra;
+    const PairPlacement place =
+        PlaceSecondWindow(first.frameGeometry(), preferred + extra, least, screen->availableGeometry());
+    if (place.first != first.frameGeometry())
+        first.move(place.first.topLeft());
+    second.resize(place.second.size() - extra);
+    second.move(place.second.topLeft());
 }
 
 namespace {

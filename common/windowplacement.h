@@ -22,6 +22,26 @@ void CentreOnScreen(QWidget& window);
 // the place where the user left them.
 void CentreOnFirstShowing(QWidget& window);
 
+// Two windows the student works with together (the bench and its notebook),
+// as frames on the available area. The second goes beside the first where
+// the screen has room for it, on the wider side; else under (or over) the
+// first; else the first moves to the left edge and the second takes the rest
+// of the width; on a screen too small even for that, it covers the lower
+// part of the first. The second is never larger than `preferred`, never
+// smaller than `minimum` unless the area itself is, and always wholly on the
+// available area, so that its caption bar and status bar can be reached.
+struct PairPlacement {
+    QRect first;
+    QRect second;
+};
+PairPlacement PlaceSecondWindow(const QRect& first, const QSize& preferred, const QSize& minimum,
+                                const QRect& available);
+
+// Places `second` (not shown yet, or shown) by that rule next to `first`,
+// which is shown; moves `first` when the rule says so. Frames are estimated
+// from `first`'s own.
+void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred);
+
 // A message box placed by the same rule. A message box settles its size
 // only while it is being shown, so it is placed after that, each showing.
 class ScreenCentredMessageBox : public QMessageBox {

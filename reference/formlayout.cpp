@@ -30,6 +30,31 @@ QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, co
     return label;
 }
 
+namespace {
+constexpr int kMargin = 8;
+
+QSize NeededSize(QWidget& container)
+{
+    QSize needed = container.size();
+    for (QWidget* child : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const QSize inner = NeededSize(*child);
+        if (inner != child->size())
+            child->resize(inner);
+        needed = needed.expandedTo(QSize(child->geometry().right() + 1 + kMargin, child->geometry().bottom() + 1 + kMargin));
+    }
+    return needed;
+}
+}  // namespace
+
+void GrowToFit(QWidget& window)
+{
+    const QSize needed = NeededSize(window);
+    if (needed != window.size())
+        window.setFixedSize(needed);
+}
+
 QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& text, const QRect& designed)
 {
     auto* button = new QPushButton(text, parent);

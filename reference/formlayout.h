@@ -19,6 +19,12 @@ QFont EightPointFont();
 QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, const QRect& designed,
                    bool wordWrap = false);
 
+// A fixed-size window (and the frames inside it) grown, right and down, just
+// enough that every child fits with the design's 8-pixel margin: at the
+// design's scale and font it keeps its designed size; with a wider font at a
+// larger scale no text is cut at the edge.
+void GrowToFit(QWidget& window);
+
 QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& text, const QRect& designed);
 
 }  // namespace ardemix

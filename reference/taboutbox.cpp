@@ -47,8 +47,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     PlaceLabel(panel, QStringLiteral("Label2"), QStringLiteral("du 10/12/2004"), {88, 32, 73, 13});
     PlaceLabel(panel, QStringLiteral("CreditLabel"), kCreditLine, {8, 80, 159, 13});
     QLabel* contact = PlaceLabel(panel, QStringLiteral("Label1"), kContactLine, {8, 104, 132, 13}, true);
+    // Blue as designed; on a dark desktop palette a light blue, which reads
+    // on the dark window as the designed one does on the light.
     QPalette blue = contact->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    const bool dark = blue.color(QPalette::Window).lightness() < 128;
+    blue.setColor(QPalette::WindowText, dark ? QColor(128, 170, 255) : QColor(0, 0, 255));
     contact->setPalette(blue);
     PlaceLabel(panel, QStringLiteral("Comments"), QStringLiteral("pour commentaires et informations......"),
                {8, 120, 178, 13}, true);
@@ -56,6 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     QPushButton* ok = PlaceButton(this, QStringLiteral("OKButton"), QStringLiteral("OK"), {111, 180, 75, 25});
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    GrowToFit(*this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

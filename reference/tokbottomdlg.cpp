@@ -36,6 +36,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     setTabOrder(ok, cancel);
     connect(ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(cancel, &QPushButton::clicked, this, &TOKBottomDlg::reject);
+    GrowToFit(*this);
 }
 
 // Escape, "Annuler" and the close box all end here.

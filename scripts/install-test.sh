@@ -75,7 +75,8 @@ for p in ardemix ardemix-enseignant; do
 done
 
 # The web edition, when the package was built with it (scripts/package.sh).
-if dpkg-deb -c "${debs[0]}" | grep -q ' \./usr/share/ardemix/web/ardemix-model\.js$'; then
+# (grep reads the whole list: an early exit would break dpkg-deb's pipe.)
+if dpkg-deb -c "${debs[0]}" | grep ' \./usr/share/ardemix/web/ardemix-model\.js$' >/dev/null; then
   for f in ardemix-model.js enseignant/controle.html licences/VERSIONS; do
     [ -s "/usr/share/ardemix/web/$f" ] || fail "the web edition has no $f"
   done

@@ -6,6 +6,8 @@
 #include <QStyleOptionSlider>
 #include <QSignalBlocker>
 
+#include "textcolours.h"
+
 namespace ardemix {
 
 namespace {
@@ -68,12 +70,20 @@ void BenchSlider::stepThrough(Base base)
 void BenchSlider::paintEvent(QPaintEvent* event)
 {
     QScrollBar::paintEvent(event);
-    if (!hasFocus())
+    const bool dark = IsDarkPalette(palette());
+    if (!hasFocus() && !dark)
         return;
     QPainter painter(this);
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    if (!hasFocus()) {
+        // A dark palette draws the thumb barely lighter than its trough:
+        // a light outline shows where it is.
+        painter.setPen(kDarkPaletteThumbOutline);
+        painter.drawRect(thumb.adjusted(0, 0, -1, -1));
+        return;
+    }
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(thumb.adjusted(0, 0, -1, -1));
     painter.drawRect(thumb.adjusted(1, 1, -2, -2));

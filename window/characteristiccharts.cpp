@@ -106,7 +106,9 @@ CharacteristicCharts::CharacteristicCharts(QWidget* parent) : QWidget(parent)
         auto* view = new QChartView(new QChart, this);
         view->setObjectName(QStringLiteral("chart%1").arg(i));
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(320, 220);
+        // Small enough for the notebook to sit beside the bench on a 1366-pixel
+        // screen, or at one and a half times the scale on a 1920-pixel one.
+        view->setMinimumSize(210, 150);
         grid->addWidget(view, i / 2, i % 2);
     }
     setRows({}, ".");
@@ -130,8 +132,18 @@ void CharacteristicCharts::showPlots(const std::vector<SeriesPlot>& plots, const
         const SeriesPlot& plot = plots[static_cast<std::size_t>(i)];
         QChartView* view = ChartAt(this, i);
         Fill(view->chart(), plot.Plot, plot.Model, sep);
-        // A screen reader names each chart by its title.
+        // A screen reader names each chart by its title, and hears what it
+        // plots and how many points it shows.
         view->setAccessibleName(QStringLiteral("Courbe ") + view->chart()->title());
+        const std::size_t points = plot.Plot.Points.size();
+        const QString count = points == 0   ? QStringLiteral("aucun point mesuré")
+                              : points == 1 ? QStringLiteral("1 point mesuré")
+                                            : QStringLiteral("%1 points mesurés").arg(points);
+        view->setAccessibleDescription(QStringLiteral("%1 (%2) en fonction du couple (mN.m) : %3%4")
+                                           .arg(QString::fromStdString(plot.Plot.Title),
+                                                QString::fromStdString(plot.Plot.Unit), count,
+                                                plot.Model.empty() ? QString()
+                                                                   : QStringLiteral(" et la courbe du modèle")));
     }
 }
 

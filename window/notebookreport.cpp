@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
@@ -21,7 +22,8 @@ namespace {
 
 // Lays the report out on the writer's pages and paints them one by one;
 // false if the user cancelled.
-bool PrintPages(const QString& path, QTextDocument& document, QPdfWriter& writer, QWidget* parent, int progressDelay,
+bool PrintPages(const QString& path, QTextDocument& document, QPdfWriter& writer,
+                const std::function<void(QPainter&, const QRectF&)>& drawCharts, QWidget* parent, int progressDelay,
                 const std::function<bool(int, int)>& goOn)
 {
     QPainter painter;
@@ -46,7 +48,8 @@ bool PrintPages(const QString& path, QTextDocument& document, QPdfWriter& writer
     document.rootFrame()->setFrameFormat(frame);
     const QRectF body(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
     document.setPageSize(body.size());
-    const int pageCount = document.pageCount();  // the whole layout, done here
+    const int textPages = document.pageCount();  // the whole layout, done here
+    const int pageCount = textPages + 1;         // and the curves' page
     const QPointF pageNumberAt(body.width() - horizontalMargin * writer.logicalDpiX() / screenDpiX,
                                body.height() - verticalMargin * writer.logicalDpiY() / screenDpiY
                                    + QFontMetrics(document.defaultFont(), &writer).ascent()
@@ -60,19 +63,39 @@ bool PrintPages(const QString& path, QTextDocument& document, QPdfWriter& writer
         if (page > 0 && !writer.newPage())
             WriteFailed(path, QStringLiteral("une nouvelle page du document PDF n'a pas pu être commencée"));
         painter.save();
-        painter.translate(0, -page * body.height());
-        const QRectF view(0, page * body.height(), body.width(), body.height());
-        painter.setClipRect(view);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
-        // Black on white paper, whatever the screen's palette.
-        context.palette.setColor(QPalette::Text, Qt::black);
-        layout->draw(&painter, context);
-        painter.setClipping(false);
+        if (page < textPages) {
+            painter.translate(0, -page * body.height());
+            const QRectF view(0, page * body.height(), body.width(), body.height());
+            painter.setClipRect(view);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = view;
+            // Black on white paper, whatever the screen's palette.
+            context.palette.setColor(QPalette::Text, Qt::black);
+            layout->draw(&painter, context);
+            painter.setClipping(false);
+            painter.translate(0, page * body.height());
+        } else {
+            // The curves on a page of their own, under their heading: the
+            // heading never ends a page alone.
+            const qreal left = horizontalMargin * writer.logicalDpiX() / screenDpiX;
+            const qreal top = verticalMargin * writer.logicalDpiY() / screenDpiY;
+            const QRectF inside(left, top, body.width() - 2 * left, body.height() - 2 * top);
+            QFont heading = document.defaultFont();
+            heading.setPointSizeF(16);
+            heading.setBold(true);
+            painter.setFont(heading);
+            painter.setPen(Qt::black);
+            const qreal headingHeight = QFontMetricsF(heading, &writer).height() * 1.5;
+            painter.drawText(QRectF(inside.left(), inside.top(), inside.width(), headingHeight),
+                             Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Courbes"));
+            if (drawCharts)
+                drawCharts(painter, inside.adjusted(0, headingHeight, 0, 0));
+        }
         painter.setFont(document.defaultFont());
+        painter.setPen(Qt::black);
         const QString number = QString::number(page + 1);
         painter.drawText(qRound(pageNumberAt.x() - painter.fontMetrics().horizontalAdvance(number)),
-                         qRound(pageNumberAt.y() + view.top()), number);
+                         qRound(pageNumberAt.y()), number);
         painter.restore();
 
         // Between pages the window is drawn again and the dialog's
@@ -92,8 +115,10 @@ bool PrintPages(const QString& path, QTextDocument& document, QPdfWriter& writer
 
 }  // namespace
 
-PrintedReport PrintNotebookReport(const QString& path, const QString& title, const QString& html, const QImage& charts,
-                                  const QFont& font, QWidget* parent, int progressDelayMilliseconds,
+PrintedReport PrintNotebookReport(const QString& path, const QString& title, const QString& html,
+                                  const std::function<void(QPainter&, const QRectF&)>& drawCharts,
+                                  const QFont& font, QWidget* parent,
+                                  int progressDelayMilliseconds,
                                   const std::function<bool(int printed, int pageCount)>& goOn)
 {
     PrintedReport report;
@@ -108,9 +133,8 @@ PrintedReport PrintNotebookReport(const QString& path, const QString& title, con
         writer.setTitle(title);
         QTextDocument document;
         document.setDefaultFont(font);
-        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ardemix:charts.png")), charts);
         document.setHtml(html);
-        report.completed = PrintPages(path, document, writer, parent, progressDelayMilliseconds, goOn);
+        report.completed = PrintPages(path, document, writer, drawCharts, parent, progressDelayMilliseconds, goOn);
     }
     return report;
 }

@@ -1,8 +1,10 @@
 #include "notebookwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 
+#include "announcer.h"
 #include "benchfont.h"
 #include "characteristiccharts.h"
 #include "connecthandler.h"
@@ -43,6 +46,7 @@
 #include "motortable.h"
 #include "notebookreport.h"
 #include "questionbox.h"
+#include "reportcharts.h"
 #include "savefile.h"
 #include "teachersettings.h"
 #include "windowplacement.h"
@@ -98,10 +102,13 @@ NotebookWindow::NotebookWindow(NotebookBench& bench, QWidget* parent) : QMainWin
     m_sweepQuestion = AskSweepRange;
     m_saveQuestion = [](QWidget* parentWidget, const SaveRequest& request) {
         SaveChoice choice;
-        choice.path = QFileDialog::getSaveFileName(parentWidget, request.caption, request.folder, request.filters,
-                                                   &choice.filter);
+        // The dialog opens in the folder with the proposed name filled in.
+        choice.path = QFileDialog::getSaveFileName(parentWidget, request.caption,
+                                                   QDir(request.folder).filePath(request.proposedName),
+                                                   request.filters, &choice.filter);
         return choice;
     };
+    m_authorsQuestion = AskReportAuthors;
     m_clearQuestion = [](QWidget* parentWidget, const QString& text) {
         return AskQuestion(parentWidget, QStringLiteral("Relevés"), text, QStringLiteral("Effacer"),
                            QStringLiteral("Annuler"), DefaultAnswer::No);
@@ -149,9 +156,22 @@ void NotebookWindow::createActions()
         command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
     m_exportChart = command(QStringLiteral("Exporterlegraphique1"), QStringLiteral("Exporter le graphique…"),
                             &NotebookWindow::askAndWriteChart);
-    m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Imprimer le compte rendu…"),
+    m_print = command(QStringLiteral("Imprimerlecompterendu1"), QStringLiteral("Exporter le compte rendu en PDF…"),
                       &NotebookWindow::askAndWriteReport);
-    fillMenu(menuBar()->addMenu(QStringLiteral("Relevés")));
+    // A wrong row goes on its own: Suppr in the table, Ctrl+Z puts it back.
+    m_remove = command(QStringLiteral("Supprimerlamesure1"), QStringLiteral("Supprimer la mesure"),
+                       &NotebookWindow::RemoveCurrentRow);
+    m_remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_undoRemoval = command(QStringLiteral("Annulerlasuppression1"), QStringLiteral("Annuler la suppression"),
+                            &NotebookWindow::UndoRemoval);
+    m_undoRemoval->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoRemoval->setShortcutContext(Qt::WindowShortcut);
+    m_undoRemoval->setEnabled(false);
+    addAction(m_undoRemoval);
+    QMenu* own = menuBar()->addMenu(QStringLiteral("Relevés"));
+    fillMenu(own);
+    own->insertActions(m_clear, {m_remove, m_undoRemoval});
     AddMenuKey(*this);
     AddMenuAccelerators(*this);
 }
@@ -184,9 +204,11 @@ void NotebookWindow::createCentralWidget()
 
     // The series the curves and the constants are read from.
     auto* pickerRow = new QHBoxLayout;
-    auto* pickerLabel = new QLabel(QStringLiteral("Série tracée :"), central);
+    // Alt+S reaches it from anywhere in the window.
+    auto* pickerLabel = new QLabel(QStringLiteral("&Série tracée :"), central);
     m_seriesPicker = new QComboBox(central);
     m_seriesPicker->setObjectName(QStringLiteral("SeriesPicker"));
+    m_seriesPicker->setAccessibleName(QStringLiteral("Série tracée"));
     m_seriesPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     pickerLabel->setBuddy(m_seriesPicker);
     ConnectHandler(m_seriesPicker, &QComboBox::activated, this, &NotebookWindow::onSeriesChosen);
@@ -200,6 +222,12 @@ void NotebookWindow::createCentralWidget()
     m_table->setObjectName(QStringLiteral("NotebookTable"));
     m_table->setHorizontalHeaderLabels(ToQStrings(MeasurementHeaders()));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move from cell to cell.
+    m_table->setTabKeyNavigation(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setAccessibleName(QStringLiteral("Tableau des mesures"));
+    m_table->addAction(m_remove);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Columns sized from the rows in view, so that a new row costs the same
     // with ten rows or ten thousand.
@@ -215,6 +243,11 @@ void NotebookWindow::createCentralWidget()
     m_constantsSource->setObjectName(QStringLiteral("ConstantsSource"));
     m_constantsSource->setWordWrap(true);
     layout->addWidget(m_constantsSource);
+    // Wrapped, the two texts take any width: the notebook can sit beside
+    // the bench on a laptop's screen.
+    for (QLabel* wrapped : {m_constants, m_constantsSource})
+        wrapped->setMinimumWidth(120);
+    m_announcer = new Announcer(central);
     setCentralWidget(central);
 }
 
@@ -223,6 +256,7 @@ void NotebookWindow::refresh()
     const std::string sep = m_bench.decimalSeparator();
     m_benchLabel->setText(QStringLiteral("Banc n° %1").arg(benchNumber()));
     updateTable(sep);
+    describeTable();
     m_redrawTimer->start();
     emit rowsChanged();
 }
@@ -251,6 +285,16 @@ void NotebookWindow::updateTable(const std::string& separator)
     m_table->scrollToBottom();
 }
 
+void NotebookWindow::describeTable()
+{
+    const std::size_t n = m_notebook.rows().size();
+    m_table->setAccessibleDescription(
+        (n == 0 ? QStringLiteral("Aucune mesure notée")
+                : n == 1 ? QStringLiteral("1 mesure notée") : QStringLiteral("%1 mesures notées").arg(n))
+        + QStringLiteral(", une par ligne, en %1 colonnes : ").arg(MeasurementHeaders().size())
+        + ToQStrings(MeasurementHeaders()).join(QStringLiteral(", ")));
+}
+
 void NotebookWindow::flushPendingRedraw()
 {
     if (m_redrawTimer->isActive()) {
@@ -272,16 +316,21 @@ void NotebookWindow::refreshSeries()
         const QSignalBlocker quiet(m_seriesPicker);
         m_seriesPicker->clear();
         for (const SeriesKey& series : m_series)
-            m_seriesPicker->addItem(QString::fromStdString(SeriesLabel(series, sep)));
+            m_seriesPicker->addItem(seriesLabel(series));
         const auto at = view.shown ? std::find(m_series.begin(), m_series.end(), *view.shown) : m_series.end();
         m_seriesPicker->setCurrentIndex(at != m_series.end() ? static_cast<int>(at - m_series.begin()) : -1);
     }
+    m_seriesPicker->setAccessibleDescription(
+        m_series.empty() ? QStringLiteral("Aucune série : notez des mesures")
+                         : QStringLiteral("La série dont les courbes et les constantes sont montrées, parmi %1")
+                               .arg(m_series.size() == 1 ? QStringLiteral("1 série")
+                                                         : QStringLiteral("%1 séries").arg(m_series.size())));
     if (view.shown)
         m_charts->showPlots(view.plots, sep);
     else
         m_charts->setSeries(m_notebook.rows(), std::nullopt, sep);
     m_constants->setText(QString::fromStdString(ConstantsSummary(view.constantLines)));
-    m_constantsSource->setText(QString::fromStdString(view.constantsSource));
+    m_constantsSource->setText(asSeen(view.constantsSource));
 }
 
 void NotebookWindow::onSeriesChosen(int index)
@@ -302,14 +351,20 @@ void NotebookWindow::NoteMeasurement()
 void NotebookWindow::announce(const QString& text)
 {
     statusBar()->showMessage(text, kAnnouncementMilliseconds);
-    // With the notebook out of sight the student still sees that it worked.
-    if (!isVisible())
+    // With the notebook out of sight the student still sees (and a screen
+    // reader still hears) that it worked, in the bench window; otherwise
+    // the notebook says it, once.
+    if (isVisible())
+        m_announcer->announce(text);
+    else
         m_bench.announce(text.toStdString());
 }
 
 void NotebookWindow::SweepCoarseBrake(int from, int to, int step)
 {
     const SweepOutcome outcome = m_notebook.sweep(m_bench, SweepRange{from, to, step});
+    if (!outcome.refused.empty())
+        announce(QString::fromStdString(outcome.refused));
     if (!outcome.ran)
         return;
     refresh();
@@ -325,6 +380,37 @@ void NotebookWindow::ClearNotebook()
     refresh();
 }
 
+void NotebookWindow::RemoveCurrentRow()
+{
+    const int row = m_table->currentRow();
+    if (row < 0)
+        return;
+    const std::string said = m_notebook.removeRow(static_cast<std::size_t>(row));
+    m_undoRemoval->setEnabled(m_notebook.canUndoRemoval());
+    rebuildTable();
+    if (m_table->rowCount() > 0)
+        m_table->setCurrentCell(std::min(row, m_table->rowCount() - 1), std::max(0, m_table->currentColumn()));
+    announce(QString::fromStdString(said));
+}
+
+void NotebookWindow::rebuildTable()
+{
+    // A row left or came back in the middle: the table is written afresh.
+    m_table->setRowCount(0);
+    m_tableRows = 0;
+    refresh();
+}
+
+void NotebookWindow::UndoRemoval()
+{
+    const std::string said = m_notebook.undoRemoval();
+    m_undoRemoval->setEnabled(m_notebook.canUndoRemoval());
+    if (said.empty())
+        return;
+    rebuildTable();
+    announce(QString::fromStdString(said));
+}
+
 int NotebookWindow::unexportedRows() const { return m_notebook.unexportedRows(); }
 
 QString NotebookWindow::closeNote() const { return QString::fromStdString(m_notebook.closeNote()); }
@@ -333,12 +419,47 @@ void NotebookWindow::WriteCsv(const QString& path)
 {
     SaveBytes(path, QByteArray::fromStdString(m_notebook.csv(benchNumber(), m_bench.decimalSeparator())));
     m_notebook.markExported();
+    announceWritten(QStringLiteral("Relevé exporté en CSV"), path);
+}
+
+void NotebookWindow::announceWritten(const QString& what, const QString& path)
+{
+    announce(what + QStringLiteral(" : ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+QString NotebookWindow::asSeen(const std::string& text) const
+{
+    // The constants' source names series as the answer key does, by their
+    // true voltage; the student reads them as the picker names them.
+    QString seen = QString::fromStdString(text);
+    const std::string sep = m_bench.decimalSeparator();
+    for (const SeriesKey& series : ListSeries(m_notebook.rows()))
+        seen.replace(QString::fromStdString(SeriesLabel(series, sep)), seriesLabel(series));
+    return seen;
+}
+
+QString NotebookWindow::seriesLabel(const SeriesKey& series) const
+{
+    return QString::fromStdString(SeriesLabelAsSet(m_notebook.rows(), series, m_bench.decimalSeparator()));
 }
 
 void NotebookWindow::WriteChart(const QString& path)
 {
     flushPendingRedraw();  // the pictures show every row
+    const std::string sep = m_bench.decimalSeparator();
+    const NotebookView view = m_notebook.view(sep);
+    // The picture says whose curves they are: the bench and the series.
+    QString caption = QStringLiteral("Banc n° %1").arg(benchNumber());
+    if (view.shown)
+        caption += QStringLiteral(" — ") + seriesLabel(*view.shown);
+    const std::vector<SeriesPlot> plots = view.shown ? view.plots : SeriesPlots({}, SeriesKey{});
+    const QFont font = PrintFont(8);
     const QSize size(1200, 840);
+    const auto draw = [&](QPaintDevice& device) {
+        QPainter painter(&device);
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        DrawCharts(painter, QRectF(QPointF(0, 0), QSizeF(size)).adjusted(12, 8, -12, -8), plots, sep, caption, font);
+    };
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         QByteArray svg;
         {
@@ -348,43 +469,49 @@ void NotebookWindow::WriteChart(const QString& path)
             generator.setSize(size);
             generator.setViewBox(QRect(QPoint(0, 0), size));
             generator.setTitle(QStringLiteral("Relevés, banc n° %1").arg(benchNumber()));
-            QPainter painter(&generator);
-            m_charts->render(painter, QRect(QPoint(0, 0), size));
+            generator.setResolution(96);
+            draw(generator);
         }
         SaveBytes(path, svg);
-        return;
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        draw(image);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            WriteFailed(path, QStringLiteral("l'image n'a pas pu être encodée"));
+        SaveBytes(path, png);
     }
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        m_charts->render(painter, image.rect());
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        WriteFailed(path, QStringLiteral("l'image n'a pas pu être encodée"));
-    SaveBytes(path, png);
+    announceWritten(QStringLiteral("Courbes exportées"), path);
 }
 
 QString NotebookWindow::reportHtml() const
 {
     const std::string sep = m_bench.decimalSeparator();
-    QString html = QStringLiteral("<h1>Compte rendu de mesures</h1><p><b>Banc n° %1</b></p>").arg(benchNumber());
+    const auto escaped = [](const QString& text) { return text.toHtmlEscaped(); };
+    const QDate date = m_reportDate.isValid() ? m_reportDate : QDate::currentDate();
+    QString html = QStringLiteral("<h1>Compte rendu de mesures</h1>");
+    html += QStringLiteral("<p>Élèves : %1<br>Classe : %2<br>Date : %3</p>")
+                .arg(escaped(m_authors.names.isEmpty() ? QStringLiteral("—") : m_authors.names),
+                     escaped(m_authors.group.isEmpty() ? QStringLiteral("—") : m_authors.group),
+                     date.toString(QStringLiteral("dd/MM/yyyy")));
+    html += QStringLiteral("<p><b>Banc n° %1</b></p>").arg(benchNumber());
     const NotebookView view = m_notebook.view(sep);
-    html +=
-        QStringLiteral("<p>%1</p>").arg(QString::fromStdString(ConstantsSummary(view.constantLines)).toHtmlEscaped());
     if (view.shown)
-        html += QStringLiteral("<p>%1</p>").arg(QString::fromStdString(view.constantsSource).toHtmlEscaped());
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+        html += QStringLiteral("<p>Série tracée : %1</p>").arg(escaped(seriesLabel(*view.shown)));
+    html += QStringLiteral("<p>%1</p>").arg(escaped(QString::fromStdString(ConstantsSummary(view.constantLines))));
+    if (view.shown)
+        html += QStringLiteral("<p>%1</p>").arg(escaped(asSeen(view.constantsSource)));
+    // The header row comes again at the top of every page the table spans.
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     for (const std::string& header : MeasurementHeaders())
-        html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(header).toHtmlEscaped());
-    html += QStringLiteral("</tr>");
+        html += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromStdString(header)));
+    html += QStringLiteral("</tr></thead>");
     for (const MeasurementRow& row : m_notebook.rows()) {
         html += QStringLiteral("<tr>");
         for (const std::string& cell : MeasurementCells(row, sep))
-            html += QStringLiteral("<td align=\"right\">%1</td>").arg(QString::fromStdString(cell).toHtmlEscaped());
+            html += QStringLiteral("<td align=\"right\">%1</td>").arg(escaped(QString::fromStdString(cell)));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
@@ -400,25 +527,22 @@ bool NotebookWindow::WriteReport(const QString& path)
     const QFont reportFont = PrintFont(8);
     if (!QFontDatabase::isScalable(QFontInfo(reportFont).family()))
         WriteFailed(path, QStringLiteral("la police DejaVu Sans n'est pas installée"));
-    QString html = reportHtml();
-
-    // The curves go in as a picture after the table; the document is laid
-    // out on as many pages as the table needs.
-    QImage charts(QSize(1600, 1120), QImage::Format_RGB32);
-    charts.fill(Qt::white);
-    {
-        QPainter painter(&charts);
-        m_charts->render(painter, charts.rect());
-    }
-    html += QStringLiteral("<h2>Courbes</h2><p><img src=\"ardemix:charts.png\" width=\"720\"></p>");
-
-    const PrintedReport report =
-        PrintNotebookReport(path, QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()), html, charts,
-                            reportFont, this, kProgressDelayMilliseconds, m_printProgress);
+    const std::string sep = m_bench.decimalSeparator();
+    const NotebookView view = m_notebook.view(sep);
+    const std::vector<SeriesPlot> plots = view.shown ? view.plots : SeriesPlots({}, SeriesKey{});
+    const QString caption = view.shown ? QStringLiteral("Banc n° %1 — %2").arg(benchNumber()).arg(seriesLabel(*view.shown))
+                                       : QStringLiteral("Banc n° %1").arg(benchNumber());
+    const auto drawCharts = [&](QPainter& painter, const QRectF& area) {
+        DrawCharts(painter, area, plots, sep, caption, reportFont, 8);
+    };
+    const PrintedReport report
+        = PrintNotebookReport(path, QStringLiteral("Compte rendu, banc n° %1").arg(benchNumber()), reportHtml(),
+                              drawCharts, reportFont, this, kProgressDelayMilliseconds, m_printProgress);
     if (!report.completed)
         return false;  // cancelled: the file as it was, the rows still unexported
     SaveBytes(path, report.pdf);
     m_notebook.markExported();
+    announceWritten(QStringLiteral("Compte rendu exporté en PDF"), path);
     return true;
 }
 
@@ -465,38 +589,55 @@ QString NotebookWindow::NameWithExtension(const QString& path, const QString& fi
     return path + QLatin1Char('.') + chosenExtension;
 }
 
-QString NotebookWindow::askSaveFile(const QString& caption, const QString& filters)
+QString NotebookWindow::proposedName(const QString& what, const QString& extension) const
+{
+    return ProposedFileName(what, benchNumber(), m_reportDate.isValid() ? m_reportDate : QDate::currentDate(), extension);
+}
+
+QString NotebookWindow::askSaveFile(const QString& caption, const QString& filters, const QString& proposed)
 {
     if (!m_saveQuestion)
         return {};
-    const SaveChoice choice = m_saveQuestion(this, SaveRequest{caption, saveFolder(), filters});
+    const SaveChoice choice = m_saveQuestion(this, SaveRequest{caption, saveFolder(), filters, proposed});
     return NameWithExtension(choice.path, filters, choice.filter);
 }
 
 void NotebookWindow::askAndSweep()
 {
-    if (const auto range = m_sweepQuestion ? m_sweepQuestion(this) : std::nullopt)
+    // Over the window the student works in: the bench's while the notebook is closed.
+    QWidget* over = isVisible() || QApplication::activeWindow() == nullptr ? this : QApplication::activeWindow();
+    if (const auto range = m_sweepQuestion ? m_sweepQuestion(over) : std::nullopt)
         SweepCoarseBrake(range->from, range->to, range->step);
 }
 
 void NotebookWindow::askAndWriteCsv()
 {
-    const QString path = askSaveFile(QStringLiteral("Exporter en CSV"), QStringLiteral("CSV (*.csv)"));
+    const QString path = askSaveFile(QStringLiteral("Exporter en CSV"), QStringLiteral("CSV (*.csv)"),
+                                     proposedName(QStringLiteral("releve"), QStringLiteral("csv")));
     if (!path.isEmpty())
         WriteCsv(path);
 }
 
 void NotebookWindow::askAndWriteChart()
 {
-    const QString path =
-        askSaveFile(QStringLiteral("Exporter le graphique"), QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"));
+    const QString path = askSaveFile(QStringLiteral("Exporter le graphique"),
+                                     QStringLiteral("Image PNG (*.png);;Dessin SVG (*.svg)"),
+                                     proposedName(QStringLiteral("courbes"), QStringLiteral("png")));
     if (!path.isEmpty())
         WriteChart(path);
 }
 
 void NotebookWindow::askAndWriteReport()
 {
-    const QString path = askSaveFile(QStringLiteral("Imprimer le compte rendu"), QStringLiteral("PDF (*.pdf)"));
+    // The students say who they are once a session, before the first report.
+    if (!m_authors.known() && m_authorsQuestion) {
+        const std::optional<ReportAuthors> authors = m_authorsQuestion(this, m_authors);
+        if (!authors)
+            return;
+        m_authors = *authors;
+    }
+    const QString path = askSaveFile(QStringLiteral("Exporter le compte rendu en PDF"), QStringLiteral("PDF (*.pdf)"),
+                                     proposedName(QStringLiteral("compte-rendu"), QStringLiteral("pdf")));
     if (!path.isEmpty())
         WriteReport(path);
 }

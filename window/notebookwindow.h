@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "notebook.h"
+#include "studentsdialog.h"
 
 class QAction;
 class QComboBox;
@@ -18,6 +20,7 @@ class QWidget;
 
 namespace ardemix {
 
+class Announcer;
 class CharacteristicCharts;
 
 // The measurement notebook's window ("Relevés"): a view over the notebook
@@ -40,6 +43,8 @@ public:
     QAction* exportCsvAction() const { return m_exportCsv; }
     QAction* exportChartAction() const { return m_exportChart; }
     QAction* printAction() const { return m_print; }
+    QAction* removeAction() const { return m_remove; }
+    QAction* undoRemovalAction() const { return m_undoRemoval; }
     // Adds the commands to a menu, after "Ouvrir le relevé".
     void fillMenu(QMenu* menu);
 
@@ -51,6 +56,9 @@ public:
     // Empties the notebook; rows not yet exported are cleared only if the
     // user confirms.
     void ClearNotebook();
+    // Removes the table's current row (Suppr), and puts it back (Ctrl+Z).
+    void RemoveCurrentRow();
+    void UndoRemoval();
     // The writes behind the export commands. A failure raises HandlerError
     // naming the file and the reason; the rows stay.
     void WriteCsv(const QString& path);
@@ -59,9 +67,27 @@ public:
     // "Annuler" leaves the file as it was and the rows unexported, and
     // WriteReport then answers false.
     bool WriteReport(const QString& path);
-    // The report's text as the PDF prints it (bench, constants, table);
-    // the curves follow it as a picture.
+    // The report's text as the PDF prints it (the students, their class,
+    // the date, the bench, the series drawn, the constants, the table); the
+    // curves follow on a page of their own, drawn as lines and text.
     QString reportHtml() const;
+    // Who writes the report: asked by the export command before the first
+    // report of the session, then kept and printed on every report. Tests
+    // answer the question; none cancels the export.
+    using AuthorsQuestion = std::function<std::optional<ReportAuthors>(QWidget* parent, const ReportAuthors& before)>;
+    void setAuthorsQuestion(AuthorsQuestion question) { m_authorsQuestion = std::move(question); }
+    const ReportAuthors& authors() const { return m_authors; }
+    void setAuthors(const ReportAuthors& authors) { m_authors = authors; }
+    // The day the report is dated; today unless a test sets it.
+    void setReportDate(const QDate& date) { m_reportDate = date; }
+    // The label of a series as the student sees it: the motor, the supply
+    // with its sliders' positions (never the true voltage, which would give
+    // the voltmeter's error away), the mode.
+    QString seriesLabel(const SeriesKey& series) const;
+    // `text` with every series named as seriesLabel names it.
+    QString asSeen(const std::string& text) const;
+    // What the window last told a screen reader.
+    Announcer& announcer() const { return *m_announcer; }
 
     const std::vector<MeasurementRow>& rows() const { return m_notebook.rows(); }
     const Notebook& notebook() const { return m_notebook; }
@@ -83,12 +109,14 @@ public:
     using SweepQuestion = std::function<std::optional<SweepRange>(QWidget* parent)>;
     void setSweepQuestion(SweepQuestion question) { m_sweepQuestion = std::move(question); }
     // The save dialog: asked with a caption, the folder it opens in and its
-    // filters (";;" between them); answers the file chosen (empty to
-    // cancel) and the filter chosen (empty for the first).
+    // filters (";;" between them), and the name it proposes; answers the
+    // file chosen (empty to cancel) and the filter chosen (empty for the
+    // first).
     struct SaveRequest {
         QString caption;
         QString folder;
         QString filters;
+        QString proposedName;
     };
     struct SaveChoice {
         QString path;
@@ -125,6 +153,9 @@ private:
     // Brings the table up to the rows: appends the new ones, or rebuilds it
     // after a clear or a change of decimal separator.
     void updateTable(const std::string& separator);
+    // The table's description for a screen reader: how many rows, which columns.
+    void describeTable();
+    void rebuildTable();
     void redraw();
     static constexpr int kRedrawDelayMilliseconds = 100;
     // Says what a command noted: in the notebook's status bar, and in the
@@ -134,7 +165,10 @@ private:
     // Lists the rows' series in the picker and draws the shown one.
     void refreshSeries();
     void onSeriesChosen(int index);
-    QString askSaveFile(const QString& caption, const QString& filters);
+    QString askSaveFile(const QString& caption, const QString& filters, const QString& proposedName);
+    QString proposedName(const QString& what, const QString& extension) const;
+    // "Compte rendu exporté : /home/…/compte-rendu-banc-4242-2026-12-15.pdf"
+    void announceWritten(const QString& what, const QString& path);
     void askAndSweep();
     void askAndWriteCsv();
     void askAndWriteChart();
@@ -150,6 +184,11 @@ private:
     QAction* m_exportCsv = nullptr;
     QAction* m_exportChart = nullptr;
     QAction* m_print = nullptr;
+    QAction* m_remove = nullptr;
+    QAction* m_undoRemoval = nullptr;
+    Announcer* m_announcer = nullptr;
+    ReportAuthors m_authors;
+    QDate m_reportDate;
     QLabel* m_benchLabel = nullptr;
     QLabel* m_constants = nullptr;
     QLabel* m_constantsSource = nullptr;
@@ -164,6 +203,7 @@ private:
     SaveFileQuestion m_saveQuestion;
     ClearQuestion m_clearQuestion;
     PrintProgress m_printProgress;
+    AuthorsQuestion m_authorsQuestion;
 };
 
 }  // namespace ardemix

@@ -6,8 +6,10 @@
 #include <QMenuBar>
 
 #include "connecthandler.h"
+#include "focusring.h"
 #include "menukey.h"
 #include "programicon.h"
+#include "windowplacement.h"
 
 namespace ardemix {
 
@@ -22,6 +24,8 @@ ProgramWindows::ProgramWindows(ErrorDraw errorDraw)
         secondary->setAttribute(Qt::WA_QuitOnClose, false);
     Form1.setSecondaryWindows(&OKBottomDlg, &AboutBox, &Form4);
     createNotebookMenu();
+    // The focus shows on every control of the notebook, however it came.
+    AddFocusRing(Notebook);
     // Closing with rows not yet exported says so in the question.
     Form1.setCloseNote([this] { return Notebook.closeNote(); });
 }
@@ -34,6 +38,12 @@ void ProgramWindows::createNotebookMenu()
     QAction* open = menu->addAction(QStringLiteral("Ouvrir le relevé"));
     open->setObjectName(QStringLiteral("Ouvrirlereleve1"));
     ConnectHandler(open, &QAction::triggered, &Notebook, [this] {
+        // The first time beside the bench, both in sight; afterwards where
+        // the student left it.
+        if (!m_notebookPlaced) {
+            m_notebookPlaced = true;
+            PlaceBeside(Form1, Notebook, kNotebookPreferredSize);
+        }
         Notebook.show();
         Notebook.raise();
         Notebook.activateWindow();

@@ -20,8 +20,12 @@ struct ProgramWindows {
     TForm4 Form4;
     NotebookWindow Notebook;
 
+    // The notebook's size where the screen has room for it.
+    static constexpr QSize kNotebookPreferredSize{900, 720};
+
 private:
     void createNotebookMenu();
+    bool m_notebookPlaced = false;
 };
 
 }  // namespace ardemix

@@ -28,6 +28,7 @@ const QColor kDarkText(0, 0, 0);
 const QColor kDarkGreenText(0, 100, 0);
 const QColor kDarkRedText(176, 0, 0);
 const QColor kDisabledDarkText(90, 90, 90);
+const QColor kRingBase(230, 230, 230);
 
 void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -69,9 +70,12 @@ void PinTextColours(QWidget& window)
         if (auto* panel = qobject_cast<TPanel*>(label->parentWidget()))
             panel->setColor(kCream);
     }
-    // The brake-mode selector turns cream while it is disabled.
+    // The brake-mode selector turns cream while it is disabled. The style
+    // draws a ring a shade darker than the button's window colour: from a
+    // light grey, a ring that stands out from the dark panels.
     for (QRadioButton* button : window.findChildren<QRadioButton*>()) {
         QPalette pal = button->palette();
+        pal.setColor(QPalette::All, QPalette::Window, kRingBase);
         pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledDarkText);
         pal.setColor(QPalette::Disabled, QPalette::Text, kDisabledDarkText);
         button->setPalette(pal);

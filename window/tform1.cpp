@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QSignalBlocker>
 
+#include "announcer.h"
 #include "benchaccessible.h"
 #include "benchcolours.h"
 #include "benchfont.h"
@@ -168,6 +169,7 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     client->setBevel(TPanel::Bevel::None);
     client->resize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    m_announcer = new Announcer(client);
 
     TPanel* panel2 = MakePanel(QStringLiteral("Panel2"), client);
     client->alignChild(panel2, TPanel::Align::Top, 240);

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@ class QSessionManager;
 
 namespace ardemix {
 
+class Announcer;
 class TAboutBox;
 class TForm4;
 class TOKBottomDlg;
@@ -70,6 +72,8 @@ public:
     // measurement noted while the notebook is closed); the layout stays.
     void showConfirmation(const QString& text);
     QString baseTitle() const;
+    // Where the window tells a screen reader what just changed.
+    Announcer& announcer() const { return *m_announcer; }
 
     // The three windows the menu commands show; they outlive this one's
     // event handling.
@@ -197,6 +201,7 @@ private:
 
     TBenchState m_bench{};
     TReadout m_lastReadout;
+    std::array<QString, 6> m_shownReadouts;  // the six boxes' texts as last announced
     ErrorDraw m_errorDraw;
     std::uint32_t m_benchNumber = 0;
     CloseNote m_closeNote;
@@ -208,6 +213,7 @@ private:
     bool m_sessionEndAgreed = false;
     int m_confirmationsShown = 0;  // only the last one puts the title back
 
+    Announcer* m_announcer = nullptr;
     TOKBottomDlg* m_helpDialog = nullptr;
     TAboutBox* m_aboutBox = nullptr;
     TForm4* m_resources = nullptr;

@@ -13,6 +13,8 @@
 #include <QSessionManager>
 #include <QSignalBlocker>
 
+#include "announcer.h"
+#include "benchaccessible.h"
 #include "benchcolours.h"
 #include "controls.h"
 #include "documentlauncher.h"
@@ -72,12 +74,29 @@ void TForm1::showReadings()
 void TForm1::applyReadout(const TReadout& readout)
 {
     m_lastReadout = readout;
-    m_tachometerReadout->setText(QString::fromStdString(readout.TachometerText));
-    m_brakePercentReadout->setText(QString::fromStdString(readout.BrakePercentText));
-    m_ammeterReadout->setText(QString::fromStdString(readout.AmmeterText));
-    m_voltmeterReadout->setText(QString::fromStdString(readout.VoltmeterText));
-    m_supplyVoltageReadout->setText(QString::fromStdString(readout.SupplyPanelText));
-    m_torqueReadout->setText(QString::fromStdString(readout.TorqueText));
+    // A box is written only when its text changes, and a screen reader
+    // hears of the readouts that changed since the last refresh, once each,
+    // in words, and of no other. (The brake's box is written as its slider
+    // moves, before the solve.)
+    QStringList changed;
+    std::size_t index = 0;
+    const auto show = [&](QLineEdit* box, const std::string& text, const SpokenReadout& spoken) {
+        const QString shown = QString::fromStdString(text);
+        QString& before = m_shownReadouts[index++];
+        if (box->text() != shown)
+            box->setText(shown);
+        if (before != shown && !shown.isEmpty() && box->isVisible())
+            changed << spoken.say(shown);
+        before = shown;
+    };
+    show(m_tachometerReadout, readout.TachometerText, kSpokenTachometer);
+    show(m_brakePercentReadout, readout.BrakePercentText, kSpokenBrake);
+    show(m_ammeterReadout, readout.AmmeterText, kSpokenAmmeter);
+    show(m_voltmeterReadout, readout.VoltmeterText, kSpokenVoltmeter);
+    show(m_supplyVoltageReadout, readout.SupplyPanelText, kSpokenSupply);
+    show(m_torqueReadout, readout.TorqueText, kSpokenTorque);
+    if (!changed.isEmpty())
+        m_announcer->announce(changed.join(QStringLiteral(" ; ")));
     m_brakeModeSelector->setEnabled(readout.BrakeModeEnabled);
     m_brakeModeSelector->setColor(readout.BrakeModeEnabled ? m_buttonFace : kCream);
     emit readoutApplied();
@@ -101,7 +120,12 @@ int TForm1::coarseBrake() const { return m_coarseBrakeSlider->value(); }
 
 void TForm1::moveCoarseBrake(int position) { moveSlider(Slider::CoarseBrake, position); }
 
-void TForm1::announce(const std::string& text) { showConfirmation(QString::fromStdString(text)); }
+void TForm1::announce(const std::string& text)
+{
+    const QString said = QString::fromStdString(text);
+    showConfirmation(said);
+    m_announcer->announce(said);
+}
 
 // ---- Window events ----
 

@@ -180,5 +180,73 @@ TEST(Notebook, CountsUnexportedRowsAndKeepsTheChosenSeriesUntilCleared)
     EXPECT_EQ(notebook.shownSeries(), SeriesOf(Row(3, 0, false)));
 }
 
+// Before a supply and a motor are chosen nothing is noted, and the answer
+// says what to choose; a sweep then moves nothing.
+TEST(Notebook, NotesNothingBeforeTheSupplyAndTheMotor)
+{
+    struct Case {
+        int motor;
+        int supply;
+        const char* said;
+    };
+    const Case cases[] = {
+        {kNoMotor, kNoSupply,
+         "Rien n'a été noté : choisissez d'abord une alimentation (menu « Choix de l'alimentation ») et un moteur "
+         "(menu « Choix du moteur »)."},
+        {1, kNoSupply, "Rien n'a été noté : choisissez d'abord une alimentation (menu « Choix de l'alimentation »)."},
+        {kNoMotor, kBattery, "Rien n'a été noté : choisissez d'abord un moteur (menu « Choix du moteur »)."},
+    };
+    for (const Case& c : cases) {
+        MeasurementRow row = Row(c.motor, 0, false);
+        row.SupplyKind = c.supply;
+        Notebook notebook;
+        EXPECT_EQ(notebook.note(row), c.said);
+        EXPECT_TRUE(notebook.rows().empty());
+    }
+
+    // A fresh bench, as at start-up: the sweep says the same and leaves the brake.
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(7), ".");
+    ModelNotebookBench bench(state, 7, ".");
+    Notebook notebook;
+    const SweepOutcome outcome = notebook.sweep(bench, SweepRange{0, 200, 10});
+    EXPECT_FALSE(outcome.ran);
+    EXPECT_EQ(outcome.refused, cases[0].said);
+    EXPECT_EQ(Notebook::sweepAnnouncement(outcome), cases[0].said);
+    EXPECT_TRUE(notebook.rows().empty());
+    EXPECT_EQ(bench.coarseBrake(), 0);
+}
+
+// One wrong row removed, the others kept in order, and the removal undone;
+// the unexported count follows the rows.
+TEST(Notebook, RemovesOneRowAndPutsItBack)
+{
+    Notebook notebook;
+    notebook.note(Row(1, 0, false));
+    notebook.note(Row(1, 10, false));
+    notebook.markExported();
+    notebook.note(Row(1, 20, false));
+    EXPECT_FALSE(notebook.canUndoRemoval());
+    EXPECT_EQ(notebook.removeRow(3), "");
+    EXPECT_EQ(notebook.removeRow(1), "Mesure n° 2 supprimée (Ctrl+Z pour la remettre).");
+    ASSERT_EQ(notebook.rows().size(), 2u);
+    EXPECT_EQ(notebook.rows()[0].BrakeSetting, 0);
+    EXPECT_EQ(notebook.rows()[1].BrakeSetting, 20);
+    EXPECT_EQ(notebook.unexportedRows(), 1);
+    ASSERT_TRUE(notebook.canUndoRemoval());
+    EXPECT_EQ(notebook.undoRemoval(), "Mesure n° 2 remise.");
+    ASSERT_EQ(notebook.rows().size(), 3u);
+    EXPECT_EQ(notebook.rows()[1].BrakeSetting, 10);
+    EXPECT_EQ(notebook.unexportedRows(), 1);
+    EXPECT_FALSE(notebook.canUndoRemoval());
+    EXPECT_EQ(notebook.undoRemoval(), "");
+
+    // A series picked and then emptied gives way to the default one.
+    notebook.note(Row(2, 0, true));
+    notebook.chooseSeries(SeriesOf(Row(2, 0, true)));
+    notebook.removeRow(3);
+    EXPECT_EQ(notebook.shownSeries(), SeriesOf(Row(1, 0, false)));
+}
+
 }  // namespace
 }  // namespace ardemix

@@ -60,6 +60,8 @@ private slots:
     void messageBoxesCentredOnTheScreen();
     void centredPlace_data();
     void centredPlace();
+    void secondWindowPlace_data();
+    void secondWindowPlace();
     void connectHandlerRunsThroughTheCatchPoint();
     void connectHandlerQueued();
     void programIcon();
@@ -184,6 +186,51 @@ void CommonUiTest::centredPlace()
 // Members with and without the signal's arguments, callables likewise; an
 // error in one ends that handler in the error box and the others still run;
 // the connection ends with its receiver.
+// The notebook (preferred 900 x 720, at least 480 x 500 here) placed by
+// the bench (792 x 580 with its frame), on screens students have.
+void CommonUiTest::secondWindowPlace_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("first");
+    QTest::addColumn<QRect>("firstAfter");
+    QTest::addColumn<QRect>("second");
+    // clang-format off
+    // Room on the right of the centred bench: beside it, level with it.
+    QTest::addRow("1920 x 1080, beside") << QRect(0, 0, 1920, 1052) << QRect(564, 236, 792, 580)
+                                         << QRect(564, 236, 792, 580) << QRect(1356, 236, 564, 720);
+    // Room on the left only, after the student moved the bench right.
+    QTest::addRow("left side") << QRect(0, 0, 1920, 1052) << QRect(1100, 100, 792, 580)
+                               << QRect(1100, 100, 792, 580) << QRect(200, 100, 900, 720);
+    // Tall enough, not wide enough: under the bench.
+    QTest::addRow("portrait, under") << QRect(0, 0, 1080, 1880) << QRect(144, 650, 792, 580)
+                                     << QRect(144, 650, 792, 580) << QRect(144, 1230, 900, 650);
+    // A 1366 x 768 laptop (a panel of 28 pixels): the bench to the left
+    // edge, the notebook on the rest of the width, as high as it may be.
+    QTest::addRow("1366 x 768") << QRect(0, 28, 1366, 740) << QRect(287, 108, 792, 580)
+                                << QRect(0, 108, 792, 580) << QRect(792, 48, 574, 720);
+    // 1.5 on 1920 x 1080, seen by the program as 1280 x 720: the notebook
+    // never below the screen's bottom edge.
+    QTest::addRow("1280 x 720") << QRect(0, 0, 1280, 720) << QRect(244, 70, 792, 580)
+                                << QRect(0, 70, 792, 580) << QRect(792, 0, 488, 720);
+    // Too small for both: over the lower right of the bench, on screen.
+    QTest::addRow("1024 x 600") << QRect(0, 0, 1024, 600) << QRect(116, 10, 792, 580)
+                                << QRect(116, 10, 792, 580) << QRect(124, 0, 900, 600);
+    // clang-format on
+}
+
+void CommonUiTest::secondWindowPlace()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, first);
+    QFETCH(QRect, firstAfter);
+    QFETCH(QRect, second);
+    const PairPlacement place = PlaceSecondWindow(first, QSize(900, 720), QSize(480, 500), available);
+    QCOMPARE(place.first, firstAfter);
+    QCOMPARE(place.second, second);
+    QVERIFY(available.contains(place.first));
+    QVERIFY(available.contains(place.second));
+}
+
 void CommonUiTest::connectHandlerRunsThroughTheCatchPoint()
 {
     QScrollBar bar;

@@ -68,9 +68,11 @@ void DialogsTest::settings()
     QCOMPARE(dialog->windowTitle(), caption);
     QVERIFY(dialog->isHidden());
     QVERIFY(dialog->isModal());
-    QCOMPARE(dialog->size(), client);
-    QCOMPARE(dialog->minimumSize(), client);
-    QCOMPARE(dialog->maximumSize(), client);
+    // Fixed, at the designed size, or wider where this font's texts need it.
+    QCOMPARE(dialog->minimumSize(), dialog->size());
+    QCOMPARE(dialog->maximumSize(), dialog->size());
+    QCOMPARE(dialog->size().expandedTo(client), dialog->size());
+    QCOMPARE(dialog->height(), client.height());
     const Qt::WindowFlags flags = dialog->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

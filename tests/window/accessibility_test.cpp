@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <memory>
 
+#include "announcer.h"
 #include "benchwindow.h"
 #include "programwindows.h"
 #include "uitest.h"
@@ -58,6 +59,9 @@ void RecordEvent(QAccessibleEvent* event)
     const QString name = event->object()->objectName();
     if (event->type() == QAccessible::NameChanged)
         g_events->append(name + QStringLiteral(" name"));
+    else if (event->type() == QAccessible::TextUpdated || event->type() == QAccessible::TextInserted
+             || event->type() == QAccessible::TextRemoved)
+        g_events->append(name + QStringLiteral(" text"));
     else if (event->type() == QAccessible::ValueChanged)
         g_events->append(name + QStringLiteral(" value"));
 }
@@ -89,6 +93,8 @@ private slots:
     void changesAreAnnounced();
     void sliderSetFromTheScreenReader();
     void chartsAndResourcesNamed();
+    void onlyChangedReadoutsAnnounced_data();
+    void onlyChangedReadoutsAnnounced();
 
 private:
     std::unique_ptr<UiFixture> m_fixture;
@@ -224,6 +230,63 @@ void AccessibilityTest::chartsAndResourcesNamed()
     auto* list = windows.Form4.findChild<QListView*>(QStringLiteral("ShellListView1"));
     QVERIFY(list != nullptr);
     QCOMPARE(Accessible(list)->text(QAccessible::Name), QStringLiteral("Fichiers du dossier"));
+}
+
+void AccessibilityTest::onlyChangedReadoutsAnnounced_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("announcement");
+    // clang-format off
+    // The motor turning at 12 V: the coarse brake at 20 changes the
+    // brake, the torque, the current and the speed, not the voltages.
+    QTest::addRow("brake") << QByteArray("fr_FR.UTF-8") << "ScrollBar3=20"
+        << "Compte-tours : 3274 tours par minute ; Intensité de freinage : 9,99 pour cent ; "
+           "Ampère-mètre : 1,87 ampère ; Couple : 28 millinewtons-mètres";
+    // The fine voltage: the two voltages and what follows them, not the
+    // brake nor the torque.
+    QTest::addRow("voltage") << QByteArray("C.UTF-8") << "ScrollBar4=5"
+        << "Compte-tours : 3414 tours par minute ; Ampère-mètre : 1.05 ampère ; Voltmètre : 12.05 volts ; "
+           "Tension d'alimentation : 12.05 volts";
+    // clang-format on
+}
+
+// A refresh tells a screen reader of the readouts that changed, once each,
+// with their units in words, and sends no text event for the others.
+void AccessibilityTest::onlyChangedReadoutsAnnounced()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, actions);
+    QFETCH(QString, announcement);
+    ScopedUserLocale userLocale(locale);
+    BenchWindow w;
+    w.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+    w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar2=61 ScrollBar2=60"));
+    Announcer& announcer = w.form().announcer();
+    const int before = announcer.announcements();
+    QStringList boxesBefore;
+    for (const char* box : {"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4", "LabeledEdit6", "Edit5"})
+        boxesBefore << w.text(QString::fromLatin1(box));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        (void)QTest::qWaitFor([] { return QAccessible::isActive(); });
+    m_events.clear();
+    w.perform(actions);
+    QCOMPARE(announcer.announcements(), before + 1);
+    QCOMPARE(announcer.lastAnnouncement(), announcement);
+    QCOMPARE(Accessible(&announcer)->text(QAccessible::Name), announcement);
+    QCOMPARE(int(Accessible(&announcer)->role()), int(QAccessible::Notification));
+    if (!QAccessible::isActive())
+        return;  // the events reach nobody without a screen reader's bridge
+    // One name change for the announcement; one text event for each box
+    // that changed, none for the others.
+    QCOMPARE(m_events.count(QStringLiteral("Announcer name")), 1);
+    int box = 0;
+    for (const char* name : {"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4", "LabeledEdit6", "Edit5"}) {
+        const QString object = QString::fromLatin1(name);
+        const bool changed = w.text(object) != boxesBefore[box++];
+        QCOMPARE(m_events.count(object + QStringLiteral(" text")), changed ? 1 : 0);
+    }
 }
 
 ARDEMIX_UITEST_MAIN(AccessibilityTest)

@@ -1,10 +1,14 @@
 // The bench from the keyboard alone: Tab follows the panels, the focused
 // slider shows it, and F10 opens the menus of every window with a menu bar.
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <algorithm>
 #include <memory>
 
 #include "benchwindow.h"
 #include "programwindows.h"
+#include "textcolours.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -143,7 +147,203 @@ private slots:
         }
     }
 
+    // From a focused slider, F10 and the arrows walk every item of the bar,
+    // the commands on the bar included, both ways round; no key pressed
+    // while the bar is walked moves the slider; Escape gives it back.
+    void arrowsWalkEveryItemOfTheBar()
+    {
+        ProgramWindows windows([] { return 0; });
+        TForm1& form = windows.Form1;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<QAction*>(QStringLiteral("Alimentationstabilise1"))->trigger();
+        form.findChild<QAction*>(QStringLiteral("Moteurn11"))->trigger();
+        QScrollBar* slider = form.slider(TForm1::Slider::CoarseVoltage);
+        form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
+        slider->setFocus();
+        QVERIFY(slider->hasFocus());
+        const std::string voltmeter = form.lastReadout().VoltmeterText;
+
+        QStringList items;
+        for (const QAction* item : form.menuBar()->actions())
+            items << item->text();
+        QVERIFY(items.contains(QStringLiteral("Ressources")));
+        QMenuBar* bar = form.menuBar();
+        const auto press = [](Qt::Key key) { QTest::keyClick(KeyTarget(), key); };
+        press(Qt::Key_F10);
+        for (const Qt::Key direction : {Qt::Key_Right, Qt::Key_Left}) {
+            QStringList walked;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QVERIFY2(bar->activeAction() != nullptr, qPrintable(walked.join(QLatin1Char('|'))));
+                walked << bar->activeAction()->text();
+                // A command of the bar has no menu to take the keys: these
+                // would move the slider if they reached it.
+                if (bar->activeAction()->menu() == nullptr)
+                    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End})
+                        press(key);
+                press(direction);
+            }
+            // Leftwards from the first item: the first, then the last, and on.
+            QStringList expected = items;
+            if (direction == Qt::Key_Left) {
+                std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+                std::reverse(expected.begin(), expected.end());
+            }
+            QCOMPARE(walked, expected);
+            QCOMPARE(bar->activeAction()->text(), items.constFirst());
+        }
+        QCOMPARE(slider->value(), 60);
+        QCOMPARE(form.lastReadout().VoltmeterText, voltmeter);
+
+        // Escape closes the menu, a second one leaves the bar; the slider
+        // has the keys again.
+        press(Qt::Key_Escape);
+        if (bar->activeAction() != nullptr)
+            press(Qt::Key_Escape);
+        QVERIFY(bar->activeAction() == nullptr);
+        QTRY_VERIFY(slider->hasFocus());
+        press(Qt::Key_Right);
+        QCOMPARE(slider->value(), 61);
+
+        // Return on a command of the bar runs it.
+        press(Qt::Key_F10);
+        while (bar->activeAction()->text() != QStringLiteral("Ressources"))
+            press(Qt::Key_Left);
+        press(Qt::Key_Return);
+        QVERIFY(windows.Form4.isVisible());
+        QVERIFY(bar->activeAction() == nullptr);
+        form.setCloseQuestion([] { return true; });
+    }
+
+    // The Alt letters are underlined while Alt is held and while the bar is
+    // walked; the rest of the time the bar is drawn as designed.
+    void altLettersUnderlinedOnlyWhenAsked()
+    {
+        ProgramWindows windows([] { return 0; });
+        TForm1& form = windows.Form1;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QMenuBar* bar = form.menuBar();
+        const QImage atRest = bar->grab().toImage();
+        QTest::keyPress(&form, Qt::Key_Alt);
+        const QImage held = bar->grab().toImage();
+        QTest::keyRelease(&form, Qt::Key_Alt);
+        QCOMPARE(bar->grab().toImage(), atRest);
+        // "Choix de l'alimentation" is Alt+C: a line under its first letter,
+        // dark pixels in a row below the text where there were none.
+        QVERIFY(held != atRest);
+        const QRect first = bar->actionGeometry(bar->actions().constFirst());
+        const auto longestDarkRun = [&](const QImage& image, int y) {
+            int run = 0, longest = 0;
+            for (int x = first.left(); x < first.left() + 20; ++x) {
+                run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            return longest;
+        };
+        int underlineRows = 0;
+        for (int y = first.center().y(); y <= first.bottom(); ++y)
+            if (longestDarkRun(held, y) >= 5 && longestDarkRun(atRest, y) == 0)
+                ++underlineRows;
+        QVERIFY(underlineRows >= 1 && underlineRows <= 2);
+
+        QTest::keyClick(&form, Qt::Key_F10);
+        QVERIFY(bar->grab().toImage() != atRest);
+        QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        if (bar->activeAction() != nullptr)
+            QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        QCOMPARE(bar->grab().toImage(), atRest);
+    }
+
+    // In the notebook the focus is ringed on the button and on the table,
+    // even before any cell is current and when it came by a click.
+    void focusRingOnTheNotebook_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addRow("button") << "NoteButton";
+        QTest::addRow("table") << "NotebookTable";
+        QTest::addRow("series") << "SeriesPicker";
+    }
+
+    void focusRingOnTheNotebook()
+    {
+        QFETCH(QString, control);
+        ProgramWindows windows([] { return 0; });
+        NotebookWindow& notebook = windows.Notebook;
+        notebook.show();
+        notebook.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&notebook));
+        auto* target = notebook.findChild<QWidget*>(control);
+        QVERIFY(target != nullptr);
+        const QRect place(target->mapTo(&notebook, QPoint(0, 0)), target->size());
+        notebook.findChild<QWidget*>(control == QLatin1String("NoteButton") ? QStringLiteral("SeriesPicker")
+                                                                          : QStringLiteral("NoteButton"))
+            ->setFocus(Qt::MouseFocusReason);
+        const QImage before = notebook.grab().toImage();
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        const QImage after = notebook.grab().toImage();
+        // A ring just outside the control, on its four sides, standing out
+        // 3:1 from the window where there was only the window before.
+        const QColor window = notebook.palette().color(QPalette::Window);
+        const QPoint sides[] = {{place.left() - 1, place.center().y()}, {place.right() + 1, place.center().y()},
+                                {place.center().x(), place.top() - 1}, {place.center().x(), place.bottom() + 1}};
+        for (const QPoint& p : sides) {
+            QVERIFY2(ContrastRatio(QColor(after.pixel(p)), window) >= 3,
+                     qPrintable(QStringLiteral("%1,%2 %3").arg(p.x()).arg(p.y()).arg(QColor(after.pixel(p)).name())));
+            QVERIFY(after.pixel(p) != before.pixel(p));
+        }
+        windows.Form1.setCloseQuestion([] { return true; });
+    }
+
+    // Tab leaves the table (the arrows move inside it), and Alt+S reaches
+    // the series picker from anywhere in the notebook.
+    void tabLeavesTheNotebookTable()
+    {
+        ProgramWindows windows([] { return 0; });
+        for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
+            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
+        NotebookWindow& notebook = windows.Notebook;
+        notebook.NoteMeasurement();
+        notebook.NoteMeasurement();
+        notebook.show();
+        notebook.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&notebook));
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Right);
+        QCOMPARE(table->currentColumn(), 1);  // the arrows stay inside
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() != table, "Tab stayed in the table");
+        // Round the whole window and back to the table: every control reached.
+        QStringList visited;
+        for (int i = 0; i < 6 && QApplication::focusWidget() != table; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(visited.contains(QStringLiteral("NoteButton")));
+        QVERIFY(visited.contains(QStringLiteral("SeriesPicker")));
+        QCOMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != table);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SeriesPicker"));
+        windows.Form1.setCloseQuestion([] { return true; });
+    }
+
 private:
+    // Where a key goes: the open menu, else the focused widget.
+    static QWidget* KeyTarget()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup;
+        return QApplication::focusWidget();
+    }
+
     std::unique_ptr<UiFixture> m_fixture;
 };
 

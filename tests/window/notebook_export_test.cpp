@@ -9,8 +9,11 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <optional>
 
+#include "announcer.h"
 #include "benchfont.h"
 #include "benchwindow.h"
 #include "measurementtable.h"
@@ -21,6 +24,9 @@ using namespace ardemix;
 using namespace ardemix::uitest;
 
 namespace {
+
+// The students of every report these tests print.
+const ReportAuthors kAuthors{QStringLiteral("Camille Martin, Léo Dubois"), QStringLiteral("1re STI2D B")};
 
 QByteArray ReadAll(const QString& path)
 {
@@ -112,6 +118,7 @@ private slots:
     {
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 40, 20);
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("compte rendu.pdf"));
@@ -150,6 +157,7 @@ private slots:
         QVERIFY(ForgetDrawnGlyphs());
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 40, 20);
         // The readouts' new digits drawn for the first time, no PDF yet.
@@ -215,6 +223,8 @@ private slots:
 
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
         QStringList asked;
         notebook.setSaveQuestion([&](QWidget*, const NotebookWindow::SaveRequest& request) {
@@ -258,6 +268,7 @@ private slots:
         QVERIFY(folder.isValid());
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.NoteMeasurement();
         QString offered;
@@ -278,6 +289,7 @@ private slots:
     {
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
         FillSeveralPages(w, notebook);
         QVERIFY(notebook.rows().size() >= 200);
         QList<int> printed;
@@ -326,6 +338,7 @@ private slots:
         QFETCH(bool, fromDialog);
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
         FillSeveralPages(w, notebook);
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("annulé.pdf"));
         const QByteArray previous("%PDF-1.4 le compte rendu d'avant\n");
@@ -360,6 +373,159 @@ private slots:
         QVERIFY(m_fixture->errors().messages().isEmpty());
         if (fromDialog)
             QVERIFY(notebook.findChild<QProgressDialog*>() == nullptr);  // gone with the export
+    }
+
+    // The report prints its curves as lines and text on a page of their own
+    // under their heading, every text 8 points or more, with the students,
+    // their class, the date and the series drawn.
+    void reportPrintsVectorCurvesAndItsAuthors()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
+        notebook.setReportDate(QDate(2026, 12, 15));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 200, 10);
+        const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("compte rendu.pdf"));
+        QVERIFY(notebook.WriteReport(path));
+
+        // No picture in the file: pdfimages lists its two header lines only.
+        const QStringList images = Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(images.size(), 2);
+
+        // The ligatures ("ﬁ") read as their letters.
+        const QString text =
+            Poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+        for (const QString& expected : {QStringLiteral("Élèves : Camille Martin, Léo Dubois"),
+                                        QStringLiteral("Classe : 1re STI2D B"), QStringLiteral("Date : 15/12/2026"),
+                                        QStringLiteral("Série tracée : Crouzet 82 830 501 — Alimentation stabilisée, "
+                                                       "tension gros 60 fin 0 — Couple frein")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
+        // The page with the heading "Courbes" holds the four charts: the
+        // heading never ends a page alone.
+        const QStringList pages = text.split(QLatin1Char('\f'));
+        const auto curves = std::find_if(pages.begin(), pages.end(),
+                                         [](const QString& page) { return page.contains(QStringLiteral("Courbes")); });
+        QVERIFY(curves != pages.end());
+        for (const char* title : {"Vitesse (tr/min)", "Courant (A)", "Puissance utile (W)", "Rendement (%)", "Couple (mN.m)"})
+            QVERIFY2(curves->contains(QString::fromUtf8(title)), qPrintable(*curves));
+        QVERIFY(curves->contains(QStringLiteral("Banc n° 0")));
+
+        // Every word's box at least as tall as 8-point DejaVu Sans sets it
+        // (ascent and descent: 1.16 em).
+        const QString boxes = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        const QRegularExpression word(QStringLiteral("yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+        double smallest = 1e9;
+        QString smallestWord;
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            const double points = (m.captured(2).toDouble() - m.captured(1).toDouble()) / 1.164;
+            if (points < smallest) {
+                smallest = points;
+                smallestWord = m.captured(3);
+            }
+        }
+        QVERIFY2(smallest >= 7.95, qPrintable(QStringLiteral("%1 pt: %2").arg(smallest).arg(smallestWord)));
+        qInfo("%lld pages, smallest text %.2f pt (%s)", static_cast<long long>(pages.size() - 1), smallest,
+              qPrintable(smallestWord));
+        QFile::copy(path, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("compte-rendu.pdf")));
+    }
+
+    // The curves' pictures say whose they are: the bench and the series,
+    // as text in the SVG, drawn above the charts in the PNG.
+    void picturesNameTheBenchAndTheSeries()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.SweepCoarseBrake(0, 200, 20);
+        const QDir folder(m_fixture->runFolder().path());
+        notebook.WriteChart(folder.filePath(QStringLiteral("courbes.svg")));
+        const QString svg = QString::fromUtf8(ReadAll(folder.filePath(QStringLiteral("courbes.svg"))));
+        QVERIFY2(svg.contains(QStringLiteral("Banc n° 0 — Crouzet 82 830 501 — Alimentation stabilisée, tension gros 60 "
+                                             "fin 0 — Couple frein")),
+                 qPrintable(svg.left(2000)));
+        notebook.WriteChart(folder.filePath(QStringLiteral("courbes.png")));
+        const QImage png(folder.filePath(QStringLiteral("courbes.png")));
+        QCOMPARE(png.size(), QSize(1200, 840));
+        // Dark text on the white band above the charts.
+        int dark = 0;
+        for (int y = 8; y < 40; ++y)
+            for (int x = 12; x < 600; ++x)
+                dark += qGray(png.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+
+    // Each export says what it wrote where, and the save dialog proposes a
+    // name with the bench and the day.
+    void exportsSayWhatWasWrittenWhere_data()
+    {
+        QTest::addColumn<int>("command");  // CSV, curves, report
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("csv") << 0 << "releve-banc-0-2026-12-15.csv" << "Relevé exporté en CSV";
+        QTest::addRow("png") << 1 << "courbes-banc-0-2026-12-15.png" << "Courbes exportées";
+        QTest::addRow("pdf") << 2 << "compte-rendu-banc-0-2026-12-15.pdf" << "Compte rendu exporté en PDF";
+    }
+
+    void exportsSayWhatWasWrittenWhere()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, proposed);
+        QFETCH(QString, said);
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.setAuthors(kAuthors);
+        notebook.setReportDate(QDate(2026, 12, 15));
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notebook));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.NoteMeasurement();
+        QString offered;
+        const QDir folder(m_fixture->runFolder().path());
+        notebook.setSaveQuestion([&](QWidget*, const NotebookWindow::SaveRequest& request) {
+            offered = request.proposedName;
+            return NotebookWindow::SaveChoice{folder.filePath(request.proposedName), QString()};
+        });
+        const QList<QAction*> commands = {notebook.exportCsvAction(), notebook.exportChartAction(), notebook.printAction()};
+        commands[command]->trigger();
+        QCOMPARE(offered, proposed);
+        QVERIFY(QFile::exists(folder.filePath(proposed)));
+        const QString message = said + QStringLiteral(" : ") + QDir::toNativeSeparators(folder.filePath(proposed));
+        QCOMPARE(notebook.statusBar()->currentMessage(), message);
+        QCOMPARE(notebook.announcer().lastAnnouncement(), message);
+    }
+
+    // The command's name, and the students asked once a session: the first
+    // report asks, the second does not; a cancel writes nothing.
+    void authorsAskedOnceASession()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        QCOMPARE(notebook.printAction()->text(), QStringLiteral("Exporter le compte rendu en PDF…"));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        notebook.NoteMeasurement();
+        const QDir folder(m_fixture->runFolder().path());
+        int saves = 0;
+        notebook.setSaveQuestion([&](QWidget*, const NotebookWindow::SaveRequest& request) {
+            ++saves;
+            return NotebookWindow::SaveChoice{folder.filePath(request.proposedName), QString()};
+        });
+        QStringList asked;
+        std::optional<ReportAuthors> answer;
+        notebook.setAuthorsQuestion([&](QWidget*, const ReportAuthors& before) {
+            asked << before.names;
+            return answer;
+        });
+        notebook.printAction()->trigger();  // cancelled
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(saves, 0);
+        answer = kAuthors;
+        notebook.printAction()->trigger();
+        notebook.printAction()->trigger();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(saves, 2);
+        QCOMPARE(notebook.authors().group, kAuthors.group);
     }
 
 private:

@@ -1,5 +1,6 @@
 // The measurement notebook: rows as the student reads them, the automatic
 // sweep against the command-line bench, exports, and the close question.
+#include <QAccessible>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -23,6 +24,7 @@
 #include <random>
 #include <sstream>
 
+#include "announcer.h"
 #include "benchcli.h"
 #include "benchwindow.h"
 #include "measurementtable.h"
@@ -496,6 +498,7 @@ private slots:
     {
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
         const QString path = QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("absent/relevé.csv"));
@@ -530,6 +533,7 @@ private slots:
         QFETCH(int, left);
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
         if (exported)
@@ -591,6 +595,8 @@ private slots:
         QFETCH(bool, exported);
         QFETCH(QString, text);
         ProgramWindows windows;
+        for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
+            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
         for (int i = 0; i < noted; ++i)
             windows.Notebook.NoteMeasurement();
         if (exported)
@@ -619,9 +625,8 @@ private slots:
         for (QAction* a : bar.last()->menu()->actions())
             if (!a->isSeparator())
                 commands << a->text();
-        QCOMPARE(commands,
-                 (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
-                              "Exporter en CSV…", "Exporter le graphique…", "Imprimer le compte rendu…"}));
+        QCOMPARE(commands, (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
+                                        "Exporter en CSV…", "Exporter le graphique…", "Exporter le compte rendu en PDF…"}));
         QCOMPARE(windows.Notebook.benchNumber(), windows.Form1.benchNumber());
         // Every item fits the fixed-width bar: none hides behind the overflow button.
         windows.Form1.show();
@@ -635,6 +640,8 @@ private slots:
         windows.Form1.show();
         windows.Form1.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
+        for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
+            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
         QTest::keyClick(&windows.Form1, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
         windows.Form1.setCloseQuestion([] { return true; });
@@ -824,12 +831,14 @@ private slots:
 
         auto* picker = notebook.findChild<QComboBox*>(QStringLiteral("SeriesPicker"));
         QCOMPARE(picker->count(), 6);
-        const QString sweep = QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 12.00 V — Couple frein");
-        QCOMPARE(picker->currentText(), sweep);
+        // The picker names the series by the sliders' positions.
+        QCOMPARE(picker->currentText(),
+                 QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée, tension gros 60 fin 0 — Couple frein"));
+        const QString sweep = picker->currentText();
         auto* source = notebook.findChild<QLabel*>(QStringLiteral("ConstantsSource"));
         QVERIFY2(source->text().startsWith(QStringLiteral("Série : ") + sweep), qPrintable(source->text()));
         QVERIFY2(source->text().endsWith(QStringLiteral("résistance d'induit : Crouzet 82 830 501 — Alimentation "
-                                                        "stabilisée 12.00 V — Couple bloqué")),
+                                                        "stabilisée, tension gros 60 fin 0 — Couple bloqué")),
                  qPrintable(source->text()));
 
         // The answer key for the same bench gives the same figures.
@@ -854,8 +863,8 @@ private slots:
         const QString fromSweep = constants->text();
 
         // Another series chosen: its own figures, and the choice holds while rows are noted.
-        const int six =
-            picker->findText(QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée 6.00 V — Couple frein"));
+        const int six = picker->findText(
+            QStringLiteral("Crouzet 82 830 501 — Alimentation stabilisée, tension gros 30 fin 0 — Couple frein"));
         QVERIFY(six >= 0);
         picker->setCurrentIndex(six);
         emit picker->activated(six);
@@ -914,6 +923,8 @@ private slots:
         notebook.NoteMeasurement();
         notebook.resize(1000, 800);
         notebook.show();
+        notebook.flushPendingRedraw();  // the curves and the picker drawn
+        QCoreApplication::processEvents();  // and laid out
         const QImage shot = notebook.grab().toImage();
         const QDir build(QCoreApplication::applicationDirPath());
         QVERIFY(shot.save(build.filePath(QStringLiteral("notebook-window.png"))));
@@ -922,6 +933,107 @@ private slots:
         QVERIFY(notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"))
                     ->text()
                     .contains(QStringLiteral("Résistance d'induit : 0.52")));
+    }
+
+    // Before a supply and a motor, Ctrl+M and a sweep say what to choose
+    // first and note nothing, in the notebook and in the bench window.
+    void nothingNotedBeforeTheBenchIsSet()
+    {
+        ProgramWindows windows([] { return 0; });
+        NotebookWindow& notebook = windows.Notebook;
+        const QString first = QStringLiteral("Rien n'a été noté : choisissez d'abord une alimentation (menu « Choix "
+                                             "de l'alimentation ») et un moteur (menu « Choix du moteur »).");
+        notebook.noteAction()->trigger();
+        QCOMPARE(notebook.rows().size(), std::size_t{0});
+        QVERIFY(windows.Form1.windowTitle().endsWith(first));
+        QCOMPARE(windows.Form1.announcer().lastAnnouncement(), first);
+        notebook.SweepCoarseBrake(0, 200, 10);
+        QCOMPARE(notebook.rows().size(), std::size_t{0});
+        QCOMPARE(windows.Form1.slider(TForm1::Slider::CoarseBrake)->value(), 0);
+        windows.Form1.findChild<QAction*>(QStringLiteral("MoteurMaxonRE302681931"))->trigger();
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notebook));
+        notebook.noteAction()->trigger();
+        const QString supply = QStringLiteral("Rien n'a été noté : choisissez d'abord une alimentation (menu « Choix "
+                                              "de l'alimentation »).");
+        QCOMPARE(notebook.statusBar()->currentMessage(), supply);
+        QCOMPARE(notebook.announcer().lastAnnouncement(), supply);
+        QCOMPARE(notebook.rows().size(), std::size_t{0});
+        windows.Form1.setCloseQuestion([] { return true; });
+    }
+
+    // A wrong row goes on its own (Suppr in the table), Ctrl+Z puts it back.
+    void oneRowRemovedAndPutBack()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowActive(&notebook));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
+        for (const char* volts : {"ScrollBar2=20", "ScrollBar2=40", "ScrollBar2=60"}) {
+            w.perform(QString::fromLatin1(volts));
+            notebook.NoteMeasurement();
+        }
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        const auto voltages = [&] {
+            QStringList cells;
+            for (int r = 0; r < table->rowCount(); ++r)
+                cells << table->item(r, 4)->text();
+            return cells.join(QLatin1Char(' '));
+        };
+        const QString all = voltages();
+        table->setFocus();
+        table->setCurrentCell(1, 0);
+        QTest::keyClick(table, Qt::Key_Delete);
+        QCOMPARE(notebook.rows().size(), std::size_t{2});
+        QCOMPARE(voltages(), all.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + all.section(QLatin1Char(' '), 2, 2));
+        QCOMPARE(notebook.announcer().lastAnnouncement(), QStringLiteral("Mesure n° 2 supprimée (Ctrl+Z pour la remettre)."));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(voltages(), all);
+        QCOMPARE(notebook.announcer().lastAnnouncement(), QStringLiteral("Mesure n° 2 remise."));
+        QVERIFY(!notebook.undoRemovalAction()->isEnabled());
+    }
+
+    // A screen reader hears each note, sweep and removal once, and learns
+    // what the table, the picker and the charts hold.
+    void notesAnnouncedAndViewsDescribed()
+    {
+        BenchWindow w;
+        NotebookWindow notebook(w.form());
+        notebook.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notebook));
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
+        Announcer& announcer = notebook.announcer();
+        const int before = announcer.announcements();
+        notebook.NoteMeasurement();
+        QCOMPARE(announcer.lastAnnouncement(), QStringLiteral("Mesure n° 1 notée."));
+        notebook.SweepCoarseBrake(0, 200, 10);
+        QCOMPARE(announcer.lastAnnouncement(), QStringLiteral("Relevé automatique : 21 mesures notées."));
+        QCOMPARE(announcer.announcements(), before + 2);
+        notebook.flushPendingRedraw();
+
+        const auto described = [](QWidget* widget) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            return iface->text(QAccessible::Name) + QStringLiteral(" | ") + iface->text(QAccessible::Description);
+        };
+        QCOMPARE(described(notebook.findChild<QWidget*>(QStringLiteral("NotebookTable"))),
+                 QStringLiteral("Tableau des mesures | 22 mesures notées, une par ligne, en 11 colonnes : ")
+                     + QString::fromStdString([] {
+                           std::string all;
+                           for (const std::string& header : MeasurementHeaders())
+                               all += (all.empty() ? "" : ", ") + header;
+                           return all;
+                       }()));
+        // The picker says its series, and is labelled by "Série tracée".
+        QWidget* picker = notebook.findChild<QWidget*>(QStringLiteral("SeriesPicker"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Description),
+                 QStringLiteral("La série dont les courbes et les constantes sont montrées, parmi 1 série"));
+        const auto labels = QAccessible::queryAccessibleInterface(picker)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Série tracée :"));
+        QCOMPARE(described(notebook.findChild<QWidget*>(QStringLiteral("chart0"))),
+                 QStringLiteral("Courbe Vitesse (tr/min) | Vitesse (tr/min) en fonction du couple (mN.m) : 22 points "
+                                "mesurés et la courbe du modèle"));
     }
 
 private:

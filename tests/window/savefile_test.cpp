@@ -80,6 +80,8 @@ private slots:
         QFETCH(int, rowsExported);
         BenchWindow w;
         NotebookWindow notebook(w.form());
+        // The students have given their names: the export goes straight to the file.
+        notebook.setAuthors(ReportAuthors{QStringLiteral("Camille Martin"), QStringLiteral("1re STI2D B")});
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
