@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+#include <locale>
+#include <sstream>
+#endif
 
 #include "motortable.h"
 
@@ -22,9 +26,19 @@ std::optional<double> ParseDisplayed(std::string_view text, std::string_view sep
     if (plain.empty() || plain.find_first_not_of("-0123456789.E") != std::string::npos)
         return std::nullopt;
     double value = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // libc++ before 17 (emscripten's) has no floating-point from_chars: a
+    // stream in the classic locale reads the same correctly rounded double.
+    std::istringstream in(plain);
+    in.imbue(std::locale::classic());
+    in >> value;
+    if (in.fail() || in.peek() != std::istringstream::traits_type::eof())
+        return std::nullopt;
+#else
     const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (res.ec != std::errc{} || res.ptr != plain.data() + plain.size())
         return std::nullopt;
+#endif
     return value;
 }
 

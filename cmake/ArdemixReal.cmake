@@ -15,9 +15,16 @@ else()
   set(ARDEMIX_MODEL_USES_MPFR OFF)
 endif()
 
+# Where mpfr.h is when it is not in the compiler's own search path: the web
+# build's MPFR (scripts/wasm-mpfr.sh), which also names the archives
+# (ARDEMIX_MPFR_LIBRARY, ARDEMIX_GMP_LIBRARY), since emscripten's toolchain
+# file confines find_library to its own folders.
+set(ARDEMIX_MPFR_INCLUDE_DIR "" CACHE PATH "Folder holding mpfr.h, when not the compiler's own")
+
 # ardemix_use_mpfr(<target> [PRIVATE]): the target computes its reals with
 # MPFR; PUBLIC (the default) passes that on to whatever links it. mpfr.h is
-# in the compiler's own search path (Debian's libmpfr-dev, also :arm64).
+# in the compiler's own search path (Debian's libmpfr-dev, also :arm64) or in
+# ARDEMIX_MPFR_INCLUDE_DIR.
 function(ardemix_use_mpfr target)
   set(scope PUBLIC)
   if(ARGC GREATER 1)
@@ -26,5 +33,8 @@ function(ardemix_use_mpfr target)
   find_library(ARDEMIX_MPFR_LIBRARY mpfr REQUIRED)
   find_library(ARDEMIX_GMP_LIBRARY gmp REQUIRED)
   target_compile_definitions(${target} ${scope} ARDEMIX_REAL_MPFR=1)
+  if(ARDEMIX_MPFR_INCLUDE_DIR)
+    target_include_directories(${target} SYSTEM ${scope} ${ARDEMIX_MPFR_INCLUDE_DIR})
+  endif()
   target_link_libraries(${target} ${scope} ${ARDEMIX_MPFR_LIBRARY} ${ARDEMIX_GMP_LIBRARY})
 endfunction()

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The same readings on every machine of a class: builds the Qt-free model and
-# ardemix-bench for Windows (MinGW-w64, run under Wine) and for aarch64 (run
-# under qemu-aarch64, where long double is binary128 and the model uses MPFR),
-# runs the scripts of scripts/crosscheck under every error setting, the
-# answer key and the class check, and requires output byte-identical to the
-# native build's.
+# ardemix-bench for Windows (MinGW-w64, run under Wine), for aarch64 (run
+# under qemu-aarch64, where long double is binary128 and the model uses MPFR)
+# and for WebAssembly (emscripten, run under node, with MPFR too), runs the
+# scripts of scripts/crosscheck under every error setting, the answer key and
+# the class check, and requires output byte-identical to the native build's.
 #
-#   scripts/crosscheck.sh [windows] [arm]     (both by default)
+#   scripts/crosscheck.sh [windows] [arm] [wasm]     (windows and arm by default)
 #
 # Installs what it needs (idempotent; as root or with sudo, like setup.sh),
 # then builds the native reference and the cross builds in build-crosscheck/.
@@ -27,7 +27,8 @@ for t in "${targets[@]}"; do
   case $t in
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
     arm) packages+=(g++-aarch64-linux-gnu libmpfr-dev:arm64 qemu-user) ;;
-    *) echo "crosscheck: unknown target $t (windows or arm)" >&2; exit 2 ;;
+    wasm) packages+=(emscripten dpkg-dev) ;;
+    *) echo "crosscheck: unknown target $t (windows, arm or wasm)" >&2; exit 2 ;;
   esac
 done
 if [[ " ${targets[*]} " == *" arm "* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -52,11 +53,13 @@ fi
 
 # Only the model and the command line: no Qt, no tests, no benchmarks. -O2
 # as the native build (GCC 12's -O3 warns falsely in <string> for MinGW).
+# $configure_with runs the configure step (emcmake for WebAssembly).
+configure_with=()
 build() {  # build DIR [cmake arguments...]
   local dir=$1
   shift
   mkdir -p "$dir"
-  if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDEMIX_WERROR=ON \
+  if ! { "${configure_with[@]}" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDEMIX_WERROR=ON \
            -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=OFF \
            "${launcher[@]}" "$@" && cmake --build "$dir" -j"$(nproc)" --target ardemix-bench; } > "$dir/build.log" 2>&1; then
     tail -n 40 "$dir/build.log" >&2
@@ -143,6 +146,19 @@ for t in "${targets[@]}"; do
       rm -rf "$dest" && mkdir -p "$dest"
       run_all qemu-aarch64 "$out/arm/cli/ardemix-bench"
       compare "aarch64 (MPFR, under qemu-aarch64)" || status=1
+      ;;
+    wasm)
+      # MPFR for WebAssembly, built once and kept in the user's cache folder.
+      export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+      mpfr=$(bash "$root/scripts/wasm-mpfr.sh" | tail -n 1)
+      configure_with=(emcmake)
+      build "$out/wasm" -DARDEMIX_MPFR_INCLUDE_DIR="$mpfr/include" \
+        -DARDEMIX_MPFR_LIBRARY="$mpfr/lib/libmpfr.a" -DARDEMIX_GMP_LIBRARY="$mpfr/lib/libgmp.a"
+      configure_with=()
+      dest=$out/wasm-out
+      rm -rf "$dest" && mkdir -p "$dest"
+      run_all node "$out/wasm/ardemix-bench.js"
+      compare "WebAssembly (MPFR, under node)" || status=1
       ;;
   esac
   echo "crosscheck: $t took $((SECONDS - start)) s"
