@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "benchstate.h"
 #include "result.h"
 
 namespace ardemix {
-
-// The window draws its bench numbers from 0 to this.
-inline constexpr std::uint32_t kLargestBenchNumber = 999999;
 
 // One line of the teacher's class list: a student and the bench given to them.
 struct ClassListEntry {
