@@ -26,7 +26,7 @@ std::uint32_t TimeOfDaySeed()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-    return static_cast<std::uint32_t>(micros % 1000000);
+    return static_cast<std::uint32_t>(micros % (kLargestBenchNumber + 1));
 }
 
 TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view decimalSeparator)
@@ -40,15 +40,18 @@ TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view d
     state.LockedRotor = 0;
     state.MotorIndex = kNoMotor;
     state.SupplyKind = kNoSupply;
+    DrawInstrumentErrors(state, draw);
+    return ShowReadings(state, decimalSeparator);
+}
 
+void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw)
+{
     // Draw order is part of the bench's identity: ammeter, tachometer,
     // voltmeter, torque meter.
     state.AmmeterError = static_cast<Real>(draw()) / 5000;
     state.TachometerError = static_cast<Real>(draw()) / 5000;
     state.VoltmeterError = static_cast<Real>(draw()) / 5000;
     state.TorqueError = static_cast<Real>(draw()) / 5000;
-
-    return ShowReadings(state, decimalSeparator);
 }
 
 }  // namespace ardemix

@@ -68,6 +68,8 @@ private:
 // A seed taken from the time of day, so that successive start-ups differ.
 // Kept to six digits so that a student can read it out as the bench number.
 std::uint32_t TimeOfDaySeed();
+// The largest bench number the program draws or takes from a teacher.
+inline constexpr std::uint32_t kLargestBenchNumber = 999999;
 
 // Smallest and largest k of an error draw; an error is k / 5000.
 inline constexpr int kErrorDrawMin = -100;
@@ -77,5 +79,10 @@ inline constexpr int kErrorDrawMax = 99;
 // errors (ammeter, tachometer, voltmeter, torque meter, in that order) and
 // returns the first readout.
 TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view decimalSeparator);
+
+// Draws the four instrument errors into `state` in the start-up's order,
+// leaving every setting and reading as it is: another bench at the same
+// controls, once solved again.
+void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw);
 
 }  // namespace ardemix

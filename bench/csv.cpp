@@ -1,5 +1,7 @@
 #include "csv.h"
 
+#include "csvscanner.h"
+
 namespace ardemix {
 
 CsvConvention CsvConventionFor(std::string_view decimalSeparator)
@@ -38,56 +40,15 @@ std::string CsvRecord(const std::vector<std::string>& fields, char fieldSeparato
 Result<std::vector<CsvReadRecord>> ReadCsvRecords(std::string_view text, char sep)
 {
     std::vector<CsvReadRecord> records;
-    int line = 1;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        CsvReadRecord record;
-        record.Line = line;
-        std::string field;
-        bool ended = false;
-        while (!ended) {
-            if (i < text.size() && text[i] == '"') {
-                const int opened = line;
-                ++i;
-                for (;;) {
-                    if (i >= text.size()) {
-                        return Failure("guillemet jamais refermé", opened);
-                    }
-                    if (text[i] == '"') {
-                        if (i + 1 < text.size() && text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (text[i] == '\n')
-                        ++line;
-                    field += text[i++];
-                }
-            }
-            // Up to the next separator or the end of the line.
-            while (i < text.size() && text[i] != sep && text[i] != '\n') {
-                if (!(text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n')))
-                    field += text[i];
-                ++i;
-            }
-            record.Fields.push_back(std::move(field));
-            field.clear();
-            if (i < text.size() && text[i] == sep) {
-                ++i;
-            } else {
-                ended = true;
-                if (i < text.size()) {
-                    ++i;  // the line feed
-                    ++line;
-                }
-            }
+    CsvScanner scanner(text, sep);
+    std::vector<std::string> fields;
+    for (;;) {
+        switch (scanner.next(fields)) {
+        case CsvScanner::Step::End: return records;
+        case CsvScanner::Step::QuoteNotClosed: return Failure("guillemet jamais refermé", scanner.line());
+        case CsvScanner::Step::Record: records.push_back({scanner.line(), fields}); break;
         }
-        records.push_back(std::move(record));
     }
-    return records;
 }
 
 }  // namespace ardemix

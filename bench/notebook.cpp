@@ -32,6 +32,13 @@ void ModelNotebookBench::moveCoarseBrake(int position)
     applyAndSolve(settings);
 }
 
+void ModelNotebookBench::changeBench(std::uint32_t benchNumber)
+{
+    m_benchNumber = benchNumber;
+    DrawInstrumentErrors(m_state, SeededErrorDraw(benchNumber));
+    m_readout = SolveOperatingPoint(m_state, m_decimalSeparator);
+}
+
 void ModelNotebookBench::applyAndSolve(const BenchSettings& settings)
 {
     ApplySettings(m_state, settings);
@@ -180,6 +187,8 @@ std::string Notebook::closeNote() const
 }
 
 std::string Notebook::clearQuestion() const { return "Effacer le relevé ?\n" + closeNote(); }
+
+std::string Notebook::changeBenchQuestion() const { return "Changer de banc et effacer le relevé ?\n" + closeNote(); }
 
 std::string Notebook::csv(std::uint32_t benchNumber, std::string_view sep) const
 {

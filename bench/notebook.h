@@ -30,6 +30,9 @@ public:
     // the bench solves only when the position changes.
     virtual int coarseBrake() const = 0;
     virtual void moveCoarseBrake(int position) = 0;
+    // Makes it the bench numbered `benchNumber` (one a teacher hands out):
+    // that bench's instrument errors, the controls as they are, solved again.
+    virtual void changeBench(std::uint32_t benchNumber) = 0;
     // Says what the notebook just noted where the student looks while the
     // notebook itself is out of sight; nothing by default.
     virtual void announce(const std::string& text) { (void)text; }
@@ -45,6 +48,7 @@ public:
     std::string decimalSeparator() const override { return m_decimalSeparator; }
     int coarseBrake() const override;
     void moveCoarseBrake(int position) override;
+    void changeBench(std::uint32_t benchNumber) override;
     // Sets the bench to `settings` and solves once, as a control's handler
     // does; the readout is the one currentRow reads.
     void applyAndSolve(const BenchSettings& settings);
@@ -128,6 +132,8 @@ public:
     std::string closeNote() const;
     // Asked before unexported rows are cleared.
     std::string clearQuestion() const;
+    // Asked before unexported rows go with a change of bench.
+    std::string changeBenchQuestion() const;
 
     // The notebook's CSV (NotebookCsv).
     std::string csv(std::uint32_t benchNumber, std::string_view decimalSeparator) const;

@@ -51,7 +51,7 @@ MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, b
     return NoteMeasurement(s, readout, sep);
 }
 
-std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<std::uint32_t>& batch)
+std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch)
 {
     const std::string& sep = file.DecimalSeparator;
     // The point the row names first, then the other one.
@@ -70,9 +70,7 @@ std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<
             check.Verdict = RowVerdict::Matches;
             check.FromRest = *point;
         } else {
-            for (std::uint32_t other : batch) {
-                if (other == file.BenchNumber)
-                    continue;
+            for (std::uint32_t other : batch.candidates(read, sep, file.BenchNumber)) {
                 if (const auto point = matchOn(read, other)) {
                     check.Verdict = RowVerdict::OtherBench;
                     check.OtherBench = other;

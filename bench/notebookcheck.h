@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "copyindex.h"
 #include "motorconstants.h"
 #include "notebookfile.h"
 
@@ -32,9 +33,10 @@ struct RowCheck {
     std::vector<std::string> Differences;
 };
 
-// Replays each row of `file` on its bench, then on the other benches of
-// `batch` for a row that matches none of its own.
-std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const std::vector<std::uint32_t>& batch);
+// Replays each row of `file` on its bench; a row that matches neither of its
+// points is then replayed on the benches of `batch` whose files hold a row
+// showing the same for the same settings (CopyIndex).
+std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch);
 
 // Two values of a constant are taken as one when they are this close,
 // relatively: closer than that, the difference is only the display's rounding.

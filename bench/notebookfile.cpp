@@ -6,57 +6,13 @@
 #include "controls.h"
 #include "csv.h"
 #include "measurementtable.h"
+#include "notebooktext.h"
 #include "motortable.h"
 #include "settings.h"
 #include "utf8.h"
 #include "wholenumber.h"
 
 namespace ardemix {
-
-namespace {
-
-constexpr std::string_view kBenchPrefix = "Banc n° ";
-
-// The line of the first byte that is neither printable UTF-8 text nor a
-// tab or line break, or nothing when the whole text is text.
-std::optional<int> FirstNonTextLine(std::string_view text)
-{
-    int line = 1;
-    while (!text.empty()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> c = DecodeUtf8(text, length);
-        if (!c || (*c < 0x20 && *c != '\t' && *c != '\r' && *c != '\n'))
-            return line;
-        if (*c == '\n')
-            ++line;
-        text.remove_prefix(length);
-    }
-    return std::nullopt;
-}
-
-std::string_view LineAt(std::string_view text, int index)
-{
-    for (int i = 0; i < index; ++i) {
-        const std::size_t lf = text.find('\n');
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
-    }
-    std::string_view line = text.substr(0, text.find('\n'));
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
-    return line;
-}
-
-std::string HeaderLine(char sep)
-{
-    std::string line = CsvRecord(NotebookCsvHeaders(), sep);
-    line.resize(line.size() - 2);  // CR LF
-    return line;
-}
-
-// The reason a text is not a notebook CSV, at its line.
-Failure AtLine(int line, std::string message) { return Failure(std::move(message), line); }
-
-}  // namespace
 
 std::string QuotedCell(std::string_view cell)
 {
@@ -176,53 +132,22 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
 
 Result<NotebookRead> ReadNotebookCsv(std::string_view text)
 {
-    if (text.starts_with(kUtf8ByteOrderMark))
-        text.remove_prefix(kUtf8ByteOrderMark.size());
-    if (const auto line = FirstNonTextLine(text))
-        return AtLine(*line, "ce n'est pas un fichier CSV : son contenu n'est pas du texte");
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return AtLine(1, "fichier vide : ce n'est pas un relevé CSV du carnet");
-
     NotebookRead file;
-    char sep = 0;
-    for (char candidate : {';', ','})
-        if (LineAt(text, 1) == HeaderLine(candidate))
-            sep = candidate;
-    if (sep == 0) {
-        for (char candidate : {';', ','})
-            if (LineAt(text, 0) == HeaderLine(candidate))
-                return AtLine(1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »");
-        if (LineAt(text, 0).starts_with(kBenchPrefix))
-            return AtLine(2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus");
-        return AtLine(1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête");
-    }
-    file.DecimalSeparator = CsvConventionFor(",").FieldSeparator == sep ? "," : ".";
-
-    const auto records = ReadCsvRecords(text, sep);
-    if (!records)
-        return records.error();
-    const std::string& first = (*records)[0].Fields[0];
-    const std::string_view digits = std::string_view(first).substr(std::min(first.size(), kBenchPrefix.size()));
-    const Result<long long> number = ParseWholeNumber(digits, 0, UINT32_MAX);
-    if (!first.starts_with(kBenchPrefix) || !number)
-        return AtLine(1, "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
-    file.BenchNumber = static_cast<std::uint32_t>(*number);
-
-    const std::size_t width = NotebookCsvHeaders().size();
-    for (std::size_t r = 2; r < records->size(); ++r) {
-        const CsvReadRecord& record = (*records)[r];
-        if (record.Fields.size() == 1 && record.Fields[0].find_first_not_of(" \t") == std::string::npos)
-            continue;  // a blank line
-        if (record.Fields.size() != width)
-            return AtLine(record.Line,
-                          std::to_string(record.Fields.size()) + " champs au lieu de " + std::to_string(width));
-        NotebookRowRead row;
-        row.Line = record.Line;
-        row.Cells = record.Fields;
-        if (const Result<Done> read = ReadRow(record.Fields, file.DecimalSeparator, row.Row); !read)
-            return Failure(read.error().Message, record.Line, read.error().Subject);
-        file.Rows.push_back(std::move(row));
-    }
+    const Result<NotebookTextLayout> layout = ReadNotebookText(
+        text, [&](const NotebookTextLayout& read, int line, const std::vector<std::string>& cells) -> Result<Done> {
+            NotebookRowRead row;
+            row.Line = line;
+            row.Cells = cells;
+            if (Result<Done> done = ReadRow(cells, read.DecimalSeparator, row.Row); !done)
+                return done;
+            file.Rows.push_back(std::move(row));
+            return Done{};
+        });
+    if (!layout)
+        return layout.error();
+    file.BenchNumber = layout->BenchNumber;
+    file.DecimalSeparator = layout->DecimalSeparator;
+    file.Encoding = layout->Encoding;
     return file;
 }
 

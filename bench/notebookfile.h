@@ -6,6 +6,7 @@
 
 #include "measurementrow.h"
 #include "result.h"
+#include "textencoding.h"
 
 namespace ardemix {
 
@@ -28,16 +29,18 @@ struct NotebookRowRead {
 };
 struct NotebookRead {
     std::uint32_t BenchNumber = 0;
-    std::string DecimalSeparator;  // "," with semicolons, "." with commas
+    std::string DecimalSeparator;  // the decimal mark of its numbers: "," or "."
+    TextEncoding Encoding = TextEncoding::Utf8;  // as the file was read
     std::vector<NotebookRowRead> Rows;
 };
 // Why a text is not a notebook CSV, in French, and the line at fault.
 using NotebookReadError = Failure;
 
 // Reads what NotebookCsv writes, in either convention, with or without its
-// byte-order mark. The settings must be ones the bench can be set to; the
-// readings are taken as they are (a cell that is no number reads as 0 and
-// is left to the check to point out).
+// byte-order mark, or as a spreadsheet saved it back (ReadNotebookText).
+// The settings must be ones the bench can be set to; the readings are taken
+// as they are (a cell that is no number reads as 0 and is left to the check
+// to point out).
 Result<NotebookRead> ReadNotebookCsv(std::string_view text);
 
 // A cell as a message quotes it: « text », on one line, at most 30 characters.

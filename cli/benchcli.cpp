@@ -227,7 +227,7 @@ std::string BenchCliUsage()
         ardemix-bench --csv --bench N [--decimal-separator C] [FICHIER]
         ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
                              [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
-        ardemix-bench check [--html] FICHIER.csv... | DOSSIER...
+        ardemix-bench check [--html] [--classe LISTE.csv] [--] FICHIER.csv... | DOSSIER...
 
 Fait tourner le modèle du banc Ardemix sans fenêtre et écrit ce que ses
 instruments affichent, en tableau séparé par des tabulations : un en-tête,
@@ -294,14 +294,24 @@ démarrage tels que les montre le voltmètre du banc.
 Exemple : ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
 
 check lit les fichiers CSV des relevés des élèves (un dossier vaut pour tous
-ses fichiers), rejoue les réglages de chaque ligne sur le banc que nomme la
-ligne « Banc n° N » du fichier, depuis le repos et en marche, et écrit un
-tableau par élève puis un bilan de la classe : chaque ligne est « conforme »
-(un point de son propre banc), « aucun point du banc » (avec les cases qui
-diffèrent) ou « copiée » (un point d'un autre banc parmi les fichiers
-contrôlés). --html écrit la même chose en une page HTML autonome. Un fichier
-qui n'est pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne
-en cause ; aucun fichier n'est modifié.
+ses fichiers et ceux de ses sous-dossiers, sans suivre les liens vers des
+dossiers, jusqu'à 8 niveaux et 20000 fichiers), tels que le carnet les écrit
+ou qu'un tableur les enregistre (UTF-8, UTF-16 avec BOM ou Windows-1252 ;
+points-virgules, virgules ou tabulations ; « 0,4 » vaut « 0,40 »), rejoue les
+réglages de chaque ligne sur le banc que nomme la ligne « Banc n° N » du
+fichier, depuis le repos et en marche, et écrit un tableau par élève puis un
+bilan de la classe : chaque ligne est « conforme » (un point de son propre
+banc), « aucun point du banc » (avec les cases qui diffèrent) ou « copiée »
+(un point d'un autre banc parmi les fichiers contrôlés). Le bilan signale
+aussi les fichiers identiques, le même banc dans plusieurs fichiers, un
+numéro de banc que le programme ne donne jamais (1000000 ou plus), un relevé
+sans ligne ou incomplet (ligne répétée, série du travail absente).
+--html écrit la même chose en une page HTML autonome. --classe LISTE.csv (une
+ligne « nom;banc » par élève) dit pour chaque élève si le banc de son fichier
+est celui qui lui a été donné, et qui n'a rien rendu. Après --, chaque mot est
+un fichier, même s'il commence par '-'. Un fichier qui n'est pas un CSV de
+relevé est nommé sur la sortie d'erreur avec la ligne en cause ; aucun
+fichier n'est modifié.
 
 )" + ExitStatusList()
            + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier

@@ -11,19 +11,20 @@ namespace ardemix {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitOutput = 1;    // the output could not be written
 inline constexpr int kExitUsage = 2;     // bad option, unreadable input or bad script line
-inline constexpr int kExitFindings = 3;  // check: some rows are not points of their own bench
+inline constexpr int kExitFindings = 3;  // check: the summary flags something
 
 struct ExitStatus {
     int Code;
     std::string_view Meaning;  // as --help says it
 };
 inline constexpr std::array<ExitStatus, 4> kExitStatuses = {{
-    {kExitOk, "fait (check : chaque ligne est un point de son propre banc)"},
+    {kExitOk, "fait (check : le bilan ne signale rien)"},
     {kExitOutput, "la sortie n'a pas pu être écrite (sortie standard pleine ou fermée)"},
     {kExitUsage, "option erronée, fichier ou entrée standard illisible, ligne de script erronée (le message nomme la "
-                 "ligne et le mot en cause), ou pour check un fichier qui n'est pas un CSV de relevé (les autres sont "
-                 "tout de même contrôlés)"},
-    {kExitFindings, "check : des lignes ne sont pas des points de leur propre banc"},
+                 "ligne et le mot en cause), ou pour check un fichier qui n'est pas un CSV de relevé, un dossier "
+                 "illisible ou sans fichier, une limite du parcours atteinte ou une liste de classe erronée (les "
+                 "autres fichiers sont tout de même contrôlés)"},
+    {kExitFindings, "check : le bilan (ou la liste de la classe) signale quelque chose"},
 }};
 
 // "Codes de sortie :" then one line per status, "  N  meaning".

@@ -11,6 +11,7 @@ packages=(
   locales xdg-utils tidy fonts-wine fonts-dejavu-core help2man
   clang libclang-rt-14-dev imagemagick librsvg2-bin python3
   xvfb xdotool libsm-dev libice-dev poppler-utils dbus-daemon dbus-bin at-spi2-core
+  libreoffice-calc
 )
 
 missing=()

@@ -158,6 +158,14 @@ public:
         ApplySettings(m_state, settings);
         m_readout = SolveOperatingPoint(m_state, m_separator);
     }
+    // The bench a teacher hands out: its errors, the controls as they are,
+    // solved again (as ModelNotebookBench does).
+    void changeBench(std::uint32_t benchNumber) override
+    {
+        m_number = std::min(benchNumber, kLargestBenchNumber);
+        DrawInstrumentErrors(m_state, SeededErrorDraw(m_number));
+        m_readout = SolveOperatingPoint(m_state, m_separator);
+    }
 
     // ---- the settings as one value (settings.h) ----
     BenchSettings settings() const { return SettingsOf(m_state); }
@@ -444,6 +452,7 @@ EMSCRIPTEN_BINDINGS(ardemix)
         .function("currentRow", &WebBench::currentRow)
         .function("coarseBrake", &WebBench::coarseBrake)
         .function("moveCoarseBrake", &WebBench::moveCoarseBrake)
+        .function("changeBench", &WebBench::changeBench)
         .function("settings", &WebBench::settings)
         .function("applySettings", &WebBench::applySettings)
         .function("solveRunningPoint", &WebBench::solveRunningPoint)

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -112,6 +113,15 @@ NotebookWindow::NotebookWindow(NotebookBench& bench, QWidget* parent) : QMainWin
         return AskQuestion(parentWidget, QStringLiteral("Relevés"), text, QStringLiteral("Effacer"),
                            QStringLiteral("Annuler"), DefaultAnswer::No);
     };
+    m_benchNumberQuestion = [](QWidget* parentWidget, std::uint32_t current) -> std::optional<std::uint32_t> {
+        bool ok = false;
+        const int number = QInputDialog::getInt(parentWidget, QStringLiteral("Changer de banc"),
+                                                QStringLiteral("Numéro du banc donné (0 à %1) :").arg(kLargestBenchNumber),
+                                                static_cast<int>(current), 0, static_cast<int>(kLargestBenchNumber), 1, &ok);
+        if (!ok)
+            return std::nullopt;
+        return static_cast<std::uint32_t>(number);
+    };
     createActions();
     createCentralWidget();
     // A short pause gathers a burst of notes into one redraw of the curves.
@@ -144,6 +154,8 @@ void NotebookWindow::createActions()
                       &NotebookWindow::askAndSweep);
     m_clear = command(QStringLiteral("Effacerlereleve1"), QStringLiteral("Effacer le relevé"),
                       &NotebookWindow::ClearNotebook);
+    m_changeBench = command(QStringLiteral("Changerdebanc1"), QStringLiteral("Changer de banc…"),
+                            &NotebookWindow::askAndChangeBench);
     m_exportCsv =
         command(QStringLiteral("ExporterenCSV1"), QStringLiteral("Exporter en CSV…"), &NotebookWindow::askAndWriteCsv);
     m_exportChart = command(QStringLiteral("Exporterlegraphique1"), QStringLiteral("Exporter le graphique…"),
@@ -170,7 +182,7 @@ void NotebookWindow::createActions()
 
 void NotebookWindow::fillMenu(QMenu* menu)
 {
-    menu->addActions({m_note, m_sweep, m_clear});
+    menu->addActions({m_note, m_sweep, m_clear, m_changeBench});
     menu->addSeparator();
     menu->addActions({m_exportCsv, m_exportChart, m_print});
 }
@@ -401,6 +413,27 @@ void NotebookWindow::UndoRemoval()
         return;
     rebuildTable();
     announce(QString::fromStdString(said));
+}
+
+void NotebookWindow::askAndChangeBench()
+{
+    if (!m_benchNumberQuestion)
+        return;
+    if (const std::optional<std::uint32_t> number = m_benchNumberQuestion(this, benchNumber()))
+        ChangeBench(*number);
+}
+
+bool NotebookWindow::ChangeBench(std::uint32_t benchNumber)
+{
+    // The rows were taken on the bench that goes: the notebook starts anew.
+    if (unexportedRows() > 0 && m_clearQuestion
+        && !m_clearQuestion(this, QString::fromStdString(m_notebook.changeBenchQuestion())))
+        return false;
+    m_bench.changeBench(std::min(benchNumber, kLargestBenchNumber));
+    m_notebook.clear();
+    refresh();
+    announce(QStringLiteral("Banc n° %1.").arg(this->benchNumber()));
+    return true;
 }
 
 int NotebookWindow::unexportedRows() const { return m_notebook.unexportedRows(); }

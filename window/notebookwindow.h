@@ -40,6 +40,7 @@ public:
     QAction* noteAction() const { return m_note; }
     QAction* sweepAction() const { return m_sweep; }
     QAction* clearAction() const { return m_clear; }
+    QAction* changeBenchAction() const { return m_changeBench; }
     QAction* exportCsvAction() const { return m_exportCsv; }
     QAction* exportChartAction() const { return m_exportChart; }
     QAction* printAction() const { return m_print; }
@@ -59,6 +60,11 @@ public:
     // Removes the table's current row (Suppr), and puts it back (Ctrl+Z).
     void RemoveCurrentRow();
     void UndoRemoval();
+
+    // Makes the bench the one numbered `benchNumber` (a teacher's choice) and
+    // starts the notebook anew on it; rows not yet exported go only if the
+    // user confirms (the clear question). False when they stay.
+    bool ChangeBench(std::uint32_t benchNumber);
     // The writes behind the export commands. A failure raises HandlerError
     // naming the file and the reason; the rows stay.
     void WriteCsv(const QString& path);
@@ -136,6 +142,10 @@ public:
     // Asked before unexported rows are cleared; true clears them.
     using ClearQuestion = std::function<bool(QWidget* parent, const QString& text)>;
     void setClearQuestion(ClearQuestion question) { m_clearQuestion = std::move(question); }
+    // The number of the bench to change to, from 0 to kLargestBenchNumber,
+    // starting at the current one; nothing when cancelled.
+    using BenchNumberQuestion = std::function<std::optional<std::uint32_t>(QWidget* parent, std::uint32_t current)>;
+    void setBenchNumberQuestion(BenchNumberQuestion question) { m_benchNumberQuestion = std::move(question); }
     // Asked after each page of the report with the pages printed and their
     // number; false cancels the export, as the dialog's "Annuler" does.
     using PrintProgress = std::function<bool(int printed, int pageCount)>;
@@ -170,6 +180,7 @@ private:
     // "Compte rendu exporté : /home/…/compte-rendu-banc-4242-2026-12-15.pdf"
     void announceWritten(const QString& what, const QString& path);
     void askAndSweep();
+    void askAndChangeBench();
     void askAndWriteCsv();
     void askAndWriteChart();
     void askAndWriteReport();
@@ -181,6 +192,7 @@ private:
     QAction* m_note = nullptr;
     QAction* m_sweep = nullptr;
     QAction* m_clear = nullptr;
+    QAction* m_changeBench = nullptr;
     QAction* m_exportCsv = nullptr;
     QAction* m_exportChart = nullptr;
     QAction* m_print = nullptr;
@@ -202,6 +214,7 @@ private:
     SweepQuestion m_sweepQuestion;
     SaveFileQuestion m_saveQuestion;
     ClearQuestion m_clearQuestion;
+    BenchNumberQuestion m_benchNumberQuestion;
     PrintProgress m_printProgress;
     AuthorsQuestion m_authorsQuestion;
 };

@@ -67,6 +67,9 @@ public:
     void moveCoarseBrake(int position) override;
     // A confirmation after the title (showConfirmation).
     void announce(const std::string& text) override;
+    // The bench numbered `benchNumber`: its instrument errors, the controls
+    // as they are, solved again (Relevés → Changer de banc…).
+    void changeBench(std::uint32_t benchNumber) override;
 
     // Shows a short confirmation after the title for a few seconds (a
     // measurement noted while the notebook is closed); the layout stays.

@@ -127,6 +127,15 @@ void TForm1::announce(const std::string& text)
     m_announcer->announce(said);
 }
 
+void TForm1::changeBench(std::uint32_t benchNumber)
+{
+    trace(QStringLiteral("ChangeBench"));
+    m_benchNumber = benchNumber;
+    m_errorDraw = SeededErrorDraw(benchNumber);
+    DrawInstrumentErrors(m_bench, m_errorDraw);
+    solve();
+}
+
 // ---- Window events ----
 
 void TForm1::FormCreate()

@@ -109,7 +109,7 @@ TEST_P(NotebookCsvRoundTrip, ReadsBackEverySettingAndCell)
 
 INSTANTIATE_TEST_SUITE_P(Conventions, NotebookCsvRoundTrip, ::testing::Values(",", "."));
 
-// A student's file, changed as the row says, checked with the batch {101, 202}.
+// A student's file, changed as the row says, checked in a batch with bench 202's notebook.
 struct CheckRow {
     const char* name;
     std::string (*edit)(std::string csv, std::string_view sep);
@@ -142,7 +142,10 @@ TEST_P(CheckNotebookTest, MarksEachRow)
         const std::string csv = GetParam().edit(NotebookCsv(Notebook(101, sep), 101, sep), sep);
         const auto read = ReadNotebookCsv(csv);
         ASSERT_TRUE(read.has_value()) << read.error().Message;
-        const std::vector<RowCheck> checks = CheckNotebook(*read, {101, 202});
+        // The batch: bench 202's notebook of the same settings.
+        CopyIndex batch;
+        batch.add(*ReadNotebookCsv(NotebookCsv(Notebook(202, sep), 202, sep)));
+        const std::vector<RowCheck> checks = CheckNotebook(*read, batch);
         ASSERT_EQ(checks.size(), GetParam().verdicts.size());
         for (std::size_t i = 0; i < checks.size(); ++i) {
             SCOPED_TRACE("line " + std::to_string(checks[i].Line));
@@ -222,7 +225,7 @@ TEST_P(CompareConstantsTest, MarksTheConstantsThatDiffer)
         const auto read = ReadNotebookCsv(NotebookCsv(rows, 101, sep));
         ASSERT_TRUE(read.has_value()) << read.error().Message;
         const NotebookRead& file = *read;
-        const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {101}));
+        const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, CopyIndex{}));
 
         EXPECT_EQ(check.Series.has_value(), GetParam().derived);
         if (check.Series) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "readout.h"
 #include "report.h"
 #include "systemerror.h"
+#include "textencoding.h"
 
 namespace ardemix {
 namespace {
@@ -235,7 +237,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BenchCliBadInput, ::testing::Values(
     BadRow{{"--csv"}, "motor=1\n",        "ardemix-bench: --csv demande --bench N (ou --errors random) : le CSV du relevé nomme son banc" + kTry, 0},
     BadRow{{"--csv", "--errors", "1,2,3,4"}, "", "ardemix-bench: --csv demande --bench N (ou --errors random) : le CSV du relevé nomme son banc" + kTry, 0},
     BadRow{{"check"}, "",                 "ardemix-bench: check demande les fichiers CSV des élèves ou leur dossier" + kTry, 0},
-    BadRow{{"check", "--frobnicate", "a.csv"}, "", "ardemix-bench: check : option inconnue --frobnicate" + kTry, 0}));
+    BadRow{{"check", "--frobnicate", "a.csv"}, "", "ardemix-bench: check : option inconnue --frobnicate" + kTry, 0},
+    BadRow{{"check", "--classe"}, "",     "ardemix-bench: check : --classe demande la liste des élèves (nom;banc)" + kTry, 0},
+    BadRow{{"check", "-x.csv"}, "",       "ardemix-bench: check : option inconnue -x.csv" + kTry, 0}));
 // clang-format on
 
 TEST(BenchCli, BenchNumberDrawsTheErrorsOfThatBench)
@@ -498,6 +502,179 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     [](const ::testing::TestParamInfo<CheckRunRow>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// ---- The check on a class as it is handed in ----
+
+void Write(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A notebook of `bench` with the rows of `script`.
+std::string NotebookOf(std::uint32_t bench, const std::string& script)
+{
+    const CliRun r = RunCli({"--csv", "--bench", std::to_string(bench), "--decimal-separator", ","}, script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+struct LayoutRow {
+    const char* name;
+    void (*make)(const std::filesystem::path& dir);  // the files, under dir
+    std::string args;                               // after "check", run in dir
+    int status;
+    std::vector<std::string> parts;  // each within one line of the output
+    std::string message;             // the whole of stderr
+};
+
+void PrintTo(const LayoutRow& row, std::ostream* os) { *os << row.name; }
+
+class BenchCliCheckLayout : public ::testing::TestWithParam<LayoutRow> {};
+
+TEST_P(BenchCliCheckLayout, ReportsEveryFileSafely)
+{
+    const LayoutRow& row = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() / ("ardemix-check-layout-" + std::string(row.name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    row.make(dir);
+    // Outside the sanitizers, whose shadow memory needs more address space, a
+    // limit turns a runaway read into a failure instead of a swapping machine.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1000000; ";
+#endif
+    const std::string command = "cd '" + dir.string() + "' && " + limit + "'" + ARDEMIX_BENCH_PROGRAM + "' check "
+                                + row.args + " 2>err";
+    const ShellRun run = RunShell(command);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.out;
+    EXPECT_EQ(WEXITSTATUS(run.status), row.status) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    for (const std::string& part : row.parts)
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }))
+            << part << "\n---\n" << run.out;
+    // Whatever the names and cells, the report is UTF-8 with no control character but line feeds.
+    EXPECT_TRUE(IsUtf8(run.out));
+    EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }), 0);
+    std::ifstream errFile(dir / "err");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(errFile)), {}), row.message);
+    std::filesystem::remove_all(dir);
+}
+
+const std::string kComplete = "supply=stabilised motor=1 coarse=60\ncoarse=60\nbrake_coarse=20\nbrake_coarse=40\nmode=bloque\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheckLayout, ::testing::Values(
+    LayoutRow{"OneFolderPerStudent", [](const std::filesystem::path& d) {
+                  Write(d / "classe/Alice Martin_17_assignsubmission_file_/alice.csv", NotebookOf(101, kComplete));
+                  Write(d / "classe/Bruno Petit_18_assignsubmission_file_/releve.csv", NotebookOf(202, kComplete));
+                  Write(d / "classe/.cache/vieux.csv", "pas un relevé");
+              }, "classe", 0,
+              {"Contrôle des relevés : 2 fichiers",
+               "  classe/Alice Martin_17_assignsubmission_file_/alice.csv  101   5       5          0           0        conforme",
+               "  classe/Bruno Petit_18_assignsubmission_file_/releve.csv  202   5       5          0           0        conforme"}, ""},
+    LayoutRow{"FolderWithoutNotebook", [](const std::filesystem::path& d) {
+                  std::filesystem::create_directories(d / "classe/vide");
+              }, "classe", 2, {"Contrôle des relevés : 0 fichier"},
+              "ardemix-bench: classe : aucun fichier à contrôler dans ce dossier\n"},
+    LayoutRow{"FoldersTooDeep", [](const std::filesystem::path& d) {
+                  Write(d / "classe/bruno.csv", NotebookOf(202, kComplete));
+                  Write(d / "classe/1/2/3/4/5/6/7/8/alice.csv", NotebookOf(101, kComplete));
+              }, "classe", 2, {"Contrôle des relevés : 1 fichier"},
+              "ardemix-bench: classe/1/2/3/4/5/6/7/8 : plus de 8 niveaux de dossiers : non parcouru\n"},
+    LayoutRow{"EndlessAndSpecialFiles", [](const std::filesystem::path& d) {
+                  Write(d / "classe/alice.csv", NotebookOf(101, kComplete));
+                  std::filesystem::create_symlink("/proc/self/pagemap", d / "classe/groupe7.csv");
+                  std::filesystem::create_symlink("/dev/zero", d / "classe/zero.csv");
+                  ASSERT_EQ(mkfifo((d / "classe/tube.csv").c_str(), 0600), 0);
+                  std::filesystem::create_directories(d / "ailleurs");
+                  Write(d / "ailleurs/bruno.csv", NotebookOf(202, kComplete));
+                  std::filesystem::create_directory_symlink("../ailleurs", d / "classe/lien");
+              }, "classe", 2,
+              {"  classe/alice.csv    101   5       5          0           0        conforme",
+               "! classe/groupe7.csv  —     —       —          —           —        illisible : plus de 16 Mio : trop gros pour être un relevé du carnet",
+               "! classe/lien         —     —       —          —           —        illisible : lien vers un dossier : non suivi"},
+              "ardemix-bench: classe/groupe7.csv : plus de 16 Mio : trop gros pour être un relevé du carnet\n"
+              "ardemix-bench: classe/lien : lien vers un dossier : non suivi\n"
+              "ardemix-bench: classe/tube.csv : ce n'est pas un fichier ordinaire\n"
+              "ardemix-bench: classe/zero.csv : ce n'est pas un fichier ordinaire\n"},
+    LayoutRow{"SavedBySpreadsheets", [](const std::filesystem::path& d) {
+                  // Without the byte-order mark, as Calc saves it; in Windows-1252, as Excel does.
+                  Write(d / "classe/calc.csv", NotebookOf(101, kComplete).substr(3));
+                  const std::string bruno = NotebookOf(202, kComplete);
+                  std::string latin1;
+                  for (std::size_t i = 3; i < bruno.size(); ++i) {
+                      const auto c = static_cast<unsigned char>(bruno[i]);
+                      latin1 += c == 0xC2 || c == 0xC3 ? static_cast<char>((bruno[++i] & 0x3F) | (c == 0xC3 ? 0xC0 : 0x80)) : bruno[i];
+                  }
+                  Write(d / "classe/excel.csv", latin1);
+              }, "classe", 0,
+              {"classe/calc.csv — banc n° 101 — 5 lignes, 5 conformes — lu en UTF-8",
+               "classe/excel.csv — banc n° 202 — 5 lignes, 5 conformes — lu en Windows-1252",
+               "  classe/calc.csv   101   5       5          0           0        conforme",
+               "  classe/excel.csv  202   5       5          0           0        conforme"}, ""},
+    LayoutRow{"HostileNames", [](const std::filesystem::path& d) {
+                  Write(d / "classe/a\x1B]0;titre\x07.csv", NotebookOf(101, kComplete));
+                  Write(d / "classe/\xE9l\xE8ve.csv", NotebookOf(202, kComplete));
+              }, "classe", 0,
+              {"  classe/a\\x1B]0;titre\\x07.csv  101", "  classe/\\xE9l\\xE8ve.csv        202"}, ""},
+    LayoutRow{"HostileNamesAndCellsInHtml", [](const std::filesystem::path& d) {
+                  Write(d / "classe/\xE9l\xE8ve.csv", NotebookOf(202, kComplete));
+                  std::string csv = NotebookOf(101, kComplete);
+                  // The first row's voltage.
+                  const std::size_t at = csv.find(";Couple frein;") + 14;
+                  csv.replace(at, csv.find(';', at) - at, "=1+2");
+                  Write(d / "classe/formule.csv", csv);
+              }, "--html classe", 3,
+              {"<td>classe/\\xE9l\\xE8ve.csv</td><td>202</td>", "<tr class=\"ecart\"><td>3</td><td>'=1+2</td>"}, ""},
+    LayoutRow{"NamesLikeOptions", [](const std::filesystem::path& d) {
+                  Write(d / "-h", NotebookOf(101, kComplete));
+                  Write(d / "-x.csv", NotebookOf(202, kComplete));
+              }, "-- -h -x.csv", 0,
+              {"  -h       101   5       5          0           0        conforme",
+               "  -x.csv   202   5       5          0           0        conforme"}, ""},
+    LayoutRow{"IdenticalFilesListedOnce", [](const std::filesystem::path& d) {
+                  for (const char* name : {"a.csv", "b.csv", "c.csv"})
+                      Write(d / "classe" / name, NotebookOf(101, kComplete));
+              }, "classe", 3,
+              {"classe/a.csv (et 2 fichiers identiques) — banc n° 101 — 5 lignes, 5 conformes",
+               "! classe/a.csv  101   5       5          0           0        identique à classe/b.csv, classe/c.csv"}, ""},
+    LayoutRow{"SameBenchNoRowsImpossibleBench", [](const std::filesystem::path& d) {
+                  Write(d / "classe/alice.csv", NotebookOf(101, kComplete));
+                  Write(d / "classe/alice2.csv", NotebookOf(101, kComplete + "mode=frein\n"));
+                  Write(d / "classe/vide.csv", NotebookOf(303, ""));
+                  Write(d / "classe/corrige.csv", NotebookOf(882930525, kComplete));
+              }, "classe", 3,
+              {"! classe/alice.csv    101        5       5          0           0        même banc que classe/alice2.csv",
+               "! classe/alice2.csv   101        6       6          0           0        même banc que classe/alice.csv",
+               "! classe/corrige.csv  882930525  5       5          0           0        banc n° 882930525 : le programme ne donne que des numéros de 0 à 999999",
+               "! classe/vide.csv     303        0       0          0           0        aucune ligne"}, ""},
+    LayoutRow{"IncompleteNotebook", [](const std::filesystem::path& d) {
+                  Write(d / "classe/remplissage.csv", NotebookOf(101, "supply=stabilised motor=1 coarse=60\ncoarse=60\ncoarse=60\ncoarse=60\ncoarse=60\nbrake_coarse=20\n"));
+              }, "classe", 3,
+              {"! classe/remplissage.csv  101   6       6          0           0        incomplet : ligne 4 répétée 4 fois, il manque : rotor bloqué, balayage du frein"}, ""},
+    LayoutRow{"BenchesGivenByTheTeacher", [](const std::filesystem::path& d) {
+                  Write(d / "liste.csv", "nom;banc\r\nAlice Martin;101\r\nBruno Petit;999\r\nChlo\xE9 Durand;303\r\nDavid Roux;404\r\n");
+                  Write(d / "classe/alice-martin.csv", NotebookOf(101, kComplete));
+                  Write(d / "classe/Bruno Petit_18_assignsubmission_file_/releve.csv", NotebookOf(202, kComplete));
+                  Write(d / "classe/sans-nom.csv", NotebookOf(404, kComplete));
+              }, "--classe liste.csv classe", 3,
+              {"Bancs donnés (liste.csv)",
+               "  Alice Martin  101         classe/alice-martin.csv                                  101              banc donné",
+               "! Bruno Petit   999         classe/Bruno Petit_18_assignsubmission_file_/releve.csv  202              pas le banc donné : n° 202 au lieu de n° 999",
+               "! Chloé Durand  303         —                                                        —                rien rendu",
+               "! David Roux    404         —                                                        —                rien rendu sous son nom ; son banc est celui de classe/sans-nom.csv",
+               "! —             —           classe/sans-nom.csv                                      404              aucun élève de la liste ne porte ce nom"}, ""},
+    LayoutRow{"ClassListNotANumber", [](const std::filesystem::path& d) {
+                  Write(d / "liste.csv", "Alice Martin;101\nBruno Petit;cent\n");
+                  Write(d / "classe/alice.csv", NotebookOf(101, kComplete));
+              }, "--classe liste.csv classe", 2, {},
+              "ardemix-bench: liste.csv, ligne 2 : « cent » n'est pas un numéro de banc (de 0 à 999999)\n"}),
+    [](const ::testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.name); });
+// clang-format on
+
 // The real program with its standard streams full, closed or unreadable.
 struct ProgramRow {
     const char* name;
@@ -747,7 +924,7 @@ TEST_P(OneConstantsRule, SameTextsInTheNotebookTheKeyAndTheCheck)
     const auto read = ReadNotebookCsv(NotebookCsv(rows, param.bench, sep));
     ASSERT_TRUE(read.has_value());
     const NotebookRead& file = *read;
-    const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, {param.bench}));
+    const ConstantsCheck check = CompareConstants(file, CheckNotebook(file, CopyIndex{}));
     EXPECT_EQ(check.Series, notebook.shownSeries());
     ASSERT_EQ(check.Constants.size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -451,7 +451,7 @@ private slots:
 
         const auto read = ReadNotebookCsv(out.str());
         QVERIFY(read.has_value());
-        const std::vector<RowCheck> checks = CheckNotebook(*read, {4242});
+        const std::vector<RowCheck> checks = CheckNotebook(*read, CopyIndex{});
         QCOMPARE(checks.size(), std::size_t(rows));
         for (const RowCheck& check : checks)
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
@@ -550,6 +550,60 @@ private slots:
         QCOMPARE(static_cast<int>(notebook.rows().size()), left);
     }
 
+    void changingTheBenchAsksForUnexportedRows_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addRow("kept") << false << false;
+        QTest::addRow("changed") << true << true;
+    }
+
+    // A teacher hands out bench 4242: the notebook starts anew on it, and
+    // what it notes then is a point of that bench.
+    void changingTheBenchAsksForUnexportedRows()
+    {
+        QFETCH(bool, answer);
+        QFETCH(bool, changed);
+        ProgramWindows windows;
+        NotebookWindow& notebook = windows.Notebook;
+        const std::uint32_t before = windows.Form1.benchNumber();
+        const std::uint32_t given = before == 4242 ? 4243 : 4242;
+        for (const char* action : {"Alimentationstabilise1", "Moteurn11", "ScrollBar2=60", "note"})
+            Perform(windows.Form1, notebook, QString::fromLatin1(action));
+        QString question;
+        notebook.setClearQuestion([&](QWidget*, const QString& text) {
+            question = text;
+            return answer;
+        });
+        std::uint32_t offered = 0;
+        notebook.setBenchNumberQuestion([&](QWidget*, std::uint32_t current) -> std::optional<std::uint32_t> {
+            offered = current;
+            return given;
+        });
+        notebook.changeBenchAction()->trigger();
+        QCOMPARE(offered, before);
+        QCOMPARE(question, QStringLiteral("Changer de banc et effacer le relevé ?\nLe relevé d'une mesure n'a pas été exporté."));
+        QCOMPARE(windows.Form1.benchNumber(), changed ? given : before);
+        QCOMPARE(notebook.benchNumber(), windows.Form1.benchNumber());
+        QCOMPARE(notebook.rows().size(), std::size_t(changed ? 0 : 1));
+        QCOMPARE(notebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(),
+                 QStringLiteral("Banc n° %1").arg(windows.Form1.benchNumber()));
+        if (!changed) {
+            windows.Form1.setCloseQuestion([] { return true; });
+            return;
+        }
+        // Noted on the new bench, from where the controls stood: its own points.
+        notebook.NoteMeasurement();
+        Perform(windows.Form1, notebook, QStringLiteral("ScrollBar3=20"));
+        notebook.NoteMeasurement();
+        const auto read = ReadNotebookCsv(notebook.notebook().csv(windows.Form1.benchNumber(), ","));
+        QVERIFY(read.has_value());
+        QCOMPARE(read->BenchNumber, given);
+        for (const RowCheck& check : CheckNotebook(*read, CopyIndex{}))
+            QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
+        windows.Form1.setCloseQuestion([] { return true; });
+    }
+
     void chartAndReportFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -625,8 +679,10 @@ private slots:
         for (QAction* a : bar.last()->menu()->actions())
             if (!a->isSeparator())
                 commands << a->text();
-        QCOMPARE(commands, (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
-                                        "Exporter en CSV…", "Exporter le graphique…", "Exporter le compte rendu en PDF…"}));
+        QCOMPARE(commands,
+                 (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
+                              "Changer de banc…", "Exporter en CSV…", "Exporter le graphique…",
+                              "Exporter le compte rendu en PDF…"}));
         QCOMPARE(windows.Notebook.benchNumber(), windows.Form1.benchNumber());
         // Every item fits the fixed-width bar: none hides behind the overflow button.
         windows.Form1.show();

@@ -1,0 +1,158 @@
+#include "notebooktext.h"
+
+#include <algorithm>
+#include <map>
+
+#include "csv.h"
+#include "csvscanner.h"
+#include "measurementtable.h"
+#include "notebookfile.h"
+#include "readingcell.h"
+#include "utf8.h"
+#include "wholenumber.h"
+
+namespace ardemix {
+
+namespace {
+
+constexpr std::string_view kBenchPrefix = "Banc n° ";
+
+int LineOf(std::string_view text, std::size_t offset)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The line of the first character that is not printable, other than a tab
+// or a line break (`text` is valid UTF-8).
+std::optional<int> FirstControlLine(std::string_view text)
+{
+    int line = 1;
+    while (!text.empty()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> c = DecodeUtf8(text, length);
+        if (*c == '\n')
+            ++line;
+        else if (!IsPrintable(*c) && *c != '\t' && *c != '\r')
+            return line;
+        text.remove_prefix(length);
+    }
+    return std::nullopt;
+}
+
+// The reason a text is not a notebook CSV, at its line.
+Failure AtLine(int line, std::string message) { return Failure(std::move(message), line); }
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool Blank(const std::vector<std::string>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trimmed(f).empty(); });
+}
+
+// The first field of the first record, with whichever separator splits it.
+std::optional<std::string> FirstCell(std::string_view text)
+{
+    std::vector<std::string> fields;
+    for (const char separator : {';', ',', '\t'}) {
+        CsvScanner scanner(text, separator);
+        if (scanner.next(fields) == CsvScanner::Step::Record && Trimmed(fields[0]).starts_with(kBenchPrefix))
+            return fields[0];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const NotebookRowSink& row)
+{
+    constexpr std::string_view notText = "ce n'est pas un fichier CSV : son contenu n'est pas du texte";
+    const std::size_t utf8Prefix = Utf8ValidPrefix(bytes);
+    std::optional<DecodedText> decoded = DecodeText(bytes);
+    if (!decoded)
+        return AtLine(LineOf(bytes, std::min(utf8Prefix, bytes.size())), std::string(notText));
+    if (const auto line = FirstControlLine(decoded->Utf8)) {
+        // Where a binary file stops being text: its first byte that is not UTF-8, if earlier.
+        const int at = decoded->Encoding == TextEncoding::Windows1252 ? std::min(*line, LineOf(bytes, utf8Prefix)) : *line;
+        return AtLine(at, std::string(notText));
+    }
+    const std::string_view text = decoded->Utf8;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return AtLine(1, "fichier vide : ce n'est pas un relevé CSV du carnet");
+
+    NotebookTextLayout layout;
+    layout.Encoding = decoded->Encoding;
+    const std::vector<std::string> headers = NotebookCsvHeaders();
+    layout.FieldSeparator = SeparatorMatching(text, headers, 1);
+    if (layout.FieldSeparator == 0) {
+        if (SeparatorMatching(text, headers, 0) != 0)
+            return AtLine(1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »");
+        if (FirstCell(text))
+            return AtLine(2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus");
+        return AtLine(1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête");
+    }
+
+    CsvScanner scanner(text, layout.FieldSeparator);
+    std::vector<std::string> fields;
+    if (scanner.next(fields) != CsvScanner::Step::Record)
+        return AtLine(scanner.line(), "guillemet jamais refermé");
+    const std::string first = fields[0];
+    const std::string_view trimmed = Trimmed(first);
+    const std::string_view digits = trimmed.substr(std::min(trimmed.size(), kBenchPrefix.size()));
+    const Result<long long> number = ParseWholeNumber(digits, 0, UINT32_MAX);
+    if (!trimmed.starts_with(kBenchPrefix) || !number)
+        return AtLine(1, "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
+    layout.BenchNumber = static_cast<std::uint32_t>(*number);
+
+    // The number columns, and the decimal mark their cells show most.
+    const std::vector<const MeasurementColumn*> columns = NotebookCsvColumns();
+    const std::size_t width = columns.size();
+    std::map<char, std::size_t> marks;
+    {
+        CsvScanner counting(text, layout.FieldSeparator);
+        for (int r = 0; counting.next(fields) == CsvScanner::Step::Record; ++r) {
+            if (r < 2)
+                continue;
+            DropPadding(fields, width);
+            if (fields.size() != width)
+                continue;
+            for (std::size_t c = 0; c < width; ++c)
+                if (columns[c]->IsNumber())
+                    if (const auto mark = DecimalMarkShown(fields[c]))
+                        ++marks[*mark];
+        }
+    }
+    char mark = CsvConventionFor(",").FieldSeparator == layout.FieldSeparator ? ',' : '.';
+    if (marks[','] != marks['.'])
+        mark = marks[','] > marks['.'] ? ',' : '.';
+    layout.DecimalSeparator = std::string(1, mark);
+
+    scanner.next(fields);  // the headers, matched above
+    for (;;) {
+        const CsvScanner::Step step = scanner.next(fields);
+        if (step == CsvScanner::Step::End)
+            break;
+        if (step == CsvScanner::Step::QuoteNotClosed)
+            return AtLine(scanner.line(), "guillemet jamais refermé");
+        if (Blank(fields))
+            continue;
+        DropPadding(fields, width);
+        if (fields.size() != width)
+            return AtLine(scanner.line(), std::to_string(fields.size()) + " champs au lieu de "
+                                                         + std::to_string(width));
+        for (std::size_t c = 0; c < width; ++c)
+            if (columns[c]->IsNumber())
+                if (auto canonical = CanonicalReading(fields[c], columns[c]->Decimals, mark, layout.DecimalSeparator))
+                    fields[c] = std::move(*canonical);
+        if (const Result<Done> done = row(layout, scanner.line(), fields); !done)
+            return Failure(done.error().Message, scanner.line(), done.error().Subject);
+    }
+    return layout;
+}
+
+}  // namespace ardemix
