@@ -60,6 +60,7 @@ public:
     // Removes the table's current row (Suppr), and puts it back (Ctrl+Z).
     void RemoveCurrentRow();
     void UndoRemoval();
+
     // Makes the bench the one numbered `benchNumber` (a teacher's choice) and
     // starts the notebook anew on it; rows not yet exported go only if the
     // user confirms (the clear question). False when they stay.
