@@ -334,7 +334,9 @@ void NotebookWindow::refreshSeries()
     }
     m_seriesPicker->setAccessibleDescription(
         m_series.empty() ? QStringLiteral("Aucune série : notez des mesures")
-                         : QStringLiteral("La série dont les courbes et les constantes sont montrées, parmi %1")
+                         : (m_notebook.constantsShown()
+                                ? QStringLiteral("La série dont les courbes et les constantes sont montrées, parmi %1")
+                                : QStringLiteral("La série dont les courbes sont montrées, parmi %1"))
                                .arg(m_series.size() == 1 ? QStringLiteral("1 série")
                                                          : QStringLiteral("%1 séries").arg(m_series.size())));
     if (view.shown)
