@@ -28,6 +28,8 @@ import unicodedata
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xserver import XServer, XServerError  # noqa: E402
+import waiting  # noqa: E402
+from waiting import Failure  # noqa: E402
 
 MAIN_TITLE = "^Simulation de Ardemix"
 NOTEBOOK_TITLE = "^Relevés$"
@@ -41,18 +43,8 @@ NAMES = "Camille Martin, Leo Dubois"
 CLASS = "1re STI2D B"
 
 
-class Failure(Exception):
-    pass
-
-
 def wait_until(what, predicate, limit=WAIT):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(POLL)
-    raise Failure(f"no {what} within {limit:.0f} s")
+    return waiting.wait_until(what, predicate, limit, POLL)
 
 
 class Desktop:
