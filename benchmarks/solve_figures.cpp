@@ -17,34 +17,14 @@
 #include "benchstate.h"
 #include "controls.h"
 #include "solver.h"
+#include "solvecases.h"
 
 namespace {
 
 using namespace ardemix;
 
-// Motor 3 at 15.30 V, no brake, turning: the longest search the bench has.
-TBenchState WorstCase()
-{
-    TBenchState s{};
-    ChooseMotor(s, 3);
-    ChooseStabilisedSupply(s);
-    StoreVoltageCoarse(s, kCoarseVoltageMax);
-    StoreVoltageFine(s, kFineVoltageMax);
-    AssumeTurning(s);
-    return s;
-}
-
-// Motor 1 at 12 V against 20 brake units, turning.
-TBenchState TypicalCase()
-{
-    TBenchState s{};
-    ChooseMotor(s, 1);
-    ChooseStabilisedSupply(s);
-    StoreVoltageCoarse(s, 60);
-    StoreBrakeCoarse(s, 20);
-    AssumeTurning(s);
-    return s;
-}
+using benchcases::TypicalCase;
+using benchcases::WorstCase;
 
 // Microseconds per call of `solve` on a copy of `start`: `samples` batches
 // of calls, each batch long enough (about a millisecond) for the clock;
