@@ -127,6 +127,46 @@ test('a random walk of clicks and keys shows the instruments ardemix-bench print
   }
 });
 
+// What a command can change on the page, besides the instruments.
+async function controls(page) {
+  return page.evaluate(() => {
+    const byId = id => /** @type {HTMLInputElement} */ (document.getElementById(id));
+    return {
+      sliders: ['tension-fin', 'tension-gros', 'frein-fin', 'frein-gros'].map(id => byId(id).value),
+      brakeMode: byId('mode-couple-bloque').checked ? 'bloque' : byId('mode-couple-frein').checked ? 'frein' : 'aucun',
+      lockHint: !byId('conseil-verrou').hidden,
+      lockWarning: !byId('alerte-verrou').hidden,
+      motor: byId('titre-moteur').textContent,
+    };
+  });
+}
+
+test('before any supply a motor command changes only the motor headline; the first supply resets the controls', async () => {
+  const { browser, page, errors } = await open();
+  try {
+    await page.focus('#frein-gros');
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowRight');
+    await page.click('#mode-couple-bloque');
+    const set = await controls(page);
+    assert.deepEqual({ ...set, motor: undefined }, {
+      sliders: ['0', '0', '0', '3'], brakeMode: 'bloque', lockHint: false, lockWarning: true, motor: undefined,
+    });
+    const readings = await instruments(page);
+    await choose(page, 'Moteur', 'cmd-moteur-2');
+    const afterMotor = await controls(page);
+    assert.deepEqual({ ...afterMotor, motor: set.motor }, set, 'only the headline changed');
+    assert.notEqual(afterMotor.motor, set.motor);
+    assert.deepEqual(await instruments(page), readings);
+    await choose(page, 'Alimentation', 'cmd-stabilisee');
+    assert.deepEqual({ ...(await controls(page)), motor: undefined }, {
+      sliders: ['0', '0', '0', '0'], brakeMode: 'frein', lockHint: true, lockWarning: false, motor: undefined,
+    });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 async function downloadCsv(page) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exporter-csv')]);
   return readFileSync(await download.path());

@@ -162,7 +162,10 @@ async function start() {
       const headline = $('titre-moteur');
       headline.textContent = `Moteur ${model.motorName(motor)}`;
       headline.classList.remove('rouge');
-      showControls();
+      // Before any supply the bench's reset moves no control: the brake
+      // sliders and the mode the student chose stay as they are, as in the
+      // desktop window, until the first supply command resets them.
+      if (b.supplyKind() !== 0) showControls();
       closeMenus();
     });
     li.append(button);
