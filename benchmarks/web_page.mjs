@@ -24,9 +24,9 @@ try {
     await page.waitForSelector('body[data-pret="1"]');
     opening.push(Date.now() - start);
   }
-  await page.click('summary:text-is("Alimentation")');
+  await page.click('summary:text-is("Choix de l'alimentation")');
   await page.click('#cmd-stabilisee');
-  await page.click('summary:text-is("Moteur")');
+  await page.click('summary:text-is("Choix du moteur")');
   await page.click('#cmd-moteur-1');
   // Each input event runs the handler to the end (store, solve, texts) before
   // it returns; the time is taken around it, then the next frame lets the

@@ -246,8 +246,9 @@ Options :
   --decimal-separator C le caractère écrit dans les textes affichés ; par
                         défaut celui des réglages régionaux (LC_NUMERIC), ou '.'.
   --csv                 au lieu du tableau, le CSV du relevé du banc N : une
-                        ligne par pas, telle que « Noter la mesure » la note,
-                        les mêmes octets que l'export CSV du relevé.
+                        ligne par pas, telle que « Noter la mesure » la note
+                        (rien avant le choix d'une alimentation et d'un
+                        moteur), les mêmes octets que l'export CSV du relevé.
   --help                ce texte.
   --version             la version.
 

@@ -9,6 +9,7 @@
 #include "descriptorbuffer.h"
 #include "measurementrow.h"
 #include "motortable.h"
+#include "notebook.h"
 #include "notebookfile.h"
 #include "settings.h"
 #include "solver.h"
@@ -262,7 +263,10 @@ int RunScript(TBenchState& state, std::istream& script, std::string_view scriptN
                                      where + EchoWord(applied.error().Subject) + " : " + applied.error().Message);
         const TReadout readout = SolveOperatingPoint(state, separator);
         if (notebookBench) {
-            notebook.push_back(NoteMeasurement(state, readout, separator));
+            // The notebook notes nothing before a supply and a motor are chosen.
+            MeasurementRow row = NoteMeasurement(state, readout, separator);
+            if (Notebook::NotReadyReason(row).empty())
+                notebook.push_back(std::move(row));
             continue;
         }
         out << TableRow(lineNumber, state, readout) << '\n';

@@ -48,8 +48,9 @@ std::string EchoWord(std::string_view word);
 // the output could not be written.
 //
 // With `notebookBench`, the output is instead the notebook's CSV of the bench
-// so numbered: one row per step, noted as the notebook notes it, written
-// only once the whole script has run.
+// so numbered: one row per step, noted as the notebook notes it (so none
+// before a supply and a motor are chosen), written only once the whole
+// script has run.
 int RunScript(TBenchState& state, std::istream& script, std::string_view scriptName, std::string_view separator,
               std::ostream& out, std::ostream& err, std::optional<std::uint32_t> notebookBench = std::nullopt);
 

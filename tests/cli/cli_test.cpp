@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -516,6 +517,17 @@ std::string NotebookOf(std::uint32_t bench, const std::string& script)
     const CliRun r = RunCli({"--csv", "--bench", std::to_string(bench), "--decimal-separator", ","}, script);
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
+}
+
+// The notebook refuses a point before a supply and a motor are chosen, so
+// the steps before both are set leave no row.
+TEST(BenchCliCsv, NotesNothingBeforeASupplyAndAMotor)
+{
+    const std::string stepwise = NotebookOf(4242, "brake_coarse=5\nmotor=1\nsupply=stabilised coarse=60\n");
+    EXPECT_EQ(stepwise, NotebookOf(4242, "brake_coarse=5 motor=1 supply=stabilised coarse=60\n"));
+    EXPECT_EQ(std::count(stepwise.begin(), stepwise.end(), '\n'), 3) << stepwise;  // title, header, one row
+    const std::string never = NotebookOf(4242, "supply=battery contact=closed\nbrake_coarse=5\n");
+    EXPECT_EQ(std::count(never.begin(), never.end(), '\n'), 2) << never;  // title and header only
 }
 
 struct LayoutRow {

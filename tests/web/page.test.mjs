@@ -80,8 +80,8 @@ test('a random walk of clicks and keys shows the instruments ardemix-bench print
     const { browser, page, requests, errors } = await open();
     try {
       const random = generator(seed);
-      await choose(page, 'Alimentation', `cmd-${supply}`);
-      await choose(page, 'Moteur', `cmd-moteur-${motor}`);
+      await choose(page, 'Choix de l\'alimentation', `cmd-${supply}`);
+      await choose(page, 'Choix du moteur', `cmd-moteur-${motor}`);
       // The commands on a fresh bench are the script's words for them.
       let pending = [`supply=${supply === 'stabilisee' ? 'stabilised' : 'battery'}`, `motor=${motor}`];
       const lines = [];
@@ -152,12 +152,17 @@ test('before any supply a motor command changes only the motor headline; the fir
       sliders: ['0', '0', '0', '3'], brakeMode: 'bloque', lockHint: false, lockWarning: true, motor: undefined,
     });
     const readings = await instruments(page);
-    await choose(page, 'Moteur', 'cmd-moteur-2');
+    await choose(page, 'Choix du moteur', 'cmd-moteur-2');
     const afterMotor = await controls(page);
     assert.deepEqual({ ...afterMotor, motor: set.motor }, set, 'only the headline changed');
     assert.notEqual(afterMotor.motor, set.motor);
     assert.deepEqual(await instruments(page), readings);
-    await choose(page, 'Alimentation', 'cmd-stabilisee');
+    // The notebook's refusal, in the model's words, names the page's menus.
+    await page.click('#noter');
+    assert.equal(await page.textContent('#message-releve'),
+      'Rien n\'a été noté : choisissez d\'abord une alimentation (menu « Choix de l\'alimentation »).');
+    assert.equal(await page.locator('#tableau tbody tr').count(), 0);
+    await choose(page, 'Choix de l\'alimentation', 'cmd-stabilisee');
     assert.deepEqual({ ...(await controls(page)), motor: undefined }, {
       sliders: ['0', '0', '0', '0'], brakeMode: 'frein', lockHint: true, lockWarning: false, motor: undefined,
     });
@@ -185,11 +190,12 @@ test('the CSV after a sweep is ardemix-bench --csv\'s, byte for byte, and a relo
   try {
     // Noting before a supply and a motor is refused.
     await page.keyboard.press('Control+m');
-    assert.equal(await page.textContent('#message-releve'), 'Choisissez d\'abord une alimentation et un moteur.');
+    assert.equal(await page.textContent('#message-releve'),
+      'Rien n\'a été noté : choisissez d\'abord une alimentation (menu « Choix de l\'alimentation ») et un moteur (menu « Choix du moteur »).');
     assert.equal(await page.locator('#tableau tbody tr').count(), 0);
 
-    await choose(page, 'Alimentation', 'cmd-stabilisee');
-    await choose(page, 'Moteur', 'cmd-moteur-1');
+    await choose(page, 'Choix de l\'alimentation', 'cmd-stabilisee');
+    await choose(page, 'Choix du moteur', 'cmd-moteur-1');
     await page.$eval('#tension-gros', el => {
       el.value = '60';
       el.dispatchEvent(new Event('input', { bubbles: true }));
@@ -244,8 +250,8 @@ test('a phone and a laptop show the page without horizontal scroll or accessibil
       const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
       assert.equal(await overflow(), 0, `${viewport.width} px, fresh bench`);
       assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, fresh bench`);
-      await choose(page, 'Alimentation', 'cmd-batterie');
-      await choose(page, 'Moteur', 'cmd-moteur-2');
+      await choose(page, 'Choix de l\'alimentation', 'cmd-batterie');
+      await choose(page, 'Choix du moteur', 'cmd-moteur-2');
       await page.click('#contact-ferme');
       await sweep(page, 0, 60, 10);
       assert.ok((await page.locator('#courbes svg').count()) === 4, 'four curves');

@@ -210,11 +210,9 @@ async function start() {
     $('message-releve').textContent = text;
   }
 
+  // The model refuses a point before a supply and a motor are chosen, and
+  // says what to choose first.
   function noteMeasurement() {
-    if (b.supplyKind() === 0 || b.motorIndex() === 0) {
-      say('Choisissez d\'abord une alimentation et un moteur.');
-      return;
-    }
     say(notebook.noteFrom(b));
     save();
     showNotebook();
@@ -237,10 +235,6 @@ async function start() {
   $('balayage').addEventListener('submit', e => {
     e.preventDefault();
     $('balayage').hidden = true;
-    if (b.supplyKind() === 0 || b.motorIndex() === 0) {
-      say('Choisissez d\'abord une alimentation et un moteur.');
-      return;
-    }
     const outcome = notebook.sweep(b, Number($('balayage-de').value), Number($('balayage-a').value), Number($('balayage-pas').value));
     // The sweep moved the coarse brake and solved: show where it left the bench.
     show(b.readout());
