@@ -24,7 +24,7 @@ try {
     await page.waitForSelector('body[data-pret="1"]');
     opening.push(Date.now() - start);
   }
-  await page.click('summary:text-is("Choix de l'alimentation")');
+  await page.click('summary:text-is("Choix de l\'alimentation")');
   await page.click('#cmd-stabilisee');
   await page.click('summary:text-is("Choix du moteur")');
   await page.click('#cmd-moteur-1');

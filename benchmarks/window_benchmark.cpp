@@ -2,13 +2,21 @@
 // turning, fine voltage slider at 30, coarse slider from 74 to 75 (15.10 V
 // to 15.30 V), no brake. Timed as the user's change reaches the window:
 // the handler with its solve and the readout applied, then also with the
-// window repainted. Offscreen platform unless another one is chosen.
+// window repainted. Then the browser page's walk (benchmarks/web_page.mjs)
+// on the window, for the same figure side by side: 1,200 inputs over the
+// four sliders, each timed from the slider's new value to the instruments'
+// texts set, and to the window repainted, as median and 99th percentile.
+// Offscreen platform unless another one is chosen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <vector>
 
 #include "tform1.h"
 
@@ -63,6 +71,44 @@ void BM_CoarseVoltageChangeAndRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_CoarseVoltageChangeAndRepaint)->Unit(benchmark::kMicrosecond);
 
+// Median and 99th percentile, in milliseconds, of durations in nanoseconds.
+void PrintPercentiles(const char* what, std::vector<double> ns)
+{
+    std::sort(ns.begin(), ns.end());
+    const auto at = [&](double q) {
+        return ns[std::min(ns.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ns.size())))] / 1e6;
+    };
+    std::printf("%s: median %.3f ms, p99 %.3f ms (%zu inputs)\n", what, at(0.5), at(0.99), ns.size());
+}
+
+void PrintSliderWalk()
+{
+    TForm1 form([] { return 0; });
+    form.show();
+    form.onStabilisedSupplyChosen();
+    form.onCrouzetMotorChosen();
+    QApplication::processEvents();
+    using Clock = std::chrono::steady_clock;
+    const auto ns = [](Clock::duration d) { return static_cast<double>(std::chrono::nanoseconds(d).count()); };
+    const TForm1::Slider walk[] = {TForm1::Slider::CoarseVoltage, TForm1::Slider::FineVoltage,
+                                   TForm1::Slider::CoarseBrake, TForm1::Slider::FineBrake};
+    std::vector<double> handled;
+    std::vector<double> repainted;
+    for (int i = 0; i < 1200; ++i) {
+        const TForm1::Slider which = walk[i % 4];
+        const int position = (i * 7) % (form.slider(which)->maximum() + 1);
+        const Clock::time_point start = Clock::now();
+        form.moveSlider(which, position);
+        const Clock::time_point shown = Clock::now();
+        QApplication::processEvents();
+        const Clock::time_point painted = Clock::now();
+        handled.push_back(ns(shown - start));
+        repainted.push_back(ns(painted - start));
+    }
+    PrintPercentiles("window: slider input to instruments updated", handled);
+    PrintPercentiles("window: slider input to window repainted", repainted);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,5 +123,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintSliderWalk();
     return 0;
 }
