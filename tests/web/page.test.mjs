@@ -243,6 +243,79 @@ test('the CSV after a sweep is ardemix-bench --csv\'s, byte for byte, and a relo
   }
 });
 
+test('a storage the browser refuses, or that does not read back, stops nothing and loses nothing', async () => {
+  const key = `ardemix.releve.${BENCH}`;
+  const rows = page => page.locator('#tableau tbody tr').count();
+  const message = page => page.textContent('#message-releve');
+  {
+    const { browser, page, errors } = await open();
+    try {
+      await choose(page, 'Choix de l\'alimentation', 'cmd-stabilisee');
+      await choose(page, 'Choix du moteur', 'cmd-moteur-1');
+      await page.keyboard.press('Control+m');
+      await page.keyboard.press('Control+m');
+      // Two rows of the model's, then what another version or a hand could leave.
+      const tampered = await page.evaluate(k => {
+        const kept = JSON.parse(/** @type {string} */ (localStorage.getItem(k)));
+        kept.push({}, { ...kept[0], voltage: 'douze' }, { ...kept[0], motorIndex: 0 });
+        const text = JSON.stringify(kept);
+        localStorage.setItem(k, text);
+        return text;
+      }, key);
+      // A second tab on the same bench reads them back, and sets aside what it cannot.
+      const second = await browser.newPage();
+      await second.goto(page.url());
+      await second.waitForSelector('body[data-pret="1"]');
+      assert.equal(await rows(second), 2);
+      assert.equal(await message(second),
+        'Le relevé gardé dans le navigateur n\'a pas pu être relu (3 lignes sur 5) : il est mis de côté, rien n\'est effacé.');
+      assert.equal(await second.evaluate(k => localStorage.getItem(`${k}.illisible`), key), tampered);
+
+      // Points noted in either tab are kept with the other's.
+      await choose(second, 'Choix de l\'alimentation', 'cmd-stabilisee');
+      await choose(second, 'Choix du moteur', 'cmd-moteur-1');
+      await second.keyboard.press('Control+m');
+      await page.waitForFunction(() => document.querySelectorAll('#tableau tbody tr').length === 3);
+      await page.keyboard.press('Control+m');
+      await second.waitForFunction(() => document.querySelectorAll('#tableau tbody tr').length === 4);
+      assert.equal(await page.evaluate(k => JSON.parse(/** @type {string} */ (localStorage.getItem(k))).length, key), 4);
+      await second.close();
+
+      await page.evaluate(k => localStorage.setItem(k, '{pas du JSON'), key);
+      const third = await browser.newPage();
+      await third.goto(page.url());
+      await third.waitForSelector('body[data-pret="1"]');
+      assert.equal(await rows(third), 0);
+      assert.match(await message(third), /\(le relevé entier\)/);
+      assert.equal(await third.evaluate(k => localStorage.getItem(`${k}.illisible`), key), '{pas du JSON');
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  }
+  {
+    // Cookies blocked: the browser throws on the storage itself.
+    const { browser, page, errors } = await openPage(path.join(build, 'index.html'));
+    try {
+      await page.addInitScript(() => Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('refusé', 'SecurityError'); },
+      }));
+      await page.goto(`${page.url()}?banc=${BENCH}`);
+      await page.waitForSelector('body[data-pret="1"]');
+      const notKept = 'Le navigateur n\'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.';
+      assert.equal(await message(page), notKept);
+      await choose(page, 'Choix de l\'alimentation', 'cmd-stabilisee');
+      await choose(page, 'Choix du moteur', 'cmd-moteur-1');
+      await page.keyboard.press('Control+m');
+      assert.equal(await rows(page), 1);
+      assert.equal(await message(page), `Mesure n° 1 notée. ${notKept}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
 test('a phone and a laptop show the page without horizontal scroll or accessibility violation', async () => {
   for (const viewport of [{ width: 360, height: 740 }, { width: 1366, height: 768 }]) {
     const { browser, page, requests, errors } = await open(`?banc=${BENCH}&constantes=1`, viewport);

@@ -37,6 +37,39 @@ const SPOKEN = [
   ['tachometerText', 'Compte-tours', 'tours par minute'],
 ];
 
+// The browser's storage, or null where the browser refuses it (cookies
+// blocked, some private modes), so that the page still works without it.
+const storage = (() => {
+  try {
+    const s = window.localStorage;
+    s.setItem('ardemix.essai', '1');
+    s.removeItem('ardemix.essai');
+    return s;
+  } catch {
+    return null;
+  }
+})();
+
+/** @param {string} key */
+function kept(key) {
+  try {
+    return storage ? storage.getItem(key) : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Keeps a value; false when the browser refused it (no storage, storage full). */
+function keep(key, value) {
+  if (!storage) return false;
+  try {
+    storage.setItem(key, value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 async function start() {
   const model = await /** @type {any} */ (window).createArdemixModel();
   const number = benchNumberOf(model);
@@ -52,20 +85,57 @@ async function start() {
   let benchNumber = number;
   let activeBench = bench;
   const asked = new URLSearchParams(location.search).get('banc') !== null;
-  const last = Number(localStorage.getItem(LAST_BENCH));
-  if (!asked && localStorage.getItem(LAST_BENCH) !== null && Number.isInteger(last) && last !== number) {
+  const lastKept = kept(LAST_BENCH);
+  const last = Number(lastKept);
+  if (!asked && lastKept !== null && /^\d{1,10}$/.test(lastKept) && last <= 4294967295 && last !== number) {
     activeBench.delete();
     activeBench = new model.Bench(last, SEPARATOR);
     benchNumber = last;
   }
-  /** @type {any[]} */
-  let kept = [];
-  try {
-    kept = JSON.parse(localStorage.getItem(`${STORAGE}.${benchNumber}`) || '[]');
-  } catch {
-    kept = [];
+  // The rows kept by an earlier visit. What cannot be read back (a storage
+  // edited by hand, or written by another version) is set aside under its
+  // own key rather than overwritten by the next row noted.
+  // A row reads back when it has the model's fields with their types and
+  // finite numbers, as the model wrote it.
+  const shape = activeBench.currentRow();
+  const readable = row =>
+    row !== null && typeof row === 'object' &&
+    Object.keys(shape).every(k => typeof row[k] === typeof shape[k] && (typeof row[k] !== 'number' || Number.isFinite(row[k])));
+  /**
+   * Notes the rows of a kept text; says what could not be read back, or ''.
+   * @param {string} text
+   */
+  function readBack(text) {
+    /** @type {any} */
+    let rows = null;
+    try {
+      rows = JSON.parse(text);
+    } catch {
+      rows = null;
+    }
+    let unreadable = 0;
+    if (Array.isArray(rows)) {
+      for (const row of rows) {
+        const before = notebook.rowCount();
+        if (readable(row)) notebook.note(row);
+        if (notebook.rowCount() === before) unreadable += 1;
+      }
+    }
+    if (Array.isArray(rows) && unreadable === 0) return '';
+    return Array.isArray(rows) ? `${unreadable} ligne${unreadable > 1 ? 's' : ''} sur ${rows.length}` : 'le relevé entier';
   }
-  if (Array.isArray(kept)) for (const row of kept) notebook.note(row);
+  // The rows kept by an earlier visit. What cannot be read back (a storage
+  // edited by hand, or written by another version) is set aside under its
+  // own key rather than overwritten by the next row noted.
+  let setAside = '';
+  const keptRows = kept(`${STORAGE}.${benchNumber}`);
+  if (keptRows !== null) {
+    const unread = readBack(keptRows);
+    if (unread) {
+      keep(`${STORAGE}.${benchNumber}.illisible`, keptRows);
+      setAside = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
+    }
+  }
   const b = activeBench;
   $('banc').textContent = `Banc n° ${benchNumber}`;
 
@@ -198,13 +268,15 @@ async function start() {
   }
 
   // ---- The notebook ----
+  const NOT_KEPT = 'Le navigateur n\'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.';
+  /** Keeps the rows in the browser; false when it refused them. */
   function save() {
-    try {
-      localStorage.setItem(`${STORAGE}.${benchNumber}`, JSON.stringify(notebook.rows()));
-      localStorage.setItem(LAST_BENCH, String(benchNumber));
-    } catch {
-      say('Le relevé n\'a pas pu être gardé dans le navigateur.');
-    }
+    return keep(`${STORAGE}.${benchNumber}`, JSON.stringify(notebook.rows())) && keep(LAST_BENCH, String(benchNumber));
+  }
+  /** Keeps the rows, then says `text`, and that they are not kept when so. */
+  function saveAndSay(text) {
+    const saved = save();
+    say(saved ? text : `${text} ${NOT_KEPT}`.trim());
   }
   function say(text) {
     $('message-releve').textContent = text;
@@ -213,8 +285,7 @@ async function start() {
   // The model refuses a point before a supply and a motor are chosen, and
   // says what to choose first.
   function noteMeasurement() {
-    say(notebook.noteFrom(b));
-    save();
+    saveAndSay(notebook.noteFrom(b));
     showNotebook();
   }
   $('noter').addEventListener('click', noteMeasurement);
@@ -239,8 +310,7 @@ async function start() {
     // The sweep moved the coarse brake and solved: show where it left the bench.
     show(b.readout());
     sliders.coarseBrake.el.value = String(b.settings().brakeCoarse);
-    say(outcome.announcement);
-    save();
+    saveAndSay(outcome.announcement);
     showNotebook();
   });
 
@@ -248,9 +318,8 @@ async function start() {
     if (notebook.rowCount() === 0) return;
     if (!window.confirm(notebook.clearQuestion())) return;
     notebook.clear();
-    save();
     showNotebook();
-    say('');
+    saveAndSay('');
   });
 
   function download(bytes, name, type) {
@@ -284,8 +353,8 @@ async function start() {
   });
   for (const id of ['noms', 'classe']) {
     const field = $(id);
-    field.value = localStorage.getItem(`ardemix.${id}`) || '';
-    field.addEventListener('input', () => localStorage.setItem(`ardemix.${id}`, field.value));
+    field.value = kept(`ardemix.${id}`) || '';
+    field.addEventListener('input', () => keep(`ardemix.${id}`, field.value));
   }
 
   $('serie').addEventListener('change', () => {
@@ -330,10 +399,21 @@ async function start() {
     /** @type {any} */ (window).ArdemixCourbes.draw($('courbes'), view.plots, showConstants, model, SEPARATOR);
   }
 
-  window.addEventListener('beforeunload', save);
+  // Every change is kept as it is made. Another tab open on the same bench
+  // keeps its own changes: this one goes on from them, so that neither
+  // overwrites the rows the other noted.
+  window.addEventListener('storage', e => {
+    if (e.key !== `${STORAGE}.${benchNumber}` || e.newValue === null) return;
+    notebook.clear();
+    readBack(e.newValue);
+    $('tableau').tBodies[0].textContent = '';
+    showNotebook();
+  });
   show(b.readout());
   showControls();
   showNotebook();
+  if (!storage) say(NOT_KEPT);
+  else if (setAside) say(setAside);
   document.body.dataset.pret = '1';
 }
 
