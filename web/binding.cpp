@@ -38,6 +38,7 @@
 #include "seriesplots.h"
 #include "settings.h"
 #include "solver.h"
+#include "studentfiles.h"
 
 namespace ardemix {
 namespace {
@@ -505,4 +506,6 @@ EMSCRIPTEN_BINDINGS(ardemix)
     constant("coarseBrakeMax", kCoarseBrakeMax);
     constant("fineBrakeMax", kFineBrakeMax);
     constant("motorCount", kMotorCount);
+    // The class check reads no more of a file than this.
+    constant("maxNotebookBytes", kMaxNotebookBytes);
 }

@@ -115,3 +115,56 @@ test('the check page gives check --html\'s report, with nothing sent, for a fold
     await browser.close();
   }
 });
+
+test('a file over the check\'s limit is refused unread, and one the browser cannot read is reported; the rest is checked', async () => {
+  const folder = path.join(work, 'avec gros');
+  mkdirSync(folder);
+  writeFileSync(path.join(folder, 'honnete.csv'), readFileSync(path.join(classFolder, 'honnete.csv')));
+  // A video left in the folder, say: past the 16 MiB limit.
+  writeFileSync(path.join(folder, 'video.csv'), Buffer.alloc(17 * 1024 * 1024, 'x'));
+  const { browser, page, requests, errors } = await openPage(pagePath, { viewport: { width: 1366, height: 768 } });
+  const shown = () => page.evaluate(() => ({
+    srcdoc: document.getElementById('rapport').srcdoc,
+    messages: document.getElementById('messages').textContent,
+    state: document.getElementById('etat').textContent,
+  }));
+  try {
+    await page.waitForFunction(() => document.getElementById('etat').textContent.startsWith('Prêt'));
+    const want = spawnSync('node', [benchJs, 'check', '--html', 'avec gros'], { cwd: work, encoding: 'utf8' });
+    assert.equal(want.status, 2);
+    assert.match(want.stderr, /video\.csv : plus de 16 Mio/);
+    await page.setInputFiles('#dossier', folder);
+    await page.waitForFunction(() => /contrôlé|relevés/.test(document.getElementById('etat').textContent));
+    let now = await shown();
+    assert.equal(now.srcdoc, want.stdout);
+    assert.equal(now.messages, want.stderr);
+
+    // Dropped with a file that has gone since it was chosen.
+    const honest = [...readFileSync(path.join(folder, 'honnete.csv'))];
+    await page.evaluate(() => { document.getElementById('etat').textContent = ''; });
+    await page.evaluate(bytes => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'honnete.csv'));
+      transfer.items.add(new File(['x'], 'perdu.csv'));
+      const files = [...transfer.files];
+      // The browser's refusal of a file removed from the disk.
+      files[1].arrayBuffer = () => Promise.reject(new DOMException('disparu', 'NotReadableError'));
+      const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+      Object.defineProperty(drop, 'dataTransfer', {
+        value: { items: files.map(file => ({ kind: 'file', webkitGetAsEntry: () => null, getAsFile: () => file })) },
+      });
+      document.getElementById('depot').dispatchEvent(drop);
+    }, honest);
+    await page.waitForFunction(() => /contrôlé|relevés/.test(document.getElementById('etat').textContent));
+    now = await shown();
+    const alone = spawnSync('node', [benchJs, 'check', '--html', 'honnete.csv'], { cwd: folder, encoding: 'utf8' });
+    assert.equal(alone.status, 0);
+    assert.equal(now.srcdoc, alone.stdout);
+    assert.equal(now.messages, 'ardemix-bench: perdu.csv : lecture impossible : le navigateur n\'a pas pu lire ce fichier\n');
+    assert.match(now.state, /n'ont pas pu être lus comme des relevés/);
+    assert.deepEqual(requests, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -18,9 +18,10 @@
  * What the page needs of the model's module (built as createArdemixModel).
  * @typedef {{
  *   classCheck: (args: string[]) => CheckResult,
+ *   maxNotebookBytes: number,
  *   FS: {
  *     mkdir: (path: string) => void,
- *     writeFile: (path: string, data: Uint8Array) => void,
+ *     writeFile: (path: string, data: Uint8Array, options?: { canOwn?: boolean }) => void,
  *     readdir: (path: string) => string[],
  *     stat: (path: string) => { mode: number },
  *     isDir: (mode: number) => boolean,
@@ -136,7 +137,18 @@
     state.textContent = 'Contrôle en cours…';
     try {
       const m = await model;
-      const contents = await Promise.all(dropped.map(d => d.file.arrayBuffer()));
+      // A file over the check's limit is refused unread, as the command
+      // refuses it, so a folder that also holds videos or archives costs no
+      // reading: one shared buffer just over the limit stands for each of them.
+      const oversize = new Uint8Array(m.maxNotebookBytes + 1);
+      const contents = await Promise.all(dropped.map(d =>
+        d.file.size > m.maxNotebookBytes
+          ? oversize
+          : d.file.arrayBuffer().then(bytes => new Uint8Array(bytes), (/** @type {unknown} */ error) => error)));
+      // A file the browser cannot read (removed or changed since it was
+      // chosen) is reported, and the others are checked all the same.
+      const unread = dropped.filter((_, i) => !(contents[i] instanceof Uint8Array));
+      const failures = unread.map(d => `ardemix-bench: ${d.path} : lecture impossible : le navigateur n'a pas pu lire ce fichier\n`).join('');
       try {
         removeTree(m, workFolder);
       } catch {
@@ -144,17 +156,23 @@
       }
       makeFolders(m, workFolder.slice(1));
       for (const folder of folders) makeFolders(m, `${workFolder.slice(1)}/${folder}`);
+      /** @type {Dropped[]} */
+      const read = [];
       dropped.forEach((d, i) => {
+        const bytes = contents[i];
+        if (!(bytes instanceof Uint8Array)) return;
         const parts = d.path.split('/');
         if (parts.length > 1) makeFolders(m, `${workFolder.slice(1)}/${parts.slice(0, -1).join('/')}`);
-        m.FS.writeFile(`${workFolder}/${d.path}`, new Uint8Array(contents[i]));
+        m.FS.writeFile(`${workFolder}/${d.path}`, bytes, { canOwn: true });
+        read.push(d);
       });
       m.FS.chdir(workFolder);
       // What the teacher would type: each file or folder dropped, in name order.
-      const named = [...new Set([...folders.map(f => f.split('/')[0]), ...dropped.map(d => d.path.split('/')[0])])];
+      const named = [...new Set([...folders.map(f => f.split('/')[0]), ...read.map(d => d.path.split('/')[0])])];
       named.sort(byBytes);
-      const result = m.classCheck(['--html', ...named]);
-      show(result, dropped.length);
+      const result = named.length > 0 ? m.classCheck(['--html', ...named]) : { status: 2, output: '', errors: '' };
+      show({ status: unread.length > 0 && result.status === 0 ? 2 : result.status, output: result.output, errors: failures + result.errors },
+        read.length);
     } catch (error) {
       state.textContent = `Le contrôle a échoué : ${String(error)}`;
     }
