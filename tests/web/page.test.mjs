@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { cliRows, INSTRUMENT_IDS } from './benchcli.mjs';
 import { axeViolations, openPage } from './browser.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -32,25 +33,8 @@ async function open(query = `?banc=${BENCH}`, viewport) {
   return opened;
 }
 
-// ardemix-bench.js on the script lines: its table, one object a row.
-function cliRows(lines) {
-  const file = path.join(work, `walk-${Date.now()}.bench`);
-  writeFileSync(file, lines.join('\n') + '\n');
-  const out = execFileSync('node', [benchJs, '--bench', String(BENCH), '--decimal-separator', ',', file], { encoding: 'utf8' });
-  const [header, ...rows] = out.trimEnd().split('\n');
-  const names = header.split('\t');
-  return rows.map(r => Object.fromEntries(r.split('\t').map((v, i) => [names[i], v])));
-}
-
 async function instruments(page) {
-  return page.evaluate(() => ({
-    tachometer_text: document.getElementById('tours').textContent,
-    ammeter_text: document.getElementById('ampere').textContent,
-    voltmeter_text: document.getElementById('volt').textContent,
-    torque_text: document.getElementById('couple').textContent,
-    brake_percent_text: document.getElementById('lecture-frein').textContent,
-    supply_panel_text: document.getElementById('lecture-alim').textContent,
-  }));
+  return page.evaluate(ids => Object.fromEntries(Object.entries(ids).map(([k, id]) => [k, document.getElementById(id).textContent])), INSTRUMENT_IDS);
 }
 
 // A small deterministic generator, so that a failing walk can be replayed.
@@ -113,7 +97,7 @@ test('a random walk of clicks and keys shows the instruments ardemix-bench print
         shown.push(await instruments(page));
       }
       assert.ok(shown.length > 10, `seed ${seed}: the walk moved the bench`);
-      const expected = cliRows(lines).slice(1);
+      const expected = cliRows(benchJs, BENCH, lines).slice(1);
       assert.equal(expected.length, shown.length);
       shown.forEach((texts, i) => {
         const row = expected[i];
