@@ -227,6 +227,37 @@ test('the CSV after a sweep is ardemix-bench --csv\'s, byte for byte, and a relo
   }
 });
 
+test('the printed report (Imprimer → PDF) has the title, students, class, date, bench, series, table and curves, and no controls', async () => {
+  const { browser, page, errors } = await open();
+  try {
+    await choose(page, 'Choix de l\'alimentation', 'cmd-stabilisee');
+    await choose(page, 'Choix du moteur', 'cmd-moteur-1');
+    await page.fill('#noms', 'Alice Martin, Bob Durand');
+    await page.fill('#classe', '1re STI2D');
+    await page.focus('#tension-gros');
+    for (let i = 0; i < 6; i += 1) await page.keyboard.press('PageUp');
+    await sweep(page, 0, 120, 20);
+    const rows = await page.locator('#tableau tbody tr').count();
+    const firstRow = await page.$$eval('#tableau tbody tr:first-child td', cells => cells.map(c => c.textContent));
+    const series = await page.$eval('#serie', el => /** @type {HTMLSelectElement} */ (el).selectedOptions[0].textContent);
+    const file = path.join(work, 'compte-rendu.pdf');
+    // As the browser's "Imprimer → PDF" does: the print media, after beforeprint.
+    await page.pdf({ path: file, format: 'A4' });
+    const text = execFileSync('pdftotext', ['-raw', file, '-'], { encoding: 'utf8' });
+    const today = new Date().toLocaleDateString('fr-FR');
+    for (const part of ['compte rendu de mesures', `Banc n° ${BENCH} — Alice Martin, Bob Durand — classe 1re STI2D — ${today}`,
+      `Série tracée : ${series}`, 'Vitesse (tr/min)', 'Courant (A)', 'Puissance utile (W)', 'Rendement (%)', firstRow.slice(1).join(' ')]) {
+      assert.ok(text.includes(part), `the report holds « ${part} »:\n${text}`);
+    }
+    assert.equal(text.split('\n').filter(line => line.includes('Crouzet 82 830 501 Alimentation stabilisée')).length, rows);
+    for (const control of ['Noter la mesure', 'Choix du moteur', 'Exporter', 'Série tracée :\n'])
+      assert.ok(!text.includes(control), `no control in the report: « ${control} »`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a storage the browser refuses, or that does not read back, stops nothing and loses nothing', async () => {
   const key = `ardemix.releve.${BENCH}`;
   const rows = page => page.locator('#tableau tbody tr').count();

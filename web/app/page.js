@@ -393,6 +393,9 @@ async function start() {
       picker.append(option);
     });
     picker.disabled = view.series.length === 0;
+    // The picker is not printed: the report names the series it draws.
+    const drawn = view.series.find(s => JSON.stringify(s.key) === JSON.stringify(view.shown));
+    $('impression-serie').textContent = drawn ? `Série tracée : ${drawn.label}` : '';
     $('constantes').hidden = !showConstants || view.series.length === 0;
     $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
     $('constantes-source').textContent = showConstants ? view.constantsSource : '';
