@@ -14,11 +14,18 @@ const LAST_BENCH = 'ardemix.banc';
 const STABILISED = 1;
 const BATTERY = 2;
 
+/**
+ * A bench number written as text (the address, the storage), or null when
+ * it is not one: digits only, within 32 bits, as the desktop takes it.
+ * @param {string | null} text
+ */
+function benchNumberIn(text) {
+  return text !== null && /^\d{1,10}$/.test(text) && Number(text) <= 4294967295 ? Number(text) : null;
+}
+
 /** The bench number: the teacher's ?banc=N, else drawn as the desktop draws it. */
 function benchNumberOf(model) {
-  const asked = new URLSearchParams(location.search).get('banc');
-  if (asked !== null && /^\d{1,10}$/.test(asked) && Number(asked) <= 4294967295) return Number(asked);
-  return model.timeOfDaySeed();
+  return benchNumberIn(new URLSearchParams(location.search).get('banc')) ?? model.timeOfDaySeed();
 }
 
 /** Constants and model curves: the teacher's setting (reglages.js or ?constantes=1). */
@@ -85,9 +92,8 @@ async function start() {
   let benchNumber = number;
   let activeBench = bench;
   const asked = new URLSearchParams(location.search).get('banc') !== null;
-  const lastKept = kept(LAST_BENCH);
-  const last = Number(lastKept);
-  if (!asked && lastKept !== null && /^\d{1,10}$/.test(lastKept) && last <= 4294967295 && last !== number) {
+  const last = benchNumberIn(kept(LAST_BENCH));
+  if (!asked && last !== null && last !== number) {
     activeBench.delete();
     activeBench = new model.Bench(last, SEPARATOR);
     benchNumber = last;
