@@ -7,7 +7,7 @@
 //   ARDEMIX_WEB_BUILD=build/web node --test tests/web/page.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -327,6 +327,37 @@ test('a storage the browser refuses, or that does not read back, stops nothing a
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();
+    }
+  }
+});
+
+test('where the model cannot start, both pages say why in French', async () => {
+  // The folder handed out, copied without its model, as a hurried copy might.
+  const partial = path.join(work, 'sans-modele');
+  cpSync(path.join(build, 'ardemix-web'), partial, { recursive: true });
+  rmSync(path.join(partial, 'ardemix-model.js'));
+  const noWasm = 'ce navigateur n\'exécute pas WebAssembly (trop ancien, ou WebAssembly y est désactivé) : ouvrez la page dans un navigateur récent, Firefox, Chrome, Edge ou Safari';
+  const noModel = 'le fichier ardemix-model.js manque à côté de la page : copiez le dossier ardemix-web en entier';
+  const cases = [
+    ['no WebAssembly', path.join(build, 'ardemix-web'), true, noWasm],
+    ['no model file', partial, false, noModel],
+  ];
+  for (const [how, folder, withoutWasm, reason] of cases) {
+    for (const [file, said] of [['index.html', '.rouge'], ['enseignant/controle.html', '#etat']]) {
+      const { browser, page } = await openPage(path.join(folder, file));
+      try {
+        if (withoutWasm) {
+          await page.addInitScript(() => { delete (/** @type {any} */ (globalThis)).WebAssembly; });
+          await page.reload();
+        }
+        await page.waitForFunction(
+          selector => /pas pu/.test(document.querySelector(selector)?.textContent ?? ''), said);
+        const text = await page.textContent(said);
+        const expected = file === 'index.html' ? `Le banc n'a pas pu démarrer : ${reason}` : `Le contrôle n'a pas pu être chargé : ${reason}`;
+        assert.equal(text, expected, `${how}, ${file}`);
+      } finally {
+        await browser.close();
+      }
     }
   }
 });

@@ -78,7 +78,7 @@ function keep(key, value) {
 }
 
 async function start() {
-  const model = await /** @type {any} */ (window).createArdemixModel();
+  const model = await /** @type {any} */ (window).ArdemixModele.demarrer();
   const number = benchNumberOf(model);
   const bench = new model.Bench(number, SEPARATOR);
   const notebook = new model.Notebook();

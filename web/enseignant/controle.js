@@ -55,14 +55,14 @@
   const workFolder = '/depot';
 
   /** @type {Promise<Model>} */
-  const model = /** @type {any} */ (globalThis).createArdemixModel();
+  const model = /** @type {any} */ (globalThis).ArdemixModele.demarrer();
   model.then(
     () => {
       if (state.textContent === 'Chargement du contrôle…')
         state.textContent = 'Prêt : déposez les relevés ou choisissez-les.';
     },
     (/** @type {unknown} */ error) => {
-      state.textContent = `Le contrôle n'a pas pu être chargé : ${String(error)}`;
+      state.textContent = `Le contrôle n'a pas pu être chargé : ${error instanceof Error ? error.message : String(error)}`;
     },
   );
 
