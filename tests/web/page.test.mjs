@@ -250,6 +250,22 @@ test('the printed report (Imprimer → PDF) has the title, students, class, date
       assert.ok(text.includes(part), `the report holds « ${part} »:\n${text}`);
     }
     assert.equal(text.split('\n').filter(line => line.includes('Crouzet 82 830 501 Alimentation stabilisée')).length, rows);
+
+    // The curves as files: an SVG with the four charts, a PNG picture of them.
+    const saved = async button => {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+      return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+    };
+    const svg = await saved('#exporter-svg');
+    assert.equal(svg.name, `courbes-banc-${BENCH}.svg`);
+    const svgText = svg.bytes.toString('utf8');
+    assert.match(svgText, /^(<\?xml[^>]*>\s*)?<svg[^>]*xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
+    for (const title of ['Vitesse (tr/min)', 'Courant (A)', 'Puissance utile (W)', 'Rendement (%)']) assert.ok(svgText.includes(title), title);
+    const png = await saved('#exporter-png');
+    assert.equal(png.name, `courbes-banc-${BENCH}.png`);
+    assert.deepEqual([...png.bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    const [width, height] = [png.bytes.readUInt32BE(16), png.bytes.readUInt32BE(20)];
+    assert.ok(width >= 600 && height >= 400, `a readable picture: ${width} × ${height}`);
     for (const control of ['Noter la mesure', 'Choix du moteur', 'Exporter', 'Série tracée :\n'])
       assert.ok(!text.includes(control), `no control in the report: « ${control} »`);
     assert.deepEqual(errors, []);
