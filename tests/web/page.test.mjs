@@ -347,6 +347,21 @@ test('a storage the browser refuses, or that does not read back, stops nothing a
   }
 });
 
+test('a bench number the address gets wrong is said, and the page runs on a bench of its own', async () => {
+  for (const [query, shown] of [['?banc=abc', 'abc'], ['?banc=4294967296', '4294967296'], ['?banc=-1', '-1']]) {
+    const { browser, page, errors } = await open(query);
+    try {
+      const bench = Number((await page.textContent('#banc')).replace('Banc n° ', ''));
+      assert.ok(Number.isInteger(bench) && bench >= 0 && bench <= 4294967295, query);
+      assert.equal(await page.textContent('#message-releve'),
+        `« ${shown} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${bench}. Demandez l'adresse exacte à votre professeur.`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
 test('where the model cannot start, both pages say why in French', async () => {
   // The folder handed out, copied without its model, as a hurried copy might.
   const partial = path.join(work, 'sans-modele');

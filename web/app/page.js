@@ -91,7 +91,8 @@ async function start() {
   // crashed browser goes on where the student was.
   let benchNumber = number;
   let activeBench = bench;
-  const asked = new URLSearchParams(location.search).get('banc') !== null;
+  // A number in the address that is not one counts as none.
+  const asked = benchNumberIn(new URLSearchParams(location.search).get('banc')) !== null;
   const last = benchNumberIn(kept(LAST_BENCH));
   if (!asked && last !== null && last !== number) {
     activeBench.delete();
@@ -421,7 +422,10 @@ async function start() {
   show(b.readout());
   showControls();
   showNotebook();
-  if (!storage) say(NOT_KEPT);
+  const addressBench = new URLSearchParams(location.search).get('banc');
+  if (addressBench !== null && benchNumberIn(addressBench) === null)
+    say(`« ${addressBench.slice(0, 40)} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${benchNumber}. Demandez l'adresse exacte à votre professeur.`);
+  else if (!storage) say(NOT_KEPT);
   else if (setAside) say(setAside);
   document.body.dataset.pret = '1';
 }
