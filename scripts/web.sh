@@ -30,7 +30,7 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-packages=(emscripten dpkg-dev cmake ninja-build chromium firefox-esr zip)
+packages=(emscripten dpkg-dev cmake ninja-build chromium firefox-esr zip poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
