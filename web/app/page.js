@@ -23,11 +23,6 @@ function benchNumberIn(text) {
   return text !== null && /^\d{1,10}$/.test(text) && Number(text) <= 4294967295 ? Number(text) : null;
 }
 
-/** The bench number: the teacher's ?banc=N, else drawn as the desktop draws it. */
-function benchNumberOf(model) {
-  return benchNumberIn(new URLSearchParams(location.search).get('banc')) ?? model.timeOfDaySeed();
-}
-
 /** Constants and model curves: the teacher's setting (reglages.js or ?constantes=1). */
 function constantsShown() {
   const asked = new URLSearchParams(location.search).get('constantes');
@@ -79,7 +74,11 @@ function keep(key, value) {
 
 async function start() {
   const model = await /** @type {any} */ (window).ArdemixModele.demarrer();
-  const number = benchNumberOf(model);
+  // The teacher's ?banc=N, else drawn as the desktop draws it; a number in
+  // the address that is not one counts as none.
+  const addressBench = new URLSearchParams(location.search).get('banc');
+  const asked = benchNumberIn(addressBench);
+  const number = asked ?? model.timeOfDaySeed();
   const bench = new model.Bench(number, SEPARATOR);
   const notebook = new model.Notebook();
   const showConstants = constantsShown();
@@ -91,10 +90,8 @@ async function start() {
   // crashed browser goes on where the student was.
   let benchNumber = number;
   let activeBench = bench;
-  // A number in the address that is not one counts as none.
-  const asked = benchNumberIn(new URLSearchParams(location.search).get('banc')) !== null;
   const last = benchNumberIn(kept(LAST_BENCH));
-  if (!asked && last !== null && last !== number) {
+  if (asked === null && last !== null && last !== number) {
     activeBench.delete();
     activeBench = new model.Bench(last, SEPARATOR);
     benchNumber = last;
@@ -422,8 +419,7 @@ async function start() {
   show(b.readout());
   showControls();
   showNotebook();
-  const addressBench = new URLSearchParams(location.search).get('banc');
-  if (addressBench !== null && benchNumberIn(addressBench) === null)
+  if (addressBench !== null && asked === null)
     say(`« ${addressBench.slice(0, 40)} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${benchNumber}. Demandez l'adresse exacte à votre professeur.`);
   else if (!storage) say(NOT_KEPT);
   else if (setAside) say(setAside);
