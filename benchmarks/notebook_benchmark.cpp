@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "notebookwindow.h"
-#include "tform1.h"
+#include "benchwindow.h"
 
 namespace {
 
 using ardemix::NotebookWindow;
-using ardemix::TForm1;
+using ardemix::BenchWindow;
 
 double Median(std::vector<double> values)
 {
@@ -71,12 +71,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TForm1 form([] { return 0; });
+    BenchWindow form([] { return 0; });
     NotebookWindow notebook(form);
     notebook.show();
     form.onStabilisedSupplyChosen();
     form.onCrouzetMotorChosen();
-    form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
+    form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
 
     FillTo(notebook, 100);
     const NoteTimes small = TimeNotes(notebook, 21);

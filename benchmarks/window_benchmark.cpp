@@ -18,11 +18,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "tform1.h"
+#include "benchwindow.h"
 
 namespace {
 
-using ardemix::TForm1;
+using ardemix::BenchWindow;
 
 // A bench window turning at the worst case, coarse slider at 74.
 class WorstCase {
@@ -32,27 +32,27 @@ public:
         m_form.show();
         m_form.onStabilisedSupplyChosen();
         m_form.onMabuchiMotorChosen();
-        m_form.moveSlider(TForm1::Slider::FineVoltage, 30);
-        m_form.moveSlider(TForm1::Slider::CoarseVoltage, 75);
-        m_form.moveSlider(TForm1::Slider::CoarseVoltage, 74);
+        m_form.moveSlider(BenchWindow::Slider::FineVoltage, 30);
+        m_form.moveSlider(BenchWindow::Slider::CoarseVoltage, 75);
+        m_form.moveSlider(BenchWindow::Slider::CoarseVoltage, 74);
         QApplication::processEvents();
     }
-    TForm1& form() { return m_form; }
+    BenchWindow& form() { return m_form; }
 
 private:
-    TForm1 m_form;
+    BenchWindow m_form;
 };
 
 void BM_CoarseVoltageChange(benchmark::State& state)
 {
     WorstCase bench;
     for (auto _ : state) {
-        bench.form().moveSlider(TForm1::Slider::CoarseVoltage, 75);
+        bench.form().moveSlider(BenchWindow::Slider::CoarseVoltage, 75);
         state.PauseTiming();
-        bench.form().moveSlider(TForm1::Slider::CoarseVoltage, 74);
+        bench.form().moveSlider(BenchWindow::Slider::CoarseVoltage, 74);
         state.ResumeTiming();
     }
-    bench.form().moveSlider(TForm1::Slider::CoarseVoltage, 75);
+    bench.form().moveSlider(BenchWindow::Slider::CoarseVoltage, 75);
     state.counters["rpm"] = static_cast<double>(bench.form().bench().SpeedCounter - 1);
 }
 BENCHMARK(BM_CoarseVoltageChange)->Unit(benchmark::kMicrosecond);
@@ -61,10 +61,10 @@ void BM_CoarseVoltageChangeAndRepaint(benchmark::State& state)
 {
     WorstCase bench;
     for (auto _ : state) {
-        bench.form().moveSlider(TForm1::Slider::CoarseVoltage, 75);
+        bench.form().moveSlider(BenchWindow::Slider::CoarseVoltage, 75);
         QApplication::processEvents();  // the repaint of the slider and the instruments
         state.PauseTiming();
-        bench.form().moveSlider(TForm1::Slider::CoarseVoltage, 74);
+        bench.form().moveSlider(BenchWindow::Slider::CoarseVoltage, 74);
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -83,19 +83,19 @@ void PrintPercentiles(const char* what, std::vector<double> ns)
 
 void PrintSliderWalk()
 {
-    TForm1 form([] { return 0; });
+    BenchWindow form([] { return 0; });
     form.show();
     form.onStabilisedSupplyChosen();
     form.onCrouzetMotorChosen();
     QApplication::processEvents();
     using Clock = std::chrono::steady_clock;
     const auto ns = [](Clock::duration d) { return static_cast<double>(std::chrono::nanoseconds(d).count()); };
-    const TForm1::Slider walk[] = {TForm1::Slider::CoarseVoltage, TForm1::Slider::FineVoltage,
-                                   TForm1::Slider::CoarseBrake, TForm1::Slider::FineBrake};
+    const BenchWindow::Slider walk[] = {BenchWindow::Slider::CoarseVoltage, BenchWindow::Slider::FineVoltage,
+                                   BenchWindow::Slider::CoarseBrake, BenchWindow::Slider::FineBrake};
     std::vector<double> handled;
     std::vector<double> repainted;
     for (int i = 0; i < 1200; ++i) {
-        const TForm1::Slider which = walk[i % 4];
+        const BenchWindow::Slider which = walk[i % 4];
         const int position = (i * 7) % (form.slider(which)->maximum() + 1);
         const Clock::time_point start = Clock::now();
         form.moveSlider(which, position);

@@ -75,8 +75,8 @@ int Child(char* program)
     QApplication::setFont(ardemix::BenchFont());
     ardemix::ProgramWindows windows;
     FirstFrame firstFrame;
-    windows.Form1.installEventFilter(&firstFrame);
-    windows.Form1.show();
+    windows.Bench.installEventFilter(&firstFrame);
+    windows.Bench.show();
     return QApplication::exec();
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "benchslider.h"
-#include "tpanel.h"
+#include "benchpanel.h"
 
 namespace ardemix {
 
@@ -52,7 +52,7 @@ private:
 // caption is a group, named by its accessible name when it has one.
 class PanelAccessible : public QAccessibleWidget {
 public:
-    explicit PanelAccessible(TPanel* panel)
+    explicit PanelAccessible(BenchPanel* panel)
         : QAccessibleWidget(panel, panel->caption().isEmpty() ? QAccessible::Grouping : QAccessible::StaticText)
     {
     }
@@ -70,14 +70,14 @@ public:
     }
 
 private:
-    TPanel* panel() const { return static_cast<TPanel*>(widget()); }
+    BenchPanel* panel() const { return static_cast<BenchPanel*>(widget()); }
 };
 
 QAccessibleInterface* BenchFactory(const QString&, QObject* object)
 {
     if (auto* slider = dynamic_cast<BenchSlider*>(object))
         return new SliderAccessible(slider);
-    if (auto* panel = qobject_cast<TPanel*>(object))
+    if (auto* panel = qobject_cast<BenchPanel*>(object))
         return new PanelAccessible(panel);
     return nullptr;
 }

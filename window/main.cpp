@@ -31,6 +31,6 @@ int main(int, char** argv)
     ardemix::RunHandler([&] { windows = std::make_unique<ardemix::ProgramWindows>(); });
     if (!windows)
         return 1;
-    windows->Form1.show();
+    windows->Bench.show();
     return app.exec();
 }

@@ -14,26 +14,26 @@
 namespace ardemix {
 
 ProgramWindows::ProgramWindows(ErrorDraw errorDraw)
-    : Form1(std::move(errorDraw)), Form4(Form1.ResourcesPath, Form1.ResourcesHome),
-      Notebook(Form1)
+    : Bench(std::move(errorDraw)), Resources(Bench.ResourcesPath, Bench.ResourcesHome),
+      Notebook(Bench)
 {
     // The about box shows the application's icon.
     QApplication::setWindowIcon(ProgramIcon());
-    for (QWidget* secondary : {static_cast<QWidget*>(&OKBottomDlg), static_cast<QWidget*>(&AboutBox),
-                               static_cast<QWidget*>(&Form4), static_cast<QWidget*>(&Notebook)})
+    for (QWidget* secondary : {static_cast<QWidget*>(&Help), static_cast<QWidget*>(&About),
+                               static_cast<QWidget*>(&Resources), static_cast<QWidget*>(&Notebook)})
         secondary->setAttribute(Qt::WA_QuitOnClose, false);
-    Form1.setSecondaryWindows(&OKBottomDlg, &AboutBox, &Form4);
+    Bench.setSecondaryWindows(&Help, &About, &Resources);
     createNotebookMenu();
     // The focus shows on every control of the notebook, however it came.
     AddFocusRing(Notebook);
     // Closing with rows not yet exported says so in the question.
-    Form1.setCloseNote([this] { return Notebook.closeNote(); });
+    Bench.setCloseNote([this] { return Notebook.closeNote(); });
 }
 
 // "Relevés" comes after every item of the bench's own menu bar.
 void ProgramWindows::createNotebookMenu()
 {
-    QMenu* menu = Form1.menuBar()->addMenu(QStringLiteral("Relevés"));
+    QMenu* menu = Bench.menuBar()->addMenu(QStringLiteral("Relevés"));
     menu->setObjectName(QStringLiteral("Releves1"));
     QAction* open = menu->addAction(QStringLiteral("Ouvrir le relevé"));
     open->setObjectName(QStringLiteral("Ouvrirlereleve1"));
@@ -42,7 +42,7 @@ void ProgramWindows::createNotebookMenu()
         // the student left it.
         if (!m_notebookPlaced) {
             m_notebookPlaced = true;
-            PlaceBeside(Form1, Notebook, kNotebookPreferredSize);
+            PlaceBeside(Bench, Notebook, kNotebookPreferredSize);
         }
         Notebook.show();
         Notebook.raise();
@@ -50,9 +50,9 @@ void ProgramWindows::createNotebookMenu()
     });
     menu->addSeparator();
     Notebook.fillMenu(menu);
-    AddMenuAccelerators(Form1);
+    AddMenuAccelerators(Bench);
     // Ctrl+M must work while the bench window has the focus.
-    Form1.addAction(Notebook.noteAction());
+    Bench.addAction(Notebook.noteAction());
 }
 
 }  // namespace ardemix

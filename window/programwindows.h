@@ -1,9 +1,9 @@
 #pragma once
 #include "notebookwindow.h"
-#include "taboutbox.h"
-#include "tform1.h"
-#include "tform4.h"
-#include "tokbottomdlg.h"
+#include "aboutbox.h"
+#include "benchwindow.h"
+#include "resourcesbrowser.h"
+#include "helpdialog.h"
 
 namespace ardemix {
 
@@ -14,10 +14,10 @@ namespace ardemix {
 struct ProgramWindows {
     explicit ProgramWindows(ErrorDraw errorDraw = {});
 
-    TForm1 Form1;
-    TOKBottomDlg OKBottomDlg;
-    TAboutBox AboutBox;
-    TForm4 Form4;
+    BenchWindow Bench;
+    HelpDialog Help;
+    AboutBox About;
+    ResourcesBrowser Resources;
     NotebookWindow Notebook;
 
     // The notebook's size where the screen has room for it.

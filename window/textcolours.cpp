@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "benchcolours.h"
-#include "tpanel.h"
+#include "benchpanel.h"
 
 namespace ardemix {
 
@@ -54,7 +54,7 @@ void PinTextColours(QWidget& window)
     for (QLineEdit* edit : window.findChildren<QLineEdit*>())
         if (edit->palette().color(QPalette::Base) == kReadoutColor)
             SetTextColour(edit, QPalette::Text, kDarkText);
-    for (TPanel* panel : window.findChildren<TPanel*>()) {
+    for (BenchPanel* panel : window.findChildren<BenchPanel*>()) {
         const QColor background = panel->color();
         if (background == kHeadlineColor)
             // The headlines' red before a choice; black after, as designed.
@@ -67,7 +67,7 @@ void PinTextColours(QWidget& window)
         if (text != kGreenText && text != kRedText)
             continue;
         SetTextColour(label, QPalette::WindowText, text == kGreenText ? kDarkGreenText : kDarkRedText);
-        if (auto* panel = qobject_cast<TPanel*>(label->parentWidget()))
+        if (auto* panel = qobject_cast<BenchPanel*>(label->parentWidget()))
             panel->setColor(kCream);
     }
     // The brake-mode selector turns cream while it is disabled. The style

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "documentlauncher.h"
-#include "taboutbox.h"
-#include "tform4.h"
-#include "tokbottomdlg.h"
+#include "aboutbox.h"
+#include "resourcesbrowser.h"
+#include "helpdialog.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -21,8 +21,8 @@ namespace {
 std::unique_ptr<QDialog> MakeDialog(const QString& which)
 {
     if (which == QLatin1String("about"))
-        return std::make_unique<TAboutBox>();
-    return std::make_unique<TOKBottomDlg>();
+        return std::make_unique<AboutBox>();
+    return std::make_unique<HelpDialog>();
 }
 }  // namespace
 
@@ -90,8 +90,8 @@ void DialogsTest::controls_data()
     QTest::newRow("about-icon") << "about" << "ProgramIcon" << QRect(24, 16, 32, 32) << "";
     QTest::newRow("about-product") << "about" << "ProductName" << QRect(88, 16, 132, 13) << "Ardemix, version 1.0";
     QTest::newRow("about-date") << "about" << "Label2" << QRect(88, 32, 73, 13) << "du 10/12/2004";
-    QTest::newRow("about-credit") << "about" << "CreditLabel" << QRect(8, 80, 159, 13) << TAboutBox::kCreditLine;
-    QTest::newRow("about-contact") << "about" << "Label1" << QRect(8, 104, 132, 13) << TAboutBox::kContactLine;
+    QTest::newRow("about-credit") << "about" << "CreditLabel" << QRect(8, 80, 159, 13) << AboutBox::kCreditLine;
+    QTest::newRow("about-contact") << "about" << "Label1" << QRect(8, 104, 132, 13) << AboutBox::kContactLine;
     QTest::newRow("about-comments") << "about" << "Comments" << QRect(8, 120, 178, 13)
                                     << "pour commentaires et informations......";
     QTest::newRow("about-ok") << "about" << "OKButton" << QRect(111, 180, 75, 25) << "OK";
@@ -135,7 +135,7 @@ void DialogsTest::controls()
 
 void DialogsTest::aboutBoxShowsTheApplicationIcon()
 {
-    TAboutBox box;
+    AboutBox box;
     box.show();
     auto* icon = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
     QCOMPARE(icon->pixmap().toImage(), QApplication::windowIcon().pixmap(32, 32).toImage());
@@ -145,7 +145,7 @@ void DialogsTest::aboutBoxShowsTheApplicationIcon()
     QCOMPARE(contact->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QVERIFY(contact->wordWrap() && comments->wordWrap());
     QVERIFY(contact->y() < comments->y());
-    QVERIFY(!TAboutBox::kCreditLine.isEmpty() && !TAboutBox::kContactLine.isEmpty());
+    QVERIFY(!AboutBox::kCreditLine.isEmpty() && !AboutBox::kContactLine.isEmpty());
     box.hide();
 }
 
@@ -202,7 +202,7 @@ void DialogsTest::firstShowingCentredThenWhereLeft()
     const QString resources = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
     std::unique_ptr<QWidget> window;
     if (which == QLatin1String("resources"))
-        window = std::make_unique<TForm4>(resources, resources);
+        window = std::make_unique<ResourcesBrowser>(resources, resources);
     else
         window = MakeDialog(which);
     window->show();

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "announcer.h"
-#include "benchwindow.h"
+#include "testbench.h"
 #include "programwindows.h"
 #include "uitest.h"
 
@@ -130,7 +130,7 @@ void AccessibilityTest::namesAndValuesAfterChoices()
     QFETCH(int, role);
     QFETCH(QString, name);
     QFETCH(QString, value);
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar4=3 ScrollBar3=20 ScrollBar1=5"));
@@ -150,7 +150,7 @@ void AccessibilityTest::namesAndValuesAfterChoices()
 // checked here.
 void AccessibilityTest::treeAfterSupplyMotorAndVoltage()
 {
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
@@ -172,7 +172,7 @@ void AccessibilityTest::treeAfterSupplyMotorAndVoltage()
 
 void AccessibilityTest::changesAreAnnounced()
 {
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
     // The values the screen reader reads back are in volts and percent.
@@ -208,7 +208,7 @@ void AccessibilityTest::changesAreAnnounced()
 
 void AccessibilityTest::sliderSetFromTheScreenReader()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
     w.takeSteps();
     // 12.1 V on the coarse slider is its nearest position, 60 (12.0 V).
@@ -227,7 +227,7 @@ void AccessibilityTest::chartsAndResourcesNamed()
         const QString name = Accessible(chart)->text(QAccessible::Name);
         QVERIFY2(name.startsWith(QStringLiteral("Courbe ")) && name.size() > 8, qPrintable(name));
     }
-    auto* list = windows.Form4.findChild<QListView*>(QStringLiteral("ShellListView1"));
+    auto* list = windows.Resources.findChild<QListView*>(QStringLiteral("ShellListView1"));
     QVERIFY(list != nullptr);
     QCOMPARE(Accessible(list)->text(QAccessible::Name), QStringLiteral("Fichiers du dossier"));
 }
@@ -259,7 +259,7 @@ void AccessibilityTest::onlyChangedReadoutsAnnounced()
     QFETCH(QString, actions);
     QFETCH(QString, announcement);
     ScopedUserLocale userLocale(locale);
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar2=61 ScrollBar2=60"));

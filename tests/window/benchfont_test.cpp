@@ -10,7 +10,7 @@
 #include <QTextLayout>
 
 #include "benchfont.h"
-#include "benchwindow.h"
+#include "testbench.h"
 #include "formlayout.h"
 #include "uitest.h"
 
@@ -97,7 +97,7 @@ private slots:
         QFETCH(int, which);
         // As the program starts: the application's font is the bench's.
         QApplication::setFont(BenchFont());
-        BenchWindow w;
+        TestBench w;
         QLabel label;
         const QFont fonts[] = {BenchFont(), HeadlineFont(), w.form().font(), label.font(), EightPointFont()};
         const QFont& font = fonts[which];

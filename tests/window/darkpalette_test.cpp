@@ -18,7 +18,7 @@
 
 #include "programwindows.h"
 
-#include "benchwindow.h"
+#include "testbench.h"
 #include "textcolours.h"
 #include "uitest.h"
 
@@ -74,7 +74,7 @@ QList<Pair> ShownTexts(QWidget& window)
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window))
             continue;
-        if (auto* panel = qobject_cast<TPanel*>(w); panel && !panel->caption().trimmed().isEmpty())
+        if (auto* panel = qobject_cast<BenchPanel*>(w); panel && !panel->caption().trimmed().isEmpty())
             pairs.append({w->objectName(), panel->palette().color(Group(w), QPalette::WindowText), panel->color()});
         else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
             pairs.append({w->objectName(), label->palette().color(Group(w), QPalette::WindowText), Behind(w)});
@@ -200,7 +200,7 @@ private slots:
     {
         QFETCH(QString, actions);
         QFETCH(QString, mustShow);
-        BenchWindow w;
+        TestBench w;
         w.form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
         w.perform(actions);
@@ -224,7 +224,7 @@ private slots:
     // Every part that shows a control's state.
     void controlPartsStandOut()
     {
-        BenchWindow w;
+        TestBench w;
         w.form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
         // Thumbs away from the ends of the trough, the contact open and the
@@ -258,7 +258,7 @@ private slots:
             pairs = ShownTexts(*dialog);
             qobject_cast<QDialog*>(dialog)->accept();
         });
-        windows.Form1.findChild<QAction*>(QStringLiteral("Apropos1"))->trigger();
+        windows.Bench.findChild<QAction*>(QStringLiteral("Apropos1"))->trigger();
         QCOMPARE(m_fixture->watchdog().pending(), 0);
         bool sawAddress = false;
         for (const Pair& p : pairs) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "benchwindow.h"
+#include "testbench.h"
 #include "programwindows.h"
 #include "textcolours.h"
 #include "uitest.h"
@@ -41,7 +41,7 @@ private slots:
     {
         QFETCH(QString, supply);
         QFETCH(QString, order);
-        BenchWindow w;
+        TestBench w;
         w.form().show();
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
         w.perform(supply);
@@ -58,7 +58,7 @@ private slots:
     // drawn exactly as before.
     void focusedSliderIsMarked()
     {
-        BenchWindow w;
+        TestBench w;
         w.form().show();
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
         QScrollBar* slider = w.slider(QStringLiteral("ScrollBar3"));
@@ -90,9 +90,9 @@ private slots:
     {
         QFETCH(QString, window);
         ProgramWindows windows([] { return 0; });
-        QMainWindow* shown = window == QLatin1String("Form1")            ? static_cast<QMainWindow*>(&windows.Form1)
+        QMainWindow* shown = window == QLatin1String("Form1")            ? static_cast<QMainWindow*>(&windows.Bench)
                              : window == QLatin1String("NotebookWindow") ? static_cast<QMainWindow*>(&windows.Notebook)
-                                                                         : static_cast<QMainWindow*>(&windows.Form4);
+                                                                         : static_cast<QMainWindow*>(&windows.Resources);
         shown->show();
         shown->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shown));
@@ -127,7 +127,7 @@ private slots:
         QFETCH(char, letter);
         QFETCH(QString, item);
         ProgramWindows windows([] { return 0; });
-        QMainWindow* shown = window == QLatin1String("Form1") ? static_cast<QMainWindow*>(&windows.Form1)
+        QMainWindow* shown = window == QLatin1String("Form1") ? static_cast<QMainWindow*>(&windows.Bench)
                                                               : static_cast<QMainWindow*>(&windows.Notebook);
         shown->show();
         shown->activateWindow();
@@ -143,7 +143,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else {
             // "Ressources" shows the resources browser.
-            QVERIFY(windows.Form4.isVisible());
+            QVERIFY(windows.Resources.isVisible());
         }
     }
 
@@ -153,14 +153,14 @@ private slots:
     void arrowsWalkEveryItemOfTheBar()
     {
         ProgramWindows windows([] { return 0; });
-        TForm1& form = windows.Form1;
+        BenchWindow& form = windows.Bench;
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.findChild<QAction*>(QStringLiteral("Alimentationstabilise1"))->trigger();
         form.findChild<QAction*>(QStringLiteral("Moteurn11"))->trigger();
-        QScrollBar* slider = form.slider(TForm1::Slider::CoarseVoltage);
-        form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
+        QScrollBar* slider = form.slider(BenchWindow::Slider::CoarseVoltage);
+        form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
         slider->setFocus();
         QVERIFY(slider->hasFocus());
         const std::string voltmeter = form.lastReadout().VoltmeterText;
@@ -211,7 +211,7 @@ private slots:
         while (bar->activeAction()->text() != QStringLiteral("Ressources"))
             press(Qt::Key_Left);
         press(Qt::Key_Return);
-        QVERIFY(windows.Form4.isVisible());
+        QVERIFY(windows.Resources.isVisible());
         QVERIFY(bar->activeAction() == nullptr);
         form.setCloseQuestion([] { return true; });
     }
@@ -221,7 +221,7 @@ private slots:
     void altLettersUnderlinedOnlyWhenAsked()
     {
         ProgramWindows windows([] { return 0; });
-        TForm1& form = windows.Form1;
+        BenchWindow& form = windows.Bench;
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -295,7 +295,7 @@ private slots:
                      qPrintable(QStringLiteral("%1,%2 %3").arg(p.x()).arg(p.y()).arg(QColor(after.pixel(p)).name())));
             QVERIFY(after.pixel(p) != before.pixel(p));
         }
-        windows.Form1.setCloseQuestion([] { return true; });
+        windows.Bench.setCloseQuestion([] { return true; });
     }
 
     // Tab leaves the table (the arrows move inside it), and Alt+S reaches
@@ -304,7 +304,7 @@ private slots:
     {
         ProgramWindows windows([] { return 0; });
         for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
-            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
+            windows.Bench.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
         NotebookWindow& notebook = windows.Notebook;
         notebook.NoteMeasurement();
         notebook.NoteMeasurement();
@@ -332,7 +332,7 @@ private slots:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SeriesPicker"));
-        windows.Form1.setCloseQuestion([] { return true; });
+        windows.Bench.setCloseQuestion([] { return true; });
     }
 
 private:

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "benchwindow.h"
+#include "testbench.h"
 #include "motorconstants.h"
 #include "notebookwindow.h"
 #include "uitest.h"
@@ -116,7 +116,7 @@ private slots:
             QVERIFY(file.flush());
         }
 
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         QCOMPARE(notebook.notebook().constantsShown(), shown);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));

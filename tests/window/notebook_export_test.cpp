@@ -15,7 +15,7 @@
 
 #include "announcer.h"
 #include "benchfont.h"
-#include "benchwindow.h"
+#include "testbench.h"
 #include "measurementtable.h"
 #include "notebookwindow.h"
 #include "uitest.h"
@@ -71,7 +71,7 @@ private:
 
 // The bench in a state whose readouts hold 7 and 9 (12.07 V, 3295 tr/min,
 // 1.87 A), digits no caption of the window shows.
-void ShowReadingsWithNewDigits(BenchWindow& w) { w.perform(QStringLiteral("ScrollBar3=20 ScrollBar4=7")); }
+void ShowReadingsWithNewDigits(TestBench& w) { w.perform(QStringLiteral("ScrollBar3=20 ScrollBar4=7")); }
 
 // Every font engine, face and glyph drawn so far forgotten: the next texts
 // are drawn afresh, whatever an earlier test did.
@@ -87,7 +87,7 @@ bool ForgetDrawnGlyphs()
 
 // A notebook of a few hundred rows: brake sweeps at several supply
 // voltages, so that the last row is the only one with its values.
-void FillSeveralPages(BenchWindow& w, NotebookWindow& notebook)
+void FillSeveralPages(TestBench& w, NotebookWindow& notebook)
 {
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
     for (int supply = 40; supply <= 80; supply += 10) {
@@ -116,7 +116,7 @@ private slots:
 
     void reportIsInAnEmbeddedReadableFont()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
@@ -155,7 +155,7 @@ private slots:
     void benchWindowIsDrawnTheSameAfterAnExport()
     {
         QVERIFY(ForgetDrawnGlyphs());
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
@@ -221,7 +221,7 @@ private slots:
         ScopedVariable homeVariable("HOME", root.filePath(home).toLocal8Bit());
         ScopedVariable configVariable("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
 
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
@@ -266,7 +266,7 @@ private slots:
         QFETCH(QByteArray, start);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
@@ -287,7 +287,7 @@ private slots:
 
     void longReportIsPrintedPageByPage()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         FillSeveralPages(w, notebook);
@@ -336,7 +336,7 @@ private slots:
     void cancelledReportKeepsTheFileAndTheRows()
     {
         QFETCH(bool, fromDialog);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         FillSeveralPages(w, notebook);
@@ -380,7 +380,7 @@ private slots:
     // their class, the date and the series drawn.
     void reportPrintsVectorCurvesAndItsAuthors()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         notebook.setReportDate(QDate(2026, 12, 15));
@@ -435,7 +435,7 @@ private slots:
     // as text in the SVG, drawn above the charts in the PNG.
     void picturesNameTheBenchAndTheSeries()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 20);
@@ -473,7 +473,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(QString, proposed);
         QFETCH(QString, said);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.setAuthors(kAuthors);
         notebook.setReportDate(QDate(2026, 12, 15));
@@ -500,7 +500,7 @@ private slots:
     // report asks, the second does not; a cancel writes nothing.
     void authorsAskedOnceASession()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         QCOMPARE(notebook.printAction()->text(), QStringLiteral("Exporter le compte rendu en PDF…"));
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));

@@ -26,7 +26,7 @@
 
 #include "announcer.h"
 #include "benchcli.h"
-#include "benchwindow.h"
+#include "testbench.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "notebookfile.h"
@@ -76,7 +76,7 @@ std::vector<MeasurementRow> BenchRows(const std::vector<std::string>& args, cons
 // One user action as the existing comparison writes it: "note" notes a
 // row, "ScrollBarN=P" moves a slider, "RadioButtonN" clicks a button, any
 // other word triggers that menu command.
-void Perform(TForm1& form, NotebookWindow& notebook, const QString& action)
+void Perform(BenchWindow& form, NotebookWindow& notebook, const QString& action)
 {
     if (action == QLatin1String("note"))
         notebook.NoteMeasurement();
@@ -109,7 +109,7 @@ struct Walk {
     std::string script;
     int rows = 0;
 };
-Walk WalkTheWindow(TForm1& form, NotebookWindow& notebook, unsigned seed, int steps)
+Walk WalkTheWindow(BenchWindow& form, NotebookWindow& notebook, unsigned seed, int steps)
 {
     std::mt19937 random(seed);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -191,7 +191,7 @@ private slots:
 
     void noteReadsTheInstruments()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar3=20"));
         notebook.noteAction()->trigger();
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(table->item(0, 6)->text(), QStringLiteral("3274"));
         QCOMPARE(table->item(0, 8)->text(), QStringLiteral("22.44"));  // 12.00 V x 1.87 A
         // The number is the bench window's own.
-        TForm1 numbered(std::uint32_t{17});
+        BenchWindow numbered(std::uint32_t{17});
         NotebookWindow numberedNotebook(numbered);
         QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(),
                  QStringLiteral("Banc n° 17"));
@@ -220,15 +220,15 @@ private slots:
     {
         // A bench drawn from its number, as the program does, and
         // ardemix-bench --bench with the same number.
-        TForm1 form(std::uint32_t{4242});
+        BenchWindow form(std::uint32_t{4242});
         QCOMPARE(form.benchNumber(), 4242u);
         NotebookWindow notebook(form);
         form.onStabilisedSupplyChosen();
         form.onCrouzetMotorChosen();
-        form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
-        form.moveSlider(TForm1::Slider::CoarseBrake, 40);
+        form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
+        form.moveSlider(BenchWindow::Slider::CoarseBrake, 40);
         notebook.SweepCoarseBrake(0, 100, 25);
-        QCOMPARE(form.slider(TForm1::Slider::CoarseBrake)->value(), 40);  // put back
+        QCOMPARE(form.slider(BenchWindow::Slider::CoarseBrake)->value(), 40);  // put back
 
         const std::vector<MeasurementRow> expected =
             BenchRows({"--bench", "4242", "--decimal-separator", "."},
@@ -248,12 +248,12 @@ private slots:
     // the notebook model's sweep notes on the model's own bench set the same way.
     void sweepIsTheModelsSweep()
     {
-        TForm1 form(std::uint32_t{4242});
+        BenchWindow form(std::uint32_t{4242});
         NotebookWindow notebook(form);
         form.onStabilisedSupplyChosen();
         form.onMaxonMotorChosen();
-        form.moveSlider(TForm1::Slider::CoarseVoltage, 40);
-        form.moveSlider(TForm1::Slider::CoarseBrake, 30);
+        form.moveSlider(BenchWindow::Slider::CoarseVoltage, 40);
+        form.moveSlider(BenchWindow::Slider::CoarseBrake, 30);
         notebook.SweepCoarseBrake(0, 200, 8);
 
         TBenchState state{};
@@ -276,7 +276,7 @@ private slots:
 
     void sweepFromRestTakesTheRunningPoint()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar3=200"));
         w.perform(QStringLiteral("ScrollBar2=60"));  // 12 V against the full brake: the motor starts
@@ -289,7 +289,7 @@ private slots:
     // moment later, once for a burst; an export never shows them behind.
     void curvesRedrawnOnceAfterABurst()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         auto* constants = notebook.findChild<QLabel*>(QStringLiteral("DerivedConstants"));
@@ -316,7 +316,7 @@ private slots:
     // point once and says so, instead of noting it again at every position.
     void sweepStopsAtTheStall()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 MoteurMabuchiRS1 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 10);
@@ -338,7 +338,7 @@ private slots:
     // window's title, which comes back as it was; the layout does not move.
     void confirmationInTheBenchTitle()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
@@ -381,7 +381,7 @@ private slots:
         QFETCH(QByteArray, firstLine);
         QFETCH(QByteArray, row);
         ScopedUserLocale userLocale(locale);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60 ScrollBar4=1 ScrollBar4=0"));
         notebook.NoteMeasurement();
@@ -393,7 +393,7 @@ private slots:
         QVERIFY2(csv.contains(row), csv.constData());
         // The first line names the bench window's number: a bench drawn from
         // number 3, with the same motor and supply.
-        TForm1 numbered(std::uint32_t{3});
+        BenchWindow numbered(std::uint32_t{3});
         NotebookWindow numberedNotebook(numbered);
         numbered.onStabilisedSupplyChosen();
         numbered.onCrouzetMotorChosen();
@@ -407,7 +407,7 @@ private slots:
     void csvIsTheCommandLinesCsv_data()
     {
         QTest::addColumn<QByteArray>("locale");
-        QTest::addColumn<QString>("actions");  // as BenchWindow::perform, "note" notes a row
+        QTest::addColumn<QString>("actions");  // as TestBench::perform, "note" notes a row
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<int>("rows");
         QTest::addRow("stabilised, comma")
@@ -436,7 +436,7 @@ private slots:
         QFETCH(QByteArray, script);
         QFETCH(int, rows);
         ScopedUserLocale userLocale(locale);
-        TForm1 form(std::uint32_t{4242});
+        BenchWindow form(std::uint32_t{4242});
         NotebookWindow notebook(form);
         for (const QString& action : actions.split(QLatin1Char(' ')))
             Perform(form, notebook, action);
@@ -475,7 +475,7 @@ private slots:
         QFETCH(QByteArray, locale);
         QFETCH(unsigned, seed);
         ScopedUserLocale userLocale(locale);
-        TForm1 form(std::uint32_t{4242 + seed});
+        BenchWindow form(std::uint32_t{4242 + seed});
         NotebookWindow notebook(form);
         const Walk walk = WalkTheWindow(form, notebook, seed, 150);
         QCOMPARE(notebook.rows().size(), std::size_t(walk.rows));
@@ -496,7 +496,7 @@ private slots:
 
     void failedExportKeepsTheRows()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
@@ -531,7 +531,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(int, left);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11"));
         notebook.NoteMeasurement();
@@ -566,10 +566,10 @@ private slots:
         QFETCH(bool, changed);
         ProgramWindows windows;
         NotebookWindow& notebook = windows.Notebook;
-        const std::uint32_t before = windows.Form1.benchNumber();
+        const std::uint32_t before = windows.Bench.benchNumber();
         const std::uint32_t given = before == 4242 ? 4243 : 4242;
         for (const char* action : {"Alimentationstabilise1", "Moteurn11", "ScrollBar2=60", "note"})
-            Perform(windows.Form1, notebook, QString::fromLatin1(action));
+            Perform(windows.Bench, notebook, QString::fromLatin1(action));
         QString question;
         notebook.setClearQuestion([&](QWidget*, const QString& text) {
             question = text;
@@ -583,25 +583,25 @@ private slots:
         notebook.changeBenchAction()->trigger();
         QCOMPARE(offered, before);
         QCOMPARE(question, QStringLiteral("Changer de banc et effacer le relevé ?\nLe relevé d'une mesure n'a pas été exporté."));
-        QCOMPARE(windows.Form1.benchNumber(), changed ? given : before);
-        QCOMPARE(notebook.benchNumber(), windows.Form1.benchNumber());
+        QCOMPARE(windows.Bench.benchNumber(), changed ? given : before);
+        QCOMPARE(notebook.benchNumber(), windows.Bench.benchNumber());
         QCOMPARE(notebook.rows().size(), std::size_t(changed ? 0 : 1));
         QCOMPARE(notebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(),
-                 QStringLiteral("Banc n° %1").arg(windows.Form1.benchNumber()));
+                 QStringLiteral("Banc n° %1").arg(windows.Bench.benchNumber()));
         if (!changed) {
-            windows.Form1.setCloseQuestion([] { return true; });
+            windows.Bench.setCloseQuestion([] { return true; });
             return;
         }
         // Noted on the new bench, from where the controls stood: its own points.
         notebook.NoteMeasurement();
-        Perform(windows.Form1, notebook, QStringLiteral("ScrollBar3=20"));
+        Perform(windows.Bench, notebook, QStringLiteral("ScrollBar3=20"));
         notebook.NoteMeasurement();
-        const auto read = ReadNotebookCsv(notebook.notebook().csv(windows.Form1.benchNumber(), ","));
+        const auto read = ReadNotebookCsv(notebook.notebook().csv(windows.Bench.benchNumber(), ","));
         QVERIFY(read.has_value());
         QCOMPARE(read->BenchNumber, given);
         for (const RowCheck& check : CheckNotebook(*read, CopyIndex{}))
             QVERIFY2(check.Verdict == RowVerdict::Matches, qPrintable(QString::number(check.Line)));
-        windows.Form1.setCloseQuestion([] { return true; });
+        windows.Bench.setCloseQuestion([] { return true; });
     }
 
     void chartAndReportFiles_data()
@@ -617,7 +617,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, start);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 20);
@@ -650,29 +650,29 @@ private slots:
         QFETCH(QString, text);
         ProgramWindows windows;
         for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
-            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
+            windows.Bench.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
         for (int i = 0; i < noted; ++i)
             windows.Notebook.NoteMeasurement();
         if (exported)
             windows.Notebook.WriteCsv(QDir(m_fixture->runFolder().path()).filePath(QStringLiteral("r.csv")));
-        windows.Form1.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
+        windows.Bench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.Bench));
         QString shown;
         m_fixture->watchdog().expect([&](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             shown = box->text();
             box->reject();  // "Annuler": the program stays
         });
-        windows.Form1.close();
+        windows.Bench.close();
         QCOMPARE(shown, text);
-        QVERIFY(windows.Form1.isVisible());
+        QVERIFY(windows.Bench.isVisible());
         QCOMPARE(static_cast<int>(windows.Notebook.rows().size()), noted);
     }
 
     void menuComesLastAndCtrlMNotesFromTheBench()
     {
         ProgramWindows windows;
-        const QList<QAction*> bar = windows.Form1.menuBar()->actions();
+        const QList<QAction*> bar = windows.Bench.menuBar()->actions();
         QCOMPARE(bar.last()->text(), QStringLiteral("Relevés"));
         QCOMPARE(bar[bar.size() - 2]->menu()->objectName(), QStringLiteral("aide1"));
         QStringList commands;
@@ -683,24 +683,24 @@ private slots:
                  (QStringList{"Ouvrir le relevé", "Noter la mesure", "Relevé automatique…", "Effacer le relevé",
                               "Changer de banc…", "Exporter en CSV…", "Exporter le graphique…",
                               "Exporter le compte rendu en PDF…"}));
-        QCOMPARE(windows.Notebook.benchNumber(), windows.Form1.benchNumber());
+        QCOMPARE(windows.Notebook.benchNumber(), windows.Bench.benchNumber());
         // Every item fits the fixed-width bar: none hides behind the overflow button.
-        windows.Form1.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
-        QMenuBar* menuBar = windows.Form1.menuBar();
+        windows.Bench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.Bench));
+        QMenuBar* menuBar = windows.Bench.menuBar();
         for (QAction* item : bar) {
             const QRect place = menuBar->actionGeometry(item);
             QVERIFY2(place.isValid() && place.right() < menuBar->width(), qPrintable(item->text()));
         }
 
-        windows.Form1.show();
-        windows.Form1.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
+        windows.Bench.show();
+        windows.Bench.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.Bench));
         for (const char* choice : {"Alimentationstabilise1", "Moteurn11"})
-            windows.Form1.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
-        QTest::keyClick(&windows.Form1, Qt::Key_M, Qt::ControlModifier);
+            windows.Bench.findChild<QAction*>(QString::fromLatin1(choice))->trigger();
+        QTest::keyClick(&windows.Bench, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
-        windows.Form1.setCloseQuestion([] { return true; });
+        windows.Bench.setCloseQuestion([] { return true; });
     }
 
     void everyTableShowsTheOneHeaderList()
@@ -709,7 +709,7 @@ private slots:
         for (const std::string& header : MeasurementHeaders())
             expected << QString::fromStdString(header);
         QCOMPARE(expected.size(), 11);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 50);
@@ -789,7 +789,7 @@ private slots:
         QFETCH(QStringList, currentTicks);
         QFETCH(QStringList, torqueTicks);
         ScopedUserLocale userLocale(locale);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         // A light brake: currents under two amperes, ticks every 0.5 A.
@@ -834,32 +834,32 @@ private slots:
         QFETCH(QString, readout);
         QFETCH(int, column);
         ProgramWindows windows;
-        windows.Form1.setCloseQuestion([] { return true; });
-        windows.Form1.onStabilisedSupplyChosen();
-        windows.Form1.onCrouzetMotorChosen();
-        windows.Form1.moveSlider(TForm1::Slider::CoarseVoltage, 60);
-        windows.Form1.moveSlider(TForm1::Slider::CoarseBrake, 20);
-        windows.Form1.show();
-        windows.Form1.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
-        auto* box = windows.Form1.findChild<QLineEdit*>(readout);
+        windows.Bench.setCloseQuestion([] { return true; });
+        windows.Bench.onStabilisedSupplyChosen();
+        windows.Bench.onCrouzetMotorChosen();
+        windows.Bench.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
+        windows.Bench.moveSlider(BenchWindow::Slider::CoarseBrake, 20);
+        windows.Bench.show();
+        windows.Bench.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.Bench));
+        auto* box = windows.Bench.findChild<QLineEdit*>(readout);
         const QString shown = box->text();
-        const TReadout model = windows.Form1.lastReadout();
+        const TReadout model = windows.Bench.lastReadout();
 
         box->setFocus();
         box->selectAll();
-        const QString typed = QString::fromStdString("99" + windows.Form1.decimalSeparator() + "99");
+        const QString typed = QString::fromStdString("99" + windows.Bench.decimalSeparator() + "99");
         QTest::keyClicks(box, typed);
         QCOMPARE(box->text(), typed);                  // an ordinary edit box: the text shows, and is never read
-        QCOMPARE(windows.Form1.lastReadout(), model);  // the model has not moved
+        QCOMPARE(windows.Bench.lastReadout(), model);  // the model has not moved
         QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(windows.Notebook.rows().size(), std::size_t{1});
         const QString noted =
             QString::fromStdString(MeasurementCell(Column(static_cast<MeasurementField>(column)),
-                                                   windows.Notebook.rows()[0], windows.Form1.decimalSeparator()));
+                                                   windows.Notebook.rows()[0], windows.Bench.decimalSeparator()));
         QCOMPARE(noted, shown);
         QVERIFY(noted != typed);
-        const MeasurementRow expected = ardemix::NoteMeasurement(windows.Form1.bench(), model, ".");
+        const MeasurementRow expected = ardemix::NoteMeasurement(windows.Bench.bench(), model, ".");
         QCOMPARE(windows.Notebook.rows()[0].Voltage, expected.Voltage);
         QCOMPARE(windows.Notebook.rows()[0].Current, expected.Current);
         QCOMPARE(windows.Notebook.rows()[0].Speed, expected.Speed);
@@ -870,7 +870,7 @@ private slots:
     {
         // The rotor held at three voltages, no-load points at three, then a
         // brake sweep at 12 V: the answer key's sweep among other series.
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2"));
         for (const char* volts : {"ScrollBar2=20", "ScrollBar2=40", "ScrollBar2=60"}) {
@@ -935,7 +935,7 @@ private slots:
 
     void chartsDrawPointsAndTheModel()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(20, 100, 20);
@@ -971,7 +971,7 @@ private slots:
     void renderNotebook()
     {
         // Kept in the build folder so that anyone can look at the notebook.
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
         notebook.SweepCoarseBrake(0, 200, 10);
@@ -1001,12 +1001,12 @@ private slots:
                                              "de l'alimentation ») et un moteur (menu « Choix du moteur »).");
         notebook.noteAction()->trigger();
         QCOMPARE(notebook.rows().size(), std::size_t{0});
-        QVERIFY(windows.Form1.windowTitle().endsWith(first));
-        QCOMPARE(windows.Form1.announcer().lastAnnouncement(), first);
+        QVERIFY(windows.Bench.windowTitle().endsWith(first));
+        QCOMPARE(windows.Bench.announcer().lastAnnouncement(), first);
         notebook.SweepCoarseBrake(0, 200, 10);
         QCOMPARE(notebook.rows().size(), std::size_t{0});
-        QCOMPARE(windows.Form1.slider(TForm1::Slider::CoarseBrake)->value(), 0);
-        windows.Form1.findChild<QAction*>(QStringLiteral("MoteurMaxonRE302681931"))->trigger();
+        QCOMPARE(windows.Bench.slider(BenchWindow::Slider::CoarseBrake)->value(), 0);
+        windows.Bench.findChild<QAction*>(QStringLiteral("MoteurMaxonRE302681931"))->trigger();
         notebook.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notebook));
         notebook.noteAction()->trigger();
@@ -1015,13 +1015,13 @@ private slots:
         QCOMPARE(notebook.statusBar()->currentMessage(), supply);
         QCOMPARE(notebook.announcer().lastAnnouncement(), supply);
         QCOMPARE(notebook.rows().size(), std::size_t{0});
-        windows.Form1.setCloseQuestion([] { return true; });
+        windows.Bench.setCloseQuestion([] { return true; });
     }
 
     // A wrong row goes on its own (Suppr in the table), Ctrl+Z puts it back.
     void oneRowRemovedAndPutBack()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.show();
         QVERIFY(QTest::qWaitForWindowActive(&notebook));
@@ -1054,7 +1054,7 @@ private slots:
     // what the table, the picker and the charts hold.
     void notesAnnouncedAndViewsDescribed()
     {
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         notebook.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notebook));

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "benchwindow.h"
+#include "testbench.h"
 #include "errorbox.h"
 #include "notebookwindow.h"
 #include "savefile.h"
@@ -78,7 +78,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, rowsExported);
-        BenchWindow w;
+        TestBench w;
         NotebookWindow notebook(w.form());
         // The students have given their names: the export goes straight to the file.
         notebook.setAuthors(ReportAuthors{QStringLiteral("Camille Martin"), QStringLiteral("1re STI2D B")});

@@ -22,7 +22,7 @@
 #include "benchfont.h"
 #include "programwindows.h"
 #include <QStatusBar>
-#include "tpanel.h"
+#include "benchpanel.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(screen->devicePixelRatio(), ExpectedScale());
         QCOMPARE(AtDesignScale(), ExpectedScale() == 1.0);
         ProgramWindows windows([] { return 0; });
-        TForm1& form = windows.Form1;
+        BenchWindow& form = windows.Bench;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
 
@@ -107,7 +107,7 @@ private slots:
         int texts = 0;
         for (QWidget* w : form.findChildren<QWidget*>()) {
             QString text;
-            if (auto* panel = qobject_cast<TPanel*>(w))
+            if (auto* panel = qobject_cast<BenchPanel*>(w))
                 text = panel->caption().trimmed();
             else if (auto* label = qobject_cast<QLabel*>(w))
                 text = label->text();
@@ -121,7 +121,7 @@ private slots:
             const QString family = QFontInfo(w->font()).family();
             if (!AtDesignScale())
                 QVERIFY2(QFontDatabase::isScalable(family), qPrintable(w->objectName() + QLatin1String(": ") + family));
-            if (auto* panel = qobject_cast<TPanel*>(w))
+            if (auto* panel = qobject_cast<BenchPanel*>(w))
                 QVERIFY2(QFontMetrics(w->font()).horizontalAdvance(text) <= panel->innerRect().width(),
                          qPrintable(w->objectName()));
             if (qobject_cast<QLabel*>(w) != nullptr && w->parentWidget() != nullptr)
@@ -150,7 +150,7 @@ private slots:
     void everyDialogsTextsFit()
     {
         ProgramWindows windows([] { return 0; });
-        TForm1& form = windows.Form1;
+        BenchWindow& form = windows.Bench;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
         QStringList cut;
@@ -172,13 +172,13 @@ private slots:
             ++seen;
             inspect(dialog);
         });
-        QVERIFY(!TForm1::AskCloseConfirmation(&form, windows.Notebook.closeNote()));
+        QVERIFY(!BenchWindow::AskCloseConfirmation(&form, windows.Notebook.closeNote()));
         QCOMPARE(seen, 3);
         // The resources browser and the notebook.
-        windows.Form4.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&windows.Form4, kXServerWaitMs));
-        cut << CutTexts(windows.Form4);
-        windows.Form4.hide();
+        windows.Resources.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.Resources, kXServerWaitMs));
+        cut << CutTexts(windows.Resources);
+        windows.Resources.hide();
         form.findChild<QAction*>(QStringLiteral("Ouvrirlereleve1"))->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(&windows.Notebook, kXServerWaitMs));
         cut << CutTexts(windows.Notebook);
@@ -193,7 +193,7 @@ private slots:
         QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen->availableGeometry();
         ProgramWindows windows([] { return 0; });
-        TForm1& form = windows.Form1;
+        BenchWindow& form = windows.Bench;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
         form.findChild<QAction*>(QStringLiteral("Ouvrirlereleve1"))->trigger();

@@ -22,10 +22,10 @@ class QSessionManager;
 namespace ardemix {
 
 class Announcer;
-class TAboutBox;
-class TForm4;
-class TOKBottomDlg;
-class TPanel;
+class AboutBox;
+class ResourcesBrowser;
+class HelpDialog;
+class BenchPanel;
 
 // The bench window: the supply, motor and brake controls, the four
 // instruments, the picture of the bench and the menu bar. It owns the bench
@@ -37,15 +37,15 @@ class TPanel;
 // the whole chain and is shown in the error box; the handlers call each
 // other directly when the program moves a control itself.
 
-class TForm1 : public QMainWindow, public NotebookBench {
+class BenchWindow : public QMainWindow, public NotebookBench {
     Q_OBJECT
 public:
     // `errorDraw` draws the four instrument errors at creation; without one
     // they are drawn from the time of day.
-    explicit TForm1(ErrorDraw errorDraw = {}, QWidget* parent = nullptr);
+    explicit BenchWindow(ErrorDraw errorDraw = {}, QWidget* parent = nullptr);
     // A bench whose errors are drawn from its number, as at every start-up.
-    explicit TForm1(std::uint32_t benchNumber, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit BenchWindow(std::uint32_t benchNumber, QWidget* parent = nullptr);
+    ~BenchWindow() override;
 
     // The folder the resources browser shows when it opens, and the
     // start-up folder's Ressources folder.
@@ -80,7 +80,7 @@ public:
 
     // The three windows the menu commands show; they outlive this one's
     // event handling.
-    void setSecondaryWindows(TOKBottomDlg* help, TAboutBox* about, TForm4* resources);
+    void setSecondaryWindows(HelpDialog* help, AboutBox* about, ResourcesBrowser* resources);
 
     // The question put before closing; returns true to let the program end.
     using CloseQuestion = std::function<bool()>;
@@ -168,17 +168,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    using Handler = void (TForm1::*)();
+    using Handler = void (BenchWindow::*)();
 
-    TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber);
+    BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber);
 
     void createMenus();
-    void createControlPanel(TPanel* parent);
-    void createBrakeModeArea(TPanel* parent);
-    void createBrakeControls(TPanel* parent);
-    void createSupplyArea(TPanel* parent);
-    void createInstruments(TPanel* parent);
-    void createPictureArea(TPanel* parent);
+    void createControlPanel(BenchPanel* parent);
+    void createBrakeModeArea(BenchPanel* parent);
+    void createBrakeControls(BenchPanel* parent);
+    void createSupplyArea(BenchPanel* parent);
+    void createInstruments(BenchPanel* parent);
+    void createPictureArea(BenchPanel* parent);
     void connectControls();
     void setTabOrder();
     // What one position of `bar` is worth for the screen reader.
@@ -217,19 +217,19 @@ private:
     int m_confirmationsShown = 0;  // only the last one puts the title back
 
     Announcer* m_announcer = nullptr;
-    TOKBottomDlg* m_helpDialog = nullptr;
-    TAboutBox* m_aboutBox = nullptr;
-    TForm4* m_resources = nullptr;
+    HelpDialog* m_helpDialog = nullptr;
+    AboutBox* m_aboutBox = nullptr;
+    ResourcesBrowser* m_resources = nullptr;
 
     // Controls the handlers touch, with their object names.
-    TPanel* m_motorHeadline = nullptr;              // Panel5
-    TPanel* m_stabilisedSupplyPanel = nullptr;      // Panel13
-    TPanel* m_brakeModeSelector = nullptr;          // Panel15
-    TPanel* m_lockHint = nullptr;                   // Panel17
-    TPanel* m_lockWarning = nullptr;                // Panel20
-    TPanel* m_batteryPanel = nullptr;               // Panel31
-    TPanel* m_supplyHeadline = nullptr;             // Panel33
-    TPanel* m_supplyStrip = nullptr;                // Panel36, "Alimentation" before any supply
+    BenchPanel* m_motorHeadline = nullptr;              // Panel5
+    BenchPanel* m_stabilisedSupplyPanel = nullptr;      // Panel13
+    BenchPanel* m_brakeModeSelector = nullptr;          // Panel15
+    BenchPanel* m_lockHint = nullptr;                   // Panel17
+    BenchPanel* m_lockWarning = nullptr;                // Panel20
+    BenchPanel* m_batteryPanel = nullptr;               // Panel31
+    BenchPanel* m_supplyHeadline = nullptr;             // Panel33
+    BenchPanel* m_supplyStrip = nullptr;                // Panel36, "Alimentation" before any supply
     QScrollBar* m_fineBrakeSlider = nullptr;        // ScrollBar1
     QScrollBar* m_coarseVoltageSlider = nullptr;    // ScrollBar2
     QScrollBar* m_coarseBrakeSlider = nullptr;      // ScrollBar3

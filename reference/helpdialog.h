@@ -8,10 +8,10 @@ namespace ardemix {
 // The help-remarks dialog: what the documentation commands rely on. Shown
 // modally by the main window; centred the first time, later where the user
 // left it.
-class TOKBottomDlg : public QDialog {
+class HelpDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TOKBottomDlg(QWidget* parent = nullptr);
+    explicit HelpDialog(QWidget* parent = nullptr);
 
     // The dialog's results: "OK" gives 1, "Annuler", Escape and the close
     // box give 2.

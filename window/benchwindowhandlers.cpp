@@ -1,7 +1,7 @@
 // The bench window's event handling: the handlers of its controls and menu
 // commands, the bench reset, and the window events. Each handler stores
 // its input through the bench operations, then solves or refreshes.
-#include "tform1.h"
+#include "benchwindow.h"
 
 #include <QCloseEvent>
 #include <QImage>
@@ -23,21 +23,21 @@
 #include "motortable.h"
 #include "questionbox.h"
 #include "solver.h"
-#include "taboutbox.h"
-#include "tform4.h"
-#include "tokbottomdlg.h"
-#include "tpanel.h"
+#include "aboutbox.h"
+#include "resourcesbrowser.h"
+#include "helpdialog.h"
+#include "benchpanel.h"
 #include "windowplacement.h"
 
 namespace ardemix {
 
-void TForm1::trace(const QString& step) const
+void BenchWindow::trace(const QString& step) const
 {
     if (m_trace)
         m_trace(step);
 }
 
-void TForm1::setPosition(QScrollBar* bar, int position, Handler handler)
+void BenchWindow::setPosition(QScrollBar* bar, int position, Handler handler)
 {
     const int before = bar->value();
     {
@@ -48,7 +48,7 @@ void TForm1::setPosition(QScrollBar* bar, int position, Handler handler)
         (this->*handler)();
 }
 
-void TForm1::select(QRadioButton* button, Handler handler)
+void BenchWindow::select(QRadioButton* button, Handler handler)
 {
     if (button->isChecked())
         return;
@@ -59,19 +59,19 @@ void TForm1::select(QRadioButton* button, Handler handler)
     (this->*handler)();
 }
 
-void TForm1::solve()
+void BenchWindow::solve()
 {
     trace(QStringLiteral("Solve"));
     applyReadout(SolveOperatingPoint(m_bench, m_decimalSeparator));
 }
 
-void TForm1::showReadings()
+void BenchWindow::showReadings()
 {
     trace(QStringLiteral("ShowReadings"));
     applyReadout(ShowReadings(m_bench, m_decimalSeparator));
 }
 
-void TForm1::applyReadout(const TReadout& readout)
+void BenchWindow::applyReadout(const TReadout& readout)
 {
     m_lastReadout = readout;
     // A box is written only when its text changes, and a screen reader
@@ -102,7 +102,7 @@ void TForm1::applyReadout(const TReadout& readout)
     emit readoutApplied();
 }
 
-void TForm1::loadPicture(const QString& path)
+void BenchWindow::loadPicture(const QString& path)
 {
     trace(QStringLiteral("Load ") + path);
     const QImage picture = LoadPicture(path);  // throws, leaving the shown picture as it was
@@ -114,20 +114,20 @@ void TForm1::loadPicture(const QString& path)
 
 // ---- What the notebook reads and moves ----
 
-MeasurementRow TForm1::currentRow() const { return NoteMeasurement(m_bench, m_lastReadout, m_decimalSeparator); }
+MeasurementRow BenchWindow::currentRow() const { return NoteMeasurement(m_bench, m_lastReadout, m_decimalSeparator); }
 
-int TForm1::coarseBrake() const { return m_coarseBrakeSlider->value(); }
+int BenchWindow::coarseBrake() const { return m_coarseBrakeSlider->value(); }
 
-void TForm1::moveCoarseBrake(int position) { moveSlider(Slider::CoarseBrake, position); }
+void BenchWindow::moveCoarseBrake(int position) { moveSlider(Slider::CoarseBrake, position); }
 
-void TForm1::announce(const std::string& text)
+void BenchWindow::announce(const std::string& text)
 {
     const QString said = QString::fromStdString(text);
     showConfirmation(said);
     m_announcer->announce(said);
 }
 
-void TForm1::changeBench(std::uint32_t benchNumber)
+void BenchWindow::changeBench(std::uint32_t benchNumber)
 {
     trace(QStringLiteral("ChangeBench"));
     m_benchNumber = benchNumber;
@@ -138,7 +138,7 @@ void TForm1::changeBench(std::uint32_t benchNumber)
 
 // ---- Window events ----
 
-void TForm1::FormCreate()
+void BenchWindow::FormCreate()
 {
     trace(QStringLiteral("FormCreate"));
     ResourcesPath = CurrentFolder();
@@ -152,13 +152,13 @@ void TForm1::FormCreate()
     applyReadout(InitBench(m_bench, draw, m_decimalSeparator));
 }
 
-bool TForm1::FormCloseQuery()
+bool BenchWindow::FormCloseQuery()
 {
     trace(QStringLiteral("FormCloseQuery"));
     return m_closeQuestion ? m_closeQuestion() : AskCloseConfirmation(this, m_closeNote ? m_closeNote() : QString());
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void BenchWindow::closeEvent(QCloseEvent* event)
 {
     // The session's end was already agreed to: the close that follows the
     // session manager's "die" must not ask a second time, nor be refused.
@@ -176,7 +176,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 // Logging off or shutting down: the same question; "Annuler" tells the
 // session manager that the program declines to end.
-void TForm1::commitSession(QSessionManager& manager)
+void BenchWindow::commitSession(QSessionManager& manager)
 {
     // Each request is a new ending: after one that another program cancelled,
     // the session went on and the user is asked again.
@@ -187,7 +187,7 @@ void TForm1::commitSession(QSessionManager& manager)
         manager.cancel();
 }
 
-bool TForm1::confirmSessionEnd(bool mayAsk)
+bool BenchWindow::confirmSessionEnd(bool mayAsk)
 {
     if (!m_sessionEndAgreed) {
         bool allowed = true;
@@ -200,7 +200,7 @@ bool TForm1::confirmSessionEnd(bool mayAsk)
     return m_sessionEndAgreed;
 }
 
-void TForm1::changeEvent(QEvent* event)
+void BenchWindow::changeEvent(QEvent* event)
 {
     // The user changed the regional settings: the next texts use the new separator.
     if (event->type() == QEvent::LocaleChange)
@@ -208,7 +208,7 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void BenchWindow::showEvent(QShowEvent* event)
 {
     if (!m_centred) {
         m_centred = true;
@@ -221,7 +221,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 // A supply command: the previous supply back to rest, then the new one at
 // rest, its picture, headline and panel, and its own values.
-void TForm1::chooseSupply(std::int32_t kind, const QString& picture, const QString& caption,
+void BenchWindow::chooseSupply(std::int32_t kind, const QString& picture, const QString& caption,
                           void (*connectSupply)(TBenchState&))
 {
     ResetBench();  // the previous supply back to rest
@@ -237,34 +237,34 @@ void TForm1::chooseSupply(std::int32_t kind, const QString& picture, const QStri
     showReadings();
 }
 
-void TForm1::onStabilisedSupplyChosen()
+void BenchWindow::onStabilisedSupplyChosen()
 {
     trace(QStringLiteral("Alimentationstabilise1Click"));
     chooseSupply(kStabilisedSupply, QStringLiteral("image/moteur.jpg"), QStringLiteral("Alimentation stabilisée"),
                  &ConnectStabilisedSupply);
 }
 
-void TForm1::onBatteryChosen()
+void BenchWindow::onBatteryChosen()
 {
     trace(QStringLiteral("batterie1Click"));
     chooseSupply(kBattery, QStringLiteral("image/batO.jpg"), QStringLiteral("Batterie"), &ConnectBattery);
 }
 
-void TForm1::onCoarseVoltageChanged()
+void BenchWindow::onCoarseVoltageChanged()
 {
     trace(QStringLiteral("ScrollBar2Change"));
     StoreVoltageCoarse(m_bench, m_coarseVoltageSlider->value());
     solve();
 }
 
-void TForm1::onFineVoltageChanged()
+void BenchWindow::onFineVoltageChanged()
 {
     trace(QStringLiteral("ScrollBar4Change"));
     StoreVoltageFine(m_bench, m_fineVoltageSlider->value());
     solve();
 }
 
-void TForm1::onContactOpenSelected()
+void BenchWindow::onContactOpenSelected()
 {
     trace(QStringLiteral("RadioButton3Click"));
     loadPicture(QStringLiteral("image/batO.jpg"));
@@ -272,7 +272,7 @@ void TForm1::onContactOpenSelected()
     solve();
 }
 
-void TForm1::onContactClosedSelected()
+void BenchWindow::onContactClosedSelected()
 {
     trace(QStringLiteral("RadioButton4Click"));
     loadPicture(QStringLiteral("image/batF.jpg"));
@@ -282,7 +282,7 @@ void TForm1::onContactClosedSelected()
 
 // ---- Motor and brake ----
 
-void TForm1::chooseMotor(int motorIndex)
+void BenchWindow::chooseMotor(int motorIndex)
 {
     ResetBench();
     ChooseMotor(m_bench, motorIndex);
@@ -290,25 +290,25 @@ void TForm1::chooseMotor(int motorIndex)
     m_motorHeadline->setCaption(QStringLiteral("Moteur ") + QString::fromUtf8(MotorName(motorIndex)));
 }
 
-void TForm1::onCrouzetMotorChosen()
+void BenchWindow::onCrouzetMotorChosen()
 {
     trace(QStringLiteral("Moteurn11Click"));
     chooseMotor(kCrouzetMotor);
 }
 
-void TForm1::onMaxonMotorChosen()
+void BenchWindow::onMaxonMotorChosen()
 {
     trace(QStringLiteral("MoteurMaxonRE302681931Click"));
     chooseMotor(kMaxonMotor);
 }
 
-void TForm1::onMabuchiMotorChosen()
+void BenchWindow::onMabuchiMotorChosen()
 {
     trace(QStringLiteral("MoteurMabuchiRS1Click"));
     chooseMotor(kMabuchiMotor);
 }
 
-void TForm1::onFineBrakeChanged()
+void BenchWindow::onFineBrakeChanged()
 {
     trace(QStringLiteral("ScrollBar1Change"));
     StoreBrakeFine(m_bench, m_fineBrakeSlider->value());
@@ -316,7 +316,7 @@ void TForm1::onFineBrakeChanged()
     solve();
 }
 
-void TForm1::onCoarseBrakeChanged()
+void BenchWindow::onCoarseBrakeChanged()
 {
     trace(QStringLiteral("ScrollBar3Change"));
     StoreBrakeCoarse(m_bench, m_coarseBrakeSlider->value());
@@ -324,7 +324,7 @@ void TForm1::onCoarseBrakeChanged()
     solve();
 }
 
-void TForm1::onBrakeModeSelected()
+void BenchWindow::onBrakeModeSelected()
 {
     trace(QStringLiteral("RadioButton1Click"));
     SetLockedRotor(m_bench, false);
@@ -333,7 +333,7 @@ void TForm1::onBrakeModeSelected()
     m_lockWarning->hide();
 }
 
-void TForm1::onLockedRotorSelected()
+void BenchWindow::onLockedRotorSelected()
 {
     trace(QStringLiteral("RadioButton2Click"));
     SetLockedRotor(m_bench, true);
@@ -342,22 +342,22 @@ void TForm1::onLockedRotorSelected()
     m_lockWarning->show();
 }
 
-void TForm1::ResetBench()
+void BenchWindow::ResetBench()
 {
     trace(QStringLiteral("ResetBench"));
     if (m_bench.SupplyKind == kStabilisedSupply) {
-        setPosition(m_fineBrakeSlider, 0, &TForm1::onFineBrakeChanged);
-        setPosition(m_coarseVoltageSlider, 0, &TForm1::onCoarseVoltageChanged);
-        setPosition(m_coarseBrakeSlider, 0, &TForm1::onCoarseBrakeChanged);
-        setPosition(m_fineVoltageSlider, 0, &TForm1::onFineVoltageChanged);
-        select(m_brakeModeButton, &TForm1::onBrakeModeSelected);
+        setPosition(m_fineBrakeSlider, 0, &BenchWindow::onFineBrakeChanged);
+        setPosition(m_coarseVoltageSlider, 0, &BenchWindow::onCoarseVoltageChanged);
+        setPosition(m_coarseBrakeSlider, 0, &BenchWindow::onCoarseBrakeChanged);
+        setPosition(m_fineVoltageSlider, 0, &BenchWindow::onFineVoltageChanged);
+        select(m_brakeModeButton, &BenchWindow::onBrakeModeSelected);
         SwitchOffSupply(m_bench);
     } else if (m_bench.SupplyKind == kBattery) {
         loadPicture(QStringLiteral("image/batO.jpg"));
-        setPosition(m_coarseBrakeSlider, 0, &TForm1::onCoarseBrakeChanged);
-        setPosition(m_fineBrakeSlider, 0, &TForm1::onFineBrakeChanged);
-        select(m_brakeModeButton, &TForm1::onBrakeModeSelected);
-        select(m_contactOpenButton, &TForm1::onContactOpenSelected);
+        setPosition(m_coarseBrakeSlider, 0, &BenchWindow::onCoarseBrakeChanged);
+        setPosition(m_fineBrakeSlider, 0, &BenchWindow::onFineBrakeChanged);
+        select(m_brakeModeButton, &BenchWindow::onBrakeModeSelected);
+        select(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
     }
     ResetBenchFields(m_bench);
     showReadings();
@@ -365,18 +365,18 @@ void TForm1::ResetBench()
 
 // ---- Documents, resources and dialogs ----
 
-void TForm1::openCrouzetDataSheet() { OpenDocument(DocumentPaths::Crouzet); }
-void TForm1::openMaxonDataSheet() { OpenDocument(DocumentPaths::Maxon); }
-void TForm1::openMabuchiDataSheet() { OpenDocument(DocumentPaths::Mabuchi); }
-void TForm1::openCourse() { OpenDocument(DocumentPaths::Course); }
-void TForm1::openMaxonTechnologyNote() { OpenDocument(DocumentPaths::MaxonTechnology); }
-void TForm1::openBrakeOverview() { OpenDocument(DocumentPaths::BrakeGeneral); }
-void TForm1::openMagtrolBrakeNote() { OpenDocument(DocumentPaths::BrakeMagtrol); }
-void TForm1::openSupplyNotice() { OpenDocument(DocumentPaths::Supply); }
-void TForm1::openAssignment() { OpenDocument(DocumentPaths::Assignment); }
-void TForm1::openContents() { OpenDocument(DocumentPaths::Contents); }
+void BenchWindow::openCrouzetDataSheet() { OpenDocument(DocumentPaths::Crouzet); }
+void BenchWindow::openMaxonDataSheet() { OpenDocument(DocumentPaths::Maxon); }
+void BenchWindow::openMabuchiDataSheet() { OpenDocument(DocumentPaths::Mabuchi); }
+void BenchWindow::openCourse() { OpenDocument(DocumentPaths::Course); }
+void BenchWindow::openMaxonTechnologyNote() { OpenDocument(DocumentPaths::MaxonTechnology); }
+void BenchWindow::openBrakeOverview() { OpenDocument(DocumentPaths::BrakeGeneral); }
+void BenchWindow::openMagtrolBrakeNote() { OpenDocument(DocumentPaths::BrakeMagtrol); }
+void BenchWindow::openSupplyNotice() { OpenDocument(DocumentPaths::Supply); }
+void BenchWindow::openAssignment() { OpenDocument(DocumentPaths::Assignment); }
+void BenchWindow::openContents() { OpenDocument(DocumentPaths::Contents); }
 
-void TForm1::showResources()
+void BenchWindow::showResources()
 {
     trace(QStringLiteral("Ressources1Click"));
     ResourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
@@ -387,14 +387,14 @@ void TForm1::showResources()
     m_resources->activateWindow();
 }
 
-void TForm1::showHelpRemarks()
+void BenchWindow::showHelpRemarks()
 {
     trace(QStringLiteral("Aidesurlaide1Click"));
     if (m_helpDialog != nullptr)
         m_helpDialog->exec();
 }
 
-void TForm1::showAboutBox()
+void BenchWindow::showAboutBox()
 {
     trace(QStringLiteral("Apropos1Click"));
     if (m_aboutBox != nullptr)

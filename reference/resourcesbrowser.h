@@ -22,12 +22,12 @@ class FolderModel;
 // special name "rfStartup" (any ASCII case) or a path; assigning one that
 // equals the current one, ignoring ASCII case, does nothing. Navigation in
 // the list changes the shown folder, never the root text.
-class TForm4 : public QMainWindow {
+class ResourcesBrowser : public QMainWindow {
     Q_OBJECT
 public:
     // Reads the "rfStartup" folder at once; throws HandlerError if it cannot.
-    TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidget* parent = nullptr);
-    ~TForm4() override;
+    ResourcesBrowser(const QString& resourcesPath, const QString& resourcesHome, QWidget* parent = nullptr);
+    ~ResourcesBrowser() override;
 
     // Handlers of the window's events and of its one menu command. They
     // throw HandlerError; the window's own Qt entry points catch it.
@@ -74,7 +74,7 @@ private:
     void copyToClipboard();
     void pasteFromClipboard();
     void showContextMenu(const QPoint& position);
-    QAction* makeAction(const char* name, const QString& caption, void (TForm4::*operation)());
+    QAction* makeAction(const char* name, const QString& caption, void (ResourcesBrowser::*operation)());
 
     const QString& m_resourcesPath;
     const QString& m_resourcesHome;

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include "benchwindow.h"
+#include "testbench.h"
 #include "documentlauncher.h"
 #include "uitest.h"
 
@@ -37,14 +37,14 @@ QPoint SubControlCentre(const QScrollBar* bar, QStyle::SubControl part)
 
 }  // namespace
 
-class TForm1ControlsTest : public QObject {
+class BenchWindowControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init()
     {
         m_fixture = std::make_unique<UiFixture>();
-        m_window = std::make_unique<BenchWindow>();
+        m_window = std::make_unique<TestBench>();
         m_window->form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window->form()));
         // Every slider in view.
@@ -81,10 +81,10 @@ private slots:
 
 private:
     std::unique_ptr<UiFixture> m_fixture;
-    std::unique_ptr<BenchWindow> m_window;
+    std::unique_ptr<TestBench> m_window;
 };
 
-void TForm1ControlsTest::sameValueRunsNothing_data()
+void BenchWindowControlsTest::sameValueRunsNothing_data()
 {
     QTest::addColumn<QString>("slider");
     QTest::addColumn<int>("position");
@@ -94,18 +94,18 @@ void TForm1ControlsTest::sameValueRunsNothing_data()
     QTest::newRow("coarse voltage at 12")  << "ScrollBar2" << 12;
 }
 
-void TForm1ControlsTest::sameValueRunsNothing()
+void BenchWindowControlsTest::sameValueRunsNothing()
 {
     QFETCH(QString, slider);
     QFETCH(int, position);
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.slider(slider)->setValue(position);
     w.takeSteps();
     w.slider(slider)->setValue(position);
     QCOMPARE(w.takeSteps(), QStringList());
 }
 
-void TForm1ControlsTest::beyondRangeClamps_data()
+void BenchWindowControlsTest::beyondRangeClamps_data()
 {
     QTest::addColumn<QString>("slider");
     QTest::addColumn<int>("maximum");
@@ -115,11 +115,11 @@ void TForm1ControlsTest::beyondRangeClamps_data()
     QTest::newRow("coarse voltage") << "ScrollBar2" << 75;
 }
 
-void TForm1ControlsTest::beyondRangeClamps()
+void BenchWindowControlsTest::beyondRangeClamps()
 {
     QFETCH(QString, slider);
     QFETCH(int, maximum);
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     QScrollBar* bar = w.slider(slider);
     bar->setValue(-4);
     QCOMPARE(bar->value(), 0);
@@ -131,7 +131,7 @@ void TForm1ControlsTest::beyondRangeClamps()
     QCOMPARE(w.takeSteps(), QStringList());
 }
 
-void TForm1ControlsTest::mouseStepsByOne_data()
+void BenchWindowControlsTest::mouseStepsByOne_data()
 {
     QTest::addColumn<QString>("slider");
     QTest::addColumn<int>("part");
@@ -149,12 +149,12 @@ void TForm1ControlsTest::mouseStepsByOne_data()
     QTest::newRow("coarse voltage, left trough") << "ScrollBar2" << leftTrough  << -1;
 }
 
-void TForm1ControlsTest::mouseStepsByOne()
+void BenchWindowControlsTest::mouseStepsByOne()
 {
     QFETCH(QString, slider);
     QFETCH(int, part);
     QFETCH(int, change);
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     QScrollBar* bar = w.slider(slider);
     bar->setValue(10);
     w.takeSteps();
@@ -163,7 +163,7 @@ void TForm1ControlsTest::mouseStepsByOne()
     QCOMPARE(w.takeSteps(), (QStringList{HandlerOf(slider), QStringLiteral("Solve")}));
 }
 
-void TForm1ControlsTest::keyboardSteps_data()
+void BenchWindowControlsTest::keyboardSteps_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("position");
@@ -171,11 +171,11 @@ void TForm1ControlsTest::keyboardSteps_data()
     QTest::newRow("Left decreases")  << int(Qt::Key_Left)  << 4;
 }
 
-void TForm1ControlsTest::keyboardSteps()
+void BenchWindowControlsTest::keyboardSteps()
 {
     QFETCH(int, key);
     QFETCH(int, position);
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     QScrollBar* bar = w.slider(QStringLiteral("ScrollBar3"));
     bar->setValue(5);
     w.takeSteps();
@@ -187,9 +187,9 @@ void TForm1ControlsTest::keyboardSteps()
     QCOMPARE(w.takeSteps(), (QStringList{QStringLiteral("ScrollBar3Change"), QStringLiteral("Solve")}));
 }
 
-void TForm1ControlsTest::draggingRunsOncePerPosition()
+void BenchWindowControlsTest::draggingRunsOncePerPosition()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     QScrollBar* bar = w.slider(QStringLiteral("ScrollBar1"));
     QSignalSpy positions(bar, &QScrollBar::valueChanged);
     const QPoint start = SubControlCentre(bar, QStyle::SC_ScrollBarSlider);
@@ -208,9 +208,9 @@ void TForm1ControlsTest::draggingRunsOncePerPosition()
 // A thumb thrown across the trough in one mouse move still reaches every
 // position in between, each with its own handler and solve, so the motor
 // keeps turning and the end point is the running point, not the start.
-void TForm1ControlsTest::fastDragPassesEveryPosition()
+void BenchWindowControlsTest::fastDragPassesEveryPosition()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.perform("Moteurn11");
     QScrollBar* bar = w.slider(QStringLiteral("ScrollBar2"));
     QSignalSpy positions(bar, &QScrollBar::valueChanged);
@@ -230,7 +230,7 @@ void TForm1ControlsTest::fastDragPassesEveryPosition()
     const QString dragged = w.text(QStringLiteral("LabeledEdit2"));
 
     // The same positions set one by one from code give the same reading.
-    BenchWindow slow;
+    TestBench slow;
     slow.perform("Alimentationstabilise1 Moteurn11");
     for (int p = 1; p <= end; ++p)
         slow.slider(QStringLiteral("ScrollBar2"))->setValue(p);
@@ -240,9 +240,9 @@ void TForm1ControlsTest::fastDragPassesEveryPosition()
 
 // The middle button is a plain click: one position towards the pointer,
 // never a jump to it.
-void TForm1ControlsTest::middleClickStepsByOne()
+void BenchWindowControlsTest::middleClickStepsByOne()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     QScrollBar* bar = w.slider(QStringLiteral("ScrollBar3"));
     const QPoint trough(bar->width() * 3 / 4, bar->height() / 2);
     QTest::mouseClick(bar, Qt::MiddleButton, {}, trough);
@@ -252,7 +252,7 @@ void TForm1ControlsTest::middleClickStepsByOne()
 
 // A click on a button that is not selected runs its handler once; a click
 // on the selected one runs nothing; the deselected one never runs.
-void TForm1ControlsTest::radioSelection_data()
+void BenchWindowControlsTest::radioSelection_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("button");
@@ -268,12 +268,12 @@ void TForm1ControlsTest::radioSelection_data()
                                              << "RadioButton3Click Load image/batO.jpg Solve";
 }
 
-void TForm1ControlsTest::radioSelection()
+void BenchWindowControlsTest::radioSelection()
 {
     QFETCH(QString, setup);
     QFETCH(QString, button);
     QFETCH(QString, steps);
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.perform(setup);
     w.takeSteps();
     QTest::mouseClick(w.radio(button), Qt::LeftButton);
@@ -281,9 +281,9 @@ void TForm1ControlsTest::radioSelection()
     QCOMPARE(w.takeSteps().join(QLatin1Char(' ')), steps);
 }
 
-void TForm1ControlsTest::contactClosedTwiceSolvesOnce()
+void BenchWindowControlsTest::contactClosedTwiceSolvesOnce()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.perform("batterie1");
     w.takeSteps();
     QTest::mouseClick(w.radio("RadioButton4"), Qt::LeftButton);
@@ -293,9 +293,9 @@ void TForm1ControlsTest::contactClosedTwiceSolvesOnce()
 
 // A turning motor disables the selector: the mouse cannot reach its
 // buttons, while the program can still select one and run its handler.
-void TForm1ControlsTest::disabledSelectorRefusesClicksButNotCode()
+void BenchWindowControlsTest::disabledSelectorRefusesClicksButNotCode()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.perform("Moteurn11 ScrollBar2=60");
     QVERIFY(!w.panel("Panel15")->isEnabled());
     w.takeSteps();
@@ -307,9 +307,9 @@ void TForm1ControlsTest::disabledSelectorRefusesClicksButNotCode()
     QCOMPARE(w.bench().LockedRotor, 1);
 }
 
-void TForm1ControlsTest::resetSelectsInsideTheDisabledSelector()
+void BenchWindowControlsTest::resetSelectsInsideTheDisabledSelector()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.perform("Moteurn11 RadioButton2 ScrollBar2=60");
     QVERIFY(!w.panel("Panel15")->isEnabled());
     w.takeSteps();
@@ -319,10 +319,10 @@ void TForm1ControlsTest::resetSelectsInsideTheDisabledSelector()
     QVERIFY(w.panel("Panel15")->isEnabled());
 }
 
-void TForm1ControlsTest::selectorColours()
+void BenchWindowControlsTest::selectorColours()
 {
-    BenchWindow& w = *m_window;
-    TPanel* selector = w.panel("Panel15");
+    TestBench& w = *m_window;
+    BenchPanel* selector = w.panel("Panel15");
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     QCOMPARE(selector->color(), buttonFace);
     w.perform("Moteurn11 ScrollBar2=60");
@@ -333,9 +333,9 @@ void TForm1ControlsTest::selectorColours()
     QCOMPARE(selector->color(), buttonFace);
 }
 
-void TForm1ControlsTest::typingIntoAReadoutChangesNothing()
+void BenchWindowControlsTest::typingIntoAReadoutChangesNothing()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     w.perform("Moteurn11 ScrollBar2=60");
     const TBenchState before = w.bench();
     QLineEdit* ammeter = w.find<QLineEdit>("LabeledEdit3");
@@ -349,9 +349,9 @@ void TForm1ControlsTest::typingIntoAReadoutChangesNothing()
     QVERIFY(ammeter->text() != QStringLiteral("99"));
 }
 
-void TForm1ControlsTest::menuBarCommandRunsOnClick()
+void BenchWindowControlsTest::menuBarCommandRunsOnClick()
 {
-    BenchWindow& w = *m_window;
+    TestBench& w = *m_window;
     QStringList opened;
     SetFileOpener([&opened](const QString& path) { opened << path; });
     QMenuBar* bar = w.form().menuBar();
@@ -362,9 +362,9 @@ void TForm1ControlsTest::menuBarCommandRunsOnClick()
     QVERIFY(opened.front().endsWith(QStringLiteral("/aide/alimentation/ps5016.htm")));
 }
 
-void TForm1ControlsTest::menusFromTheKeyboard()
+void BenchWindowControlsTest::menusFromTheKeyboard()
 {
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
     w.form().activateWindow();
@@ -378,5 +378,5 @@ void TForm1ControlsTest::menusFromTheKeyboard()
     QVERIFY(!supplies->isVisible());
 }
 
-ARDEMIX_UITEST_MAIN(TForm1ControlsTest)
-#include "tform1_controls_test.moc"
+ARDEMIX_UITEST_MAIN(BenchWindowControlsTest)
+#include "benchwindow_controls_test.moc"

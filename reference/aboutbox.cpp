@@ -1,4 +1,4 @@
-#include "taboutbox.h"
+#include "aboutbox.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -14,10 +14,10 @@
 
 namespace ardemix {
 
-const QString TAboutBox::kCreditLine = QStringLiteral("Réalisation : équipe Ardemix");
-const QString TAboutBox::kContactLine = QStringLiteral("ardemix@example.org");
+const QString AboutBox::kCreditLine = QStringLiteral("Réalisation : équipe Ardemix");
+const QString AboutBox::kContactLine = QStringLiteral("ardemix@example.org");
 
-TAboutBox::TAboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -62,7 +62,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     GrowToFit(*this);
 }
 
-void TAboutBox::showEvent(QShowEvent* event)
+void AboutBox::showEvent(QShowEvent* event)
 {
     // The application's icon may be set after the box is made; without one,
     // the program's own.
@@ -73,7 +73,7 @@ void TAboutBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* event)
+void AboutBox::keyPressEvent(QKeyEvent* event)
 {
     // The box has no cancel button, so Escape does not close it.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -1,4 +1,4 @@
-#include "tform4.h"
+#include "resourcesbrowser.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -77,7 +77,7 @@ QList<QUrl> LocalFilesOnClipboard()
 }
 }  // namespace
 
-TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidget* parent)
+ResourcesBrowser::ResourcesBrowser(const QString& resourcesPath, const QString& resourcesHome, QWidget* parent)
     : QMainWindow(parent), m_resourcesPath(resourcesPath), m_resourcesHome(resourcesHome)
 {
     setObjectName(QStringLiteral("Form4"));
@@ -91,7 +91,7 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
 
     QAction* home = menuBar()->addAction(QStringLiteral("Repertoire \"ressources\""));
     home->setObjectName(QStringLiteral("Niveaurepertoire1"));
-    ConnectHandler(home, &QAction::triggered, this, &TForm4::showResourcesHome);
+    ConnectHandler(home, &QAction::triggered, this, &ResourcesBrowser::showResourcesHome);
     AddMenuKey(*this);
     AddMenuAccelerators(*this);
 
@@ -130,24 +130,24 @@ TForm4::TForm4(const QString& resourcesPath, const QString& resourcesHome, QWidg
 
     ConnectHandler(m_list, &QListView::doubleClicked, this,
                    [this](const QModelIndex& index) { openItem(m_model->fileInfo(index)); });
-    ConnectHandler(m_list, &QListView::customContextMenuRequested, this, &TForm4::showContextMenu);
+    ConnectHandler(m_list, &QListView::customContextMenuRequested, this, &ResourcesBrowser::showContextMenu);
 
-    m_openAction = makeAction("OpenAction", QStringLiteral("Ouvrir"), &TForm4::openSelected);
-    m_copyAction = makeAction("CopyAction", QStringLiteral("Copier"), &TForm4::copyToClipboard);
-    m_pasteAction = makeAction("PasteAction", QStringLiteral("Coller"), &TForm4::pasteFromClipboard);
-    m_trashAction = makeAction("TrashAction", QStringLiteral("Placer dans la corbeille"), &TForm4::moveToTrash);
-    m_renameAction = makeAction("RenameAction", QStringLiteral("Renommer"), &TForm4::startRename);
-    m_propertiesAction = makeAction("PropertiesAction", QStringLiteral("Propriétés"), &TForm4::showProperties);
-    m_refreshAction = makeAction("RefreshAction", QStringLiteral("Actualiser"), &TForm4::refresh);
+    m_openAction = makeAction("OpenAction", QStringLiteral("Ouvrir"), &ResourcesBrowser::openSelected);
+    m_copyAction = makeAction("CopyAction", QStringLiteral("Copier"), &ResourcesBrowser::copyToClipboard);
+    m_pasteAction = makeAction("PasteAction", QStringLiteral("Coller"), &ResourcesBrowser::pasteFromClipboard);
+    m_trashAction = makeAction("TrashAction", QStringLiteral("Placer dans la corbeille"), &ResourcesBrowser::moveToTrash);
+    m_renameAction = makeAction("RenameAction", QStringLiteral("Renommer"), &ResourcesBrowser::startRename);
+    m_propertiesAction = makeAction("PropertiesAction", QStringLiteral("Propriétés"), &ResourcesBrowser::showProperties);
+    m_refreshAction = makeAction("RefreshAction", QStringLiteral("Actualiser"), &ResourcesBrowser::refresh);
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("ContextMenu"));
 
     setRootText(kStartupRoot);
 }
 
-TForm4::~TForm4() = default;
+ResourcesBrowser::~ResourcesBrowser() = default;
 
-QAction* TForm4::makeAction(const char* name, const QString& caption, void (TForm4::*operation)())
+QAction* ResourcesBrowser::makeAction(const char* name, const QString& caption, void (ResourcesBrowser::*operation)())
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
@@ -155,11 +155,11 @@ QAction* TForm4::makeAction(const char* name, const QString& caption, void (TFor
     return action;
 }
 
-void TForm4::FormShow() { setRootText(m_resourcesPath); }
+void ResourcesBrowser::FormShow() { setRootText(m_resourcesPath); }
 
-void TForm4::FormClose() { setRootText(kStartupRootAssigned); }
+void ResourcesBrowser::FormClose() { setRootText(kStartupRootAssigned); }
 
-void TForm4::showResourcesHome()
+void ResourcesBrowser::showResourcesHome()
 {
     m_list->hide();
     setRootText(kStartupRootAssigned);
@@ -167,13 +167,13 @@ void TForm4::showResourcesHome()
     m_list->show();
 }
 
-QString TForm4::rootText() const { return m_rootText; }
+QString ResourcesBrowser::rootText() const { return m_rootText; }
 
-QString TForm4::shownFolder() const { return m_model->folder(); }
+QString ResourcesBrowser::shownFolder() const { return m_model->folder(); }
 
-QStringList TForm4::shownNames() const { return m_model->names(); }
+QStringList ResourcesBrowser::shownNames() const { return m_model->names(); }
 
-QString TForm4::StartupFolder()
+QString ResourcesBrowser::StartupFolder()
 {
     // The first that is a folder now; the last always is, so the window can
     // always be built and closed, also without a home folder.
@@ -189,7 +189,7 @@ QString TForm4::StartupFolder()
     return QStringLiteral("/");
 }
 
-void TForm4::setRootText(const QString& text)
+void ResourcesBrowser::setRootText(const QString& text)
 {
     if (EqualIgnoringAsciiCase(text, m_rootText))
         return;
@@ -205,9 +205,9 @@ void TForm4::setRootText(const QString& text)
                                                                     : CurrentFolder() + QLatin1Char('/') + folder));
 }
 
-void TForm4::setDeleteConfirmation(DeleteConfirmation confirm) { m_confirmDelete = std::move(confirm); }
+void ResourcesBrowser::setDeleteConfirmation(DeleteConfirmation confirm) { m_confirmDelete = std::move(confirm); }
 
-void TForm4::showEvent(QShowEvent* event)
+void ResourcesBrowser::showEvent(QShowEvent* event)
 {
     // Only a change from hidden to visible; a restored minimised window
     // keeps what it shows.
@@ -216,7 +216,7 @@ void TForm4::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
-void TForm4::closeEvent(QCloseEvent* event)
+void ResourcesBrowser::closeEvent(QCloseEvent* event)
 {
     // The window is only hidden. A close handler that fails keeps it open.
     bool closed = false;
@@ -230,7 +230,7 @@ void TForm4::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event)
+bool ResourcesBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys that the name editor passes on are not the list's.
     if (watched != m_list || event->type() != QEvent::KeyPress || static_cast<ResourceListView*>(m_list)->editing())
@@ -251,26 +251,26 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-QFileInfo TForm4::selectedItem() const
+QFileInfo ResourcesBrowser::selectedItem() const
 {
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QFileInfo() : m_model->fileInfo(selected.first());
 }
 
-void TForm4::selectName(const QString& name)
+void ResourcesBrowser::selectName(const QString& name)
 {
     const QModelIndex index = m_model->indexOfName(name);
     if (index.isValid())
         m_list->setCurrentIndex(index);
 }
 
-void TForm4::showFolder(const QString& folder)
+void ResourcesBrowser::showFolder(const QString& folder)
 {
     m_model->setFolder(folder);
     m_list->scrollToTop();
 }
 
-void TForm4::openItem(const QFileInfo& item)
+void ResourcesBrowser::openItem(const QFileInfo& item)
 {
     if (item.filePath().isEmpty())
         return;
@@ -280,9 +280,9 @@ void TForm4::openItem(const QFileInfo& item)
         OpenWithDefaultApplication(item.absoluteFilePath());
 }
 
-void TForm4::openSelected() { openItem(selectedItem()); }
+void ResourcesBrowser::openSelected() { openItem(selectedItem()); }
 
-void TForm4::goToParent()
+void ResourcesBrowser::goToParent()
 {
     const QString folder = shownFolder();
     const QString parent = ParentFolder(folder);
@@ -292,28 +292,28 @@ void TForm4::goToParent()
     selectName(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-void TForm4::refresh()
+void ResourcesBrowser::refresh()
 {
     const QString selected = selectedItem().fileName();
     m_model->reread();
     selectName(selected);
 }
 
-void TForm4::showProperties()
+void ResourcesBrowser::showProperties()
 {
     const QFileInfo item = selectedItem();
     if (!item.filePath().isEmpty())
         ShowPropertiesDialog(item, this);
 }
 
-void TForm4::startRename()
+void ResourcesBrowser::startRename()
 {
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
         m_list->edit(selected.first());
 }
 
-void TForm4::moveToTrash()
+void ResourcesBrowser::moveToTrash()
 {
     const QFileInfo item = selectedItem();
     if (item.filePath().isEmpty())
@@ -327,7 +327,7 @@ void TForm4::moveToTrash()
     m_model->reread();
 }
 
-void TForm4::copyToClipboard()
+void ResourcesBrowser::copyToClipboard()
 {
     const QFileInfo item = selectedItem();
     if (item.filePath().isEmpty())
@@ -340,7 +340,7 @@ void TForm4::copyToClipboard()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void TForm4::pasteFromClipboard()
+void ResourcesBrowser::pasteFromClipboard()
 {
     QString pasted;
     for (const QUrl& url : LocalFilesOnClipboard()) {
@@ -357,7 +357,7 @@ void TForm4::pasteFromClipboard()
     selectName(QFileInfo(pasted).fileName());
 }
 
-void TForm4::showContextMenu(const QPoint& position)
+void ResourcesBrowser::showContextMenu(const QPoint& position)
 {
     const QModelIndex index = m_list->indexAt(position);
     if (index.isValid())

@@ -29,7 +29,7 @@
 #include "documentlauncher.h"
 #include "errorbox.h"
 #include "fileoperations.h"
-#include "tform4.h"
+#include "resourcesbrowser.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -86,9 +86,9 @@ QStringList EverythingIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QListView* ListOf(TForm4& form) { return form.findChild<QListView*>(QStringLiteral("ShellListView1")); }
+QListView* ListOf(ResourcesBrowser& form) { return form.findChild<QListView*>(QStringLiteral("ShellListView1")); }
 
-QModelIndex IndexOf(TForm4& form, const QString& name)
+QModelIndex IndexOf(ResourcesBrowser& form, const QString& name)
 {
     const QAbstractItemModel* model = ListOf(form)->model();
     for (int row = 0; row < model->rowCount(); ++row)
@@ -97,21 +97,21 @@ QModelIndex IndexOf(TForm4& form, const QString& name)
     return {};
 }
 
-void Select(TForm4& form, const QString& name)
+void Select(ResourcesBrowser& form, const QString& name)
 {
     const QModelIndex index = IndexOf(form, name);
     QVERIFY2(index.isValid(), qPrintable(name));
     ListOf(form)->setCurrentIndex(index);
 }
 
-QString SelectedName(TForm4& form)
+QString SelectedName(ResourcesBrowser& form)
 {
     const QModelIndexList selected = ListOf(form)->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QString() : selected.first().data().toString();
 }
 
 // Press, release, double click, release: what a real double click sends.
-void DoubleClick(TForm4& form, const QString& name)
+void DoubleClick(ResourcesBrowser& form, const QString& name)
 {
     QWidget* viewport = ListOf(form)->viewport();
     const QPoint at = ListOf(form)->visualRect(IndexOf(form, name)).center();
@@ -120,7 +120,7 @@ void DoubleClick(TForm4& form, const QString& name)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
-void Trigger(TForm4& form, const char* action)
+void Trigger(ResourcesBrowser& form, const char* action)
 {
     auto* found = form.findChild<QAction*>(QLatin1String(action));
     QVERIFY2(found != nullptr, action);
@@ -128,7 +128,7 @@ void Trigger(TForm4& form, const char* action)
 }
 
 // Types a new name into the in-place editor and presses Enter.
-void RenameInPlace(TForm4& form, const QString& from, const QString& to)
+void RenameInPlace(ResourcesBrowser& form, const QString& from, const QString& to)
 {
     Select(form, from);
     Trigger(form, "RenameAction");
@@ -142,7 +142,7 @@ void RenameInPlace(TForm4& form, const QString& from, const QString& to)
 }
 }  // namespace
 
-class TForm4Test : public QObject {
+class ResourcesBrowserTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -192,7 +192,7 @@ private slots:
 private:
     QString run(const QString& relative) const { return m_runPath + QLatin1Char('/') + relative; }
     QString autostart() const { return m_user->filePath(QStringLiteral("config/autostart")); }
-    void showForm(TForm4& form);
+    void showForm(ResourcesBrowser& form);
 
     std::optional<UiFixture> m_ui;
     std::optional<QTemporaryDir> m_user;
@@ -203,7 +203,7 @@ private:
     QMap<QByteArray, QByteArray> m_savedEnvironment;
 };
 
-void TForm4Test::init()
+void ResourcesBrowserTest::init()
 {
     m_ui.emplace();
     m_runPath = CurrentFolder();
@@ -228,7 +228,7 @@ void TForm4Test::init()
     SetFileOpener([this](const QString& path) { m_opened.append(path); });
 }
 
-void TForm4Test::cleanup()
+void ResourcesBrowserTest::cleanup()
 {
     SetFileOpener({});
     QGuiApplication::clipboard()->clear();
@@ -238,15 +238,15 @@ void TForm4Test::cleanup()
     m_ui.reset();
 }
 
-void TForm4Test::showForm(TForm4& form)
+void ResourcesBrowserTest::showForm(ResourcesBrowser& form)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 }
 
-void TForm4Test::settings()
+void ResourcesBrowserTest::settings()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     QCOMPARE(form.windowTitle(), QStringLiteral("Ressouces"));
     QVERIFY(form.isHidden());
     QCOMPARE(form.windowModality(), Qt::NonModal);
@@ -267,7 +267,7 @@ void TForm4Test::settings()
 }
 
 // "%U": the test's home folder; "%S": the folder the program started in.
-void TForm4Test::startupFolder_data()
+void ResourcesBrowserTest::startupFolder_data()
 {
     QTest::addColumn<bool>("autostart");
     QTest::addColumn<QString>("home");
@@ -282,7 +282,7 @@ void TForm4Test::startupFolder_data()
     QTest::newRow("empty-home") << false << "" << "" << "%S";
 }
 
-void TForm4Test::startupFolder()
+void ResourcesBrowserTest::startupFolder()
 {
     QFETCH(bool, autostart);
     QFETCH(QString, home);
@@ -299,8 +299,8 @@ void TForm4Test::startupFolder()
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(expand(config)));
-    TForm4 form(m_resourcesPath, m_resourcesHome);
-    QCOMPARE(TForm4::StartupFolder(), expand(expected));
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
+    QCOMPARE(ResourcesBrowser::StartupFolder(), expand(expected));
     QCOMPARE(form.shownFolder(), expand(expected));
     QCOMPARE(form.shownNames().contains(QStringLiteral("lanceur.desktop")), autostart);
     QVERIFY(m_ui->errors().messages().isEmpty());
@@ -308,9 +308,9 @@ void TForm4Test::startupFolder()
 
 // The home folder disappears while the browser shows a folder: it can still
 // be closed, and opened again.
-void TForm4Test::homeVanishesWhileOpen()
+void ResourcesBrowserTest::homeVanishesWhileOpen()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("sous-dossier"));
     QTest::keyClick(ListOf(form), Qt::Key_Return);
@@ -325,7 +325,7 @@ void TForm4Test::homeVanishesWhileOpen()
 }
 
 // From the root `start`, assign `text`; "%R" stands for the run folder.
-void TForm4Test::rootText_data()
+void ResourcesBrowserTest::rootText_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("text");
@@ -352,7 +352,7 @@ void TForm4Test::rootText_data()
                                  << "Erreur de définition du chemin : \"%R/ÉTÉ\"";
 }
 
-void TForm4Test::rootText()
+void ResourcesBrowserTest::rootText()
 {
     QFETCH(QString, start);
     QFETCH(QString, text);
@@ -364,7 +364,7 @@ void TForm4Test::rootText()
     };
     QVERIFY(QDir().mkpath(run(QStringLiteral("disque:"))));
     QVERIFY(QDir().mkpath(run(QStringLiteral("été"))));
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     form.setRootText(expand(start));
     const QStringList before = form.shownNames();
     // A folder read afresh would show this new file.
@@ -378,7 +378,7 @@ void TForm4Test::rootText()
         QCOMPARE(form.shownNames(), before);  // not read again
 }
 
-void TForm4Test::listing()
+void ResourcesBrowserTest::listing()
 {
     const QString folder = run(QStringLiteral("liste"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/Zdir")));
@@ -386,7 +386,7 @@ void TForm4Test::listing()
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/.cache")));
     for (const char* name : {"b.txt", "A.txt", ".cache.txt", "zeta.txt"})
         WriteFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     form.setRootText(folder);
     const QStringList listed{"adir", "Zdir", "A.txt", "b.txt", "zeta.txt"};
@@ -405,9 +405,9 @@ void TForm4Test::listing()
     QCOMPARE(SelectedName(form), QStringLiteral("zeta.txt"));
 }
 
-void TForm4Test::navigation()
+void ResourcesBrowserTest::navigation()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     QCOMPARE(form.shownFolder(), m_resourcesPath);
     QCOMPARE(form.shownNames(), (QStringList{"sous-dossier", "fiche.txt"}));
@@ -434,9 +434,9 @@ void TForm4Test::navigation()
     QVERIFY(m_opened.isEmpty());
 }
 
-void TForm4Test::openFile()
+void ResourcesBrowserTest::openFile()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("fiche.txt"));
     QTest::keyClick(ListOf(form), Qt::Key_Enter, Qt::KeypadModifier);
@@ -446,9 +446,9 @@ void TForm4Test::openFile()
     QCOMPARE(form.shownFolder(), m_resourcesPath);
 }
 
-void TForm4Test::closeAndReopenShowsRessources()
+void ResourcesBrowserTest::closeAndReopenShowsRessources()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("sous-dossier"));
     QTest::keyClick(ListOf(form), Qt::Key_Return);
@@ -461,9 +461,9 @@ void TForm4Test::closeAndReopenShowsRessources()
     QCOMPARE(form.shownFolder(), m_resourcesPath);
 }
 
-void TForm4Test::showWhileVisibleKeepsSubfolder()
+void ResourcesBrowserTest::showWhileVisibleKeepsSubfolder()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("sous-dossier"));
     QTest::keyClick(ListOf(form), Qt::Key_Return);
@@ -474,9 +474,9 @@ void TForm4Test::showWhileVisibleKeepsSubfolder()
     QCOMPARE(form.shownFolder(), run(QStringLiteral("Ressources/sous-dossier")));
 }
 
-void TForm4Test::homeCommandAfterNavigation()
+void ResourcesBrowserTest::homeCommandAfterNavigation()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("sous-dossier"));
     QTest::keyClick(ListOf(form), Qt::Key_Return);
@@ -487,11 +487,11 @@ void TForm4Test::homeCommandAfterNavigation()
     QVERIFY(m_ui->errors().messages().isEmpty());
 }
 
-void TForm4Test::currentFolderDiffersFromStartup()
+void ResourcesBrowserTest::currentFolderDiffersFromStartup()
 {
     const QString other = run(QStringLiteral("autre"));
     QVERIFY(QDir().mkpath(other + QStringLiteral("/Ressources")));
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     QVERIFY(QDir::setCurrent(other));
     m_resourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
     showForm(form);
@@ -500,10 +500,10 @@ void TForm4Test::currentFolderDiffersFromStartup()
     QCOMPARE(form.shownFolder(), m_resourcesHome);
 }
 
-void TForm4Test::missingRessourcesOnOpening()
+void ResourcesBrowserTest::missingRessourcesOnOpening()
 {
     QVERIFY(QDir(m_resourcesPath).removeRecursively());
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     QCOMPARE(m_ui->errors().take(),
              QStringList{QStringLiteral("Erreur de définition du chemin : \"%1\"").arg(m_resourcesPath)});
@@ -512,9 +512,9 @@ void TForm4Test::missingRessourcesOnOpening()
     QCOMPARE(form.shownFolder(), autostart());
 }
 
-void TForm4Test::missingHomeHidesTheList()
+void ResourcesBrowserTest::missingHomeHidesTheList()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     const QString saved = run(QStringLiteral("saved"));
     QVERIFY(QDir().rename(m_resourcesHome, saved));
@@ -537,12 +537,12 @@ void TForm4Test::missingHomeHidesTheList()
     QVERIFY(m_ui->errors().messages().isEmpty());
 }
 
-void TForm4Test::rootOfTheFileSystem()
+void ResourcesBrowserTest::rootOfTheFileSystem()
 {
     QVERIFY(QDir::setCurrent(QStringLiteral("/")));
     m_resourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
     QCOMPARE(m_resourcesPath, QStringLiteral("//Ressources"));
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     RunHandler([&] { form.FormShow(); });
     if (QFileInfo(QStringLiteral("/Ressources")).isDir()) {
         QCOMPARE(form.shownFolder(), QStringLiteral("/Ressources"));
@@ -552,9 +552,9 @@ void TForm4Test::rootOfTheFileSystem()
     }
 }
 
-void TForm4Test::renameInPlace()
+void ResourcesBrowserTest::renameInPlace()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     RenameInPlace(form, QStringLiteral("fiche.txt"), QStringLiteral(" relevés .txt"));
     QVERIFY(m_ui->errors().messages().isEmpty());
@@ -563,7 +563,7 @@ void TForm4Test::renameInPlace()
     QCOMPARE(form.shownNames(), (QStringList{"sous-dossier", " relevés .txt"}));
 }
 
-void TForm4Test::renameRefused_data()
+void ResourcesBrowserTest::renameRefused_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -576,13 +576,13 @@ void TForm4Test::renameRefused_data()
     QTest::newRow("separator") << "fiche.txt" << "vide/fiche.txt";
 }
 
-void TForm4Test::renameRefused()
+void ResourcesBrowserTest::renameRefused()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
     WriteFile(run(QStringLiteral("Ressources/autre.txt")), "autre");
     QVERIFY(QDir().mkpath(run(QStringLiteral("Ressources/vide"))));
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     const QStringList names = form.shownNames();
     RenameInPlace(form, from, to);
@@ -597,7 +597,7 @@ void TForm4Test::renameRefused()
     QVERIFY(QDir(run(QStringLiteral("Ressources/vide"))).isEmpty());
 }
 
-void TForm4Test::trash_data()
+void ResourcesBrowserTest::trash_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("answer");  // 1 yes, 0 no, -1: the real box, answered "Non"
@@ -608,12 +608,12 @@ void TForm4Test::trash_data()
     QTest::newRow("box-no") << "fiche.txt" << -1 << false;
 }
 
-void TForm4Test::trash()
+void ResourcesBrowserTest::trash()
 {
     QFETCH(QString, name);
     QFETCH(int, answer);
     QFETCH(bool, trashed);
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     QString asked;
     if (answer >= 0) {
         form.setDeleteConfirmation([&](const QFileInfo& item) {
@@ -642,10 +642,10 @@ void TForm4Test::trash()
     QVERIFY(m_ui->errors().messages().isEmpty());
 }
 
-void TForm4Test::copyAndPaste()
+void ResourcesBrowserTest::copyAndPaste()
 {
     WriteFile(run(QStringLiteral("Ressources/sous-dossier/fiche.txt")), "autre fiche");
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("fiche.txt"));
     Trigger(form, "CopyAction");
@@ -676,9 +676,9 @@ void TForm4Test::copyAndPaste()
     QVERIFY(m_ui->errors().messages().isEmpty());
 }
 
-void TForm4Test::pasteFolderIntoItself()
+void ResourcesBrowserTest::pasteFolderIntoItself()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("sous-dossier"));
     Trigger(form, "CopyAction");
@@ -688,7 +688,7 @@ void TForm4Test::pasteFolderIntoItself()
     QCOMPARE(form.shownNames(), QStringList{"schema.txt"});
 }
 
-void TForm4Test::freeNames_data()
+void ResourcesBrowserTest::freeNames_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("name");
@@ -702,7 +702,7 @@ void TForm4Test::freeNames_data()
     QTest::newRow("folder") << QStringList{"d.x/"} << "d.x" << "d.x - copie";
 }
 
-void TForm4Test::freeNames()
+void ResourcesBrowserTest::freeNames()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, name);
@@ -718,9 +718,9 @@ void TForm4Test::freeNames()
     QCOMPARE(FreeNameIn(folder, name), free);
 }
 
-void TForm4Test::properties()
+void ResourcesBrowserTest::properties()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, QStringLiteral("fiche.txt"));
     QTest::keyClick(ListOf(form), Qt::Key_Return, Qt::AltModifier);
@@ -742,9 +742,9 @@ void TForm4Test::properties()
     QTRY_VERIFY(dialog.isNull());
 }
 
-void TForm4Test::contextMenu()
+void ResourcesBrowserTest::contextMenu()
 {
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     QListView* list = ListOf(form);
     auto* menu = form.findChild<QMenu*>(QStringLiteral("ContextMenu"));
@@ -776,7 +776,7 @@ void TForm4Test::contextMenu()
 
 // What the trash records: the original path, URL-encoded, and the date;
 // a name already in the trash gives the next free one.
-void TForm4Test::trashRecord_data()
+void ResourcesBrowserTest::trashRecord_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("taken");  // files/<name> already in the trash
@@ -788,7 +788,7 @@ void TForm4Test::trashRecord_data()
     QTest::newRow("taken") << "fiche.txt" << true << "fiche.2.txt" << "/Ressources/fiche.txt";
 }
 
-void TForm4Test::trashRecord()
+void ResourcesBrowserTest::trashRecord()
 {
     QFETCH(QString, name);
     QFETCH(bool, taken);
@@ -800,7 +800,7 @@ void TForm4Test::trashRecord()
         QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")));
         WriteFile(trash + QStringLiteral("/files/") + name, "ancien");
     }
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     form.setDeleteConfirmation([](const QFileInfo&) { return true; });
     showForm(form);
     Select(form, name);
@@ -820,7 +820,7 @@ void TForm4Test::trashRecord()
 
 // A trash that cannot take the item: the error, at once, and nothing lost.
 // /proc/1 is a folder that nobody, root included, can write into.
-void TForm4Test::trashRefused_data()
+void ResourcesBrowserTest::trashRefused_data()
 {
     QTest::addColumn<QString>("files");  // "dir", "unwritable", "file"
     QTest::addColumn<QString>("info");
@@ -833,7 +833,7 @@ void TForm4Test::trashRefused_data()
     QTest::newRow("no-home") << "dir" << "dir" << "no-home";
 }
 
-void TForm4Test::trashRefused()
+void ResourcesBrowserTest::trashRefused()
 {
     QFETCH(QString, files);
     QFETCH(QString, info);
@@ -855,7 +855,7 @@ void TForm4Test::trashRefused()
         qunsetenv("XDG_DATA_HOME");
         qputenv("HOME", QFile::encodeName(m_user->filePath(QStringLiteral("absent"))));
     }
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     form.setDeleteConfirmation([](const QFileInfo&) { return true; });
     showForm(form);
     Select(form, QStringLiteral("fiche.txt"));
@@ -870,7 +870,7 @@ void TForm4Test::trashRefused()
 
 // A paste cut short (a full disk, stood in for by a file size limit, or an
 // entry that cannot be copied) leaves nothing in the destination.
-void TForm4Test::pasteCutShort_data()
+void ResourcesBrowserTest::pasteCutShort_data()
 {
     QTest::addColumn<QString>("copied");
     QTest::addColumn<bool>("sizeLimit");
@@ -880,7 +880,7 @@ void TForm4Test::pasteCutShort_data()
     QTest::newRow("file-disk-full") << "gros.bin" << true << false;
 }
 
-void TForm4Test::pasteCutShort()
+void ResourcesBrowserTest::pasteCutShort()
 {
     QFETCH(QString, copied);
     QFETCH(bool, sizeLimit);
@@ -894,7 +894,7 @@ void TForm4Test::pasteCutShort()
     WriteFile(run(QStringLiteral("Ressources/gros.bin")), big);
     if (fifo)
         QCOMPARE(::mkfifo(QFile::encodeName(run(QStringLiteral("Ressources/dossier/tube"))).constData(), 0600), 0);
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Select(form, copied);
     Trigger(form, "CopyAction");
@@ -921,7 +921,7 @@ void TForm4Test::pasteCutShort()
 
 // Names that are not valid UTF-8 are listed, opened, copied with their
 // folder and put in the trash under their own bytes.
-void TForm4Test::unusualNames_data()
+void ResourcesBrowserTest::unusualNames_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("latin1") << QByteArray("caf\xE9.txt");
@@ -932,7 +932,7 @@ void TForm4Test::unusualNames_data()
     QTest::newRow("utf8") << QByteArray("caf\xC3\xA9.txt");
 }
 
-void TForm4Test::unusualNames()
+void ResourcesBrowserTest::unusualNames()
 {
     QFETCH(QByteArray, name);
     const QString folder = run(QStringLiteral("Ressources/dossier"));
@@ -942,7 +942,7 @@ void TForm4Test::unusualNames()
     const QString shown = DecodeFileName(name);
     QCOMPARE(EncodeFileName(shown), name);
 
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     form.setDeleteConfirmation([](const QFileInfo&) { return true; });
     showForm(form);
     form.setRootText(folder);
@@ -969,7 +969,7 @@ void TForm4Test::unusualNames()
 }
 
 // A run folder whose name is not valid UTF-8: "Ressources" is found there.
-void TForm4Test::unusualRunFolder()
+void ResourcesBrowserTest::unusualRunFolder()
 {
     const QByteArray folder = EncodeFileName(m_user->path()) + "/caf\xE9";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
@@ -978,7 +978,7 @@ void TForm4Test::unusualRunFolder()
     QCOMPARE(::chdir(folder.constData()), 0);
     m_resourcesPath = JoinStoredPath(CurrentFolder(), QStringLiteral("\\Ressources"));
     QCOMPARE(EncodeFileName(m_resourcesPath), folder + "/Ressources");
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     QVERIFY(QDir::setCurrent(m_runPath));
     QCOMPARE(EncodeFileName(form.shownFolder()), folder + "/Ressources");
@@ -988,7 +988,7 @@ void TForm4Test::unusualRunFolder()
 
 // Links, dangling and looping ones included, are listed, copied with their
 // folder as links with the same target, renamed and put in the trash.
-void TForm4Test::links_data()
+void ResourcesBrowserTest::links_data()
 {
     QTest::addColumn<QByteArray>("target");
     QTest::newRow("dangling") << QByteArray("absent");
@@ -998,13 +998,13 @@ void TForm4Test::links_data()
     QTest::newRow("absolute-dangling") << QByteArray("/absent/fiche.txt");
 }
 
-void TForm4Test::links()
+void ResourcesBrowserTest::links()
 {
     QFETCH(QByteArray, target);
     const QString folder = run(QStringLiteral("Ressources/liens"));
     QVERIFY(QDir().mkpath(folder));
     QCOMPARE(::symlink(target.constData(), EncodeFileName(folder + QStringLiteral("/lien")).constData()), 0);
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     form.setDeleteConfirmation([](const QFileInfo&) { return true; });
     showForm(form);
     form.setRootText(folder);
@@ -1028,11 +1028,11 @@ void TForm4Test::links()
 
 // A name that looks like markup is shown as written, in the trash question
 // and in the properties.
-void TForm4Test::namesAsPlainText()
+void ResourcesBrowserTest::namesAsPlainText()
 {
     const QString name = QStringLiteral("<b>gras.txt");
     WriteFile(run(QStringLiteral("Ressources/") + name), "gras");
-    TForm4 form(m_resourcesPath, m_resourcesHome);
+    ResourcesBrowser form(m_resourcesPath, m_resourcesHome);
     showForm(form);
     Qt::TextFormat format = Qt::AutoText;
     QString asked;
@@ -1063,5 +1063,5 @@ void TForm4Test::namesAsPlainText()
     dialog->close();
 }
 
-ARDEMIX_UITEST_MAIN(TForm4Test)
-#include "tform4_test.moc"
+ARDEMIX_UITEST_MAIN(ResourcesBrowserTest)
+#include "resourcesbrowser_test.moc"

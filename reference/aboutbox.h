@@ -9,10 +9,10 @@ namespace ardemix {
 // The about box: program name, version, date, credit and contact. Shown
 // modally by the main window; centred the first time, later where the user
 // left it.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // The project's credit and contact lines.
     static const QString kCreditLine;

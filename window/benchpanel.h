@@ -11,13 +11,13 @@ namespace ardemix {
 // take the full width, left and right ones the remaining height, fill ones
 // what is left; hidden children take no room. Other children keep the
 // position they were given, relative to the panel's corner.
-class TPanel : public QWidget {
+class BenchPanel : public QWidget {
     Q_OBJECT
 public:
     enum class Align { Top, Bottom, Left, Right, Fill };
     enum class Bevel { None, Raised, Lowered };
 
-    TPanel(const QString& name, QWidget* parent);
+    BenchPanel(const QString& name, QWidget* parent);
 
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);

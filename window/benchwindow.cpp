@@ -1,7 +1,7 @@
 // The bench window's construction: its panels, controls, instruments and
 // menus, laid out as designed, and the accessors that tests and the other
-// windows use. The event handling lives in tform1handlers.cpp.
-#include "tform1.h"
+// windows use. The event handling lives in benchwindowhandlers.cpp.
+#include "benchwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,11 +33,11 @@
 #include "readout.h"
 #include "questionbox.h"
 #include "solver.h"
-#include "taboutbox.h"
-#include "tform4.h"
-#include "tokbottomdlg.h"
+#include "aboutbox.h"
+#include "resourcesbrowser.h"
+#include "helpdialog.h"
 #include "textcolours.h"
-#include "tpanel.h"
+#include "benchpanel.h"
 #include "windowplacement.h"
 
 namespace ardemix {
@@ -58,17 +58,17 @@ const QString kTitle = QStringLiteral(
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-TPanel* MakePanel(const QString& name, QWidget* parent, const QString& caption = {})
+BenchPanel* MakePanel(const QString& name, QWidget* parent, const QString& caption = {})
 {
-    auto* panel = new TPanel(name, parent);
+    auto* panel = new BenchPanel(name, parent);
     panel->setCaption(caption);
     return panel;
 }
 
 // A caption strip or caption box: a panel in cream (or silver) with a text.
-TPanel* MakeStrip(const QString& name, QWidget* parent, const QString& caption, const QColor& color = kCream)
+BenchPanel* MakeStrip(const QString& name, QWidget* parent, const QString& caption, const QColor& color = kCream)
 {
-    TPanel* strip = MakePanel(name, parent, caption);
+    BenchPanel* strip = MakePanel(name, parent, caption);
     strip->setColor(color);
     return strip;
 }
@@ -147,11 +147,11 @@ QRadioButton* MakeRadio(const QString& name, QWidget* parent, const QString& cap
 
 }  // namespace
 
-TForm1::TForm1(std::uint32_t benchNumber, QWidget* parent) : TForm1(SeededErrorDraw(benchNumber), parent, benchNumber) {}
+BenchWindow::BenchWindow(std::uint32_t benchNumber, QWidget* parent) : BenchWindow(SeededErrorDraw(benchNumber), parent, benchNumber) {}
 
-TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent) : TForm1(std::move(errorDraw), parent, 0) {}
+BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent) : BenchWindow(std::move(errorDraw), parent, 0) {}
 
-TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
+BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     : QMainWindow(parent), m_errorDraw(std::move(errorDraw)), m_benchNumber(benchNumber),
       m_buttonFace(QApplication::palette().color(QPalette::Button))
 {
@@ -165,18 +165,18 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     setPalette(pal);
 
     createMenus();
-    auto* client = new TPanel(QStringLiteral("ClientArea"), this);
-    client->setBevel(TPanel::Bevel::None);
+    auto* client = new BenchPanel(QStringLiteral("ClientArea"), this);
+    client->setBevel(BenchPanel::Bevel::None);
     client->resize(kClientWidth, kClientHeight);
     setCentralWidget(client);
     m_announcer = new Announcer(client);
 
-    TPanel* panel2 = MakePanel(QStringLiteral("Panel2"), client);
-    client->alignChild(panel2, TPanel::Align::Top, 240);
+    BenchPanel* panel2 = MakePanel(QStringLiteral("Panel2"), client);
+    client->alignChild(panel2, BenchPanel::Align::Top, 240);
     createControlPanel(panel2);
     createInstruments(panel2);
-    TPanel* panel4 = MakePanel(QStringLiteral("Panel4"), client);
-    client->alignChild(panel4, TPanel::Align::Fill);
+    BenchPanel* panel4 = MakePanel(QStringLiteral("Panel4"), client);
+    client->alignChild(panel4, BenchPanel::Align::Fill);
     createPictureArea(panel4);
 
     // The window neither grows nor shrinks nor scrolls.
@@ -191,15 +191,15 @@ TForm1::TForm1(ErrorDraw errorDraw, QWidget* parent, std::uint32_t benchNumber)
     connectControls();
     setTabOrder();
 #ifndef QT_NO_SESSIONMANAGER
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSession, Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &BenchWindow::commitSession, Qt::DirectConnection);
 #endif
 
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+BenchWindow::~BenchWindow() = default;
 
-void TForm1::createMenus()
+void BenchWindow::createMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -215,48 +215,48 @@ void TForm1::createMenus()
 
     QMenu* supply = submenu("choixdelalimentation1", "Choix de l'alimentation");
     addCommand(supply, QStringLiteral("Alimentationstabilise1"), Text("Alimentation stabilisée"),
-               &TForm1::onStabilisedSupplyChosen);
-    addCommand(supply, QStringLiteral("batterie1"), Text("batterie"), &TForm1::onBatteryChosen);
+               &BenchWindow::onStabilisedSupplyChosen);
+    addCommand(supply, QStringLiteral("batterie1"), Text("batterie"), &BenchWindow::onBatteryChosen);
 
     QMenu* motor = submenu("Choixdumoteur1", "Choix du moteur");
-    addCommand(motor, QStringLiteral("Moteurn11"), Text("Moteur Crouzet 82 830 501"), &TForm1::onCrouzetMotorChosen);
+    addCommand(motor, QStringLiteral("Moteurn11"), Text("Moteur Crouzet 82 830 501"), &BenchWindow::onCrouzetMotorChosen);
     addCommand(motor, QStringLiteral("MoteurMaxonRE302681931"), Text("Moteur Maxon RE30 268 193"),
-               &TForm1::onMaxonMotorChosen);
+               &BenchWindow::onMaxonMotorChosen);
     addCommand(motor, QStringLiteral("MoteurMabuchiRS1"), Text("Moteur Mabuchi RS-540SH/SF-5045"),
-               &TForm1::onMabuchiMotorChosen);
+               &BenchWindow::onMabuchiMotorChosen);
 
     QMenu* sheets = submenu("Noticemoteur1", "Notice moteur");
     addCommand(sheets, QStringLiteral("MoteurCrouzet828305011"), Text("Moteur Crouzet 82 830 501"),
-               &TForm1::openCrouzetDataSheet);
+               &BenchWindow::openCrouzetDataSheet);
     addCommand(sheets, QStringLiteral("MoteurMaxonRE302681932"), Text("Moteur Maxon RE30 268 193"),
-               &TForm1::openMaxonDataSheet);
+               &BenchWindow::openMaxonDataSheet);
     addCommand(sheets, QStringLiteral("MoteurMabuchiRS540SHSF50451"), Text("Moteur Mabuchi RS-540SH/SF-5045"),
-               &TForm1::openMabuchiDataSheet);
+               &BenchWindow::openMabuchiDataSheet);
 
     QMenu* course = submenu("Coursmoteur1", "Cours moteur");
-    addCommand(course, QStringLiteral("Cours1"), Text("Cours"), &TForm1::openCourse);
-    addCommand(course, QStringLiteral("DocumentMaxon1"), Text("Document Maxon"), &TForm1::openMaxonTechnologyNote);
+    addCommand(course, QStringLiteral("Cours1"), Text("Cours"), &BenchWindow::openCourse);
+    addCommand(course, QStringLiteral("DocumentMaxon1"), Text("Document Maxon"), &BenchWindow::openMaxonTechnologyNote);
 
     QMenu* brake = submenu("Frein1", "Frein à hystérésis");
-    addCommand(brake, QStringLiteral("Gnralits1"), Text("Généralités"), &TForm1::openBrakeOverview);
+    addCommand(brake, QStringLiteral("Gnralits1"), Text("Généralités"), &BenchWindow::openBrakeOverview);
     addCommand(brake, QStringLiteral("freinMagtrolHD4001"), Text("Notice frein Magtrol HD400"),
-               &TForm1::openMagtrolBrakeNote);
+               &BenchWindow::openMagtrolBrakeNote);
 
     addBarCommand(QStringLiteral("Noticealimentation1"), Text("Notice alimentation"),
-                  &TForm1::openSupplyNotice);
-    addBarCommand(QStringLiteral("ravailfaire1"), Text("Travail à faire"), &TForm1::openAssignment);
-    addBarCommand(QStringLiteral("Ressources1"), Text("Ressources"), &TForm1::showResources);
+                  &BenchWindow::openSupplyNotice);
+    addBarCommand(QStringLiteral("ravailfaire1"), Text("Travail à faire"), &BenchWindow::openAssignment);
+    addBarCommand(QStringLiteral("Ressources1"), Text("Ressources"), &BenchWindow::showResources);
 
     QMenu* help = submenu("aide1", "Aide");
-    addCommand(help, QStringLiteral("Sommaire1"), Text("Sommaire"), &TForm1::openContents);
-    addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &TForm1::showHelpRemarks);
-    addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &TForm1::showAboutBox);
+    addCommand(help, QStringLiteral("Sommaire1"), Text("Sommaire"), &BenchWindow::openContents);
+    addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &BenchWindow::showHelpRemarks);
+    addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &BenchWindow::showAboutBox);
 
     AddMenuKey(*this);
     AddMenuAccelerators(*this);
 }
 
-QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)
+QAction* BenchWindow::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
@@ -264,7 +264,7 @@ QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& cap
     return action;
 }
 
-QAction* TForm1::addBarCommand(const QString& name, const QString& caption, Handler handler)
+QAction* BenchWindow::addBarCommand(const QString& name, const QString& caption, Handler handler)
 {
     QAction* action = menuBar()->addAction(caption);
     action->setObjectName(name);
@@ -273,57 +273,57 @@ QAction* TForm1::addBarCommand(const QString& name, const QString& caption, Hand
 }
 
 // Left half of the top band: brake mode, brake, supply, footer.
-void TForm1::createControlPanel(TPanel* panel2)
+void BenchWindow::createControlPanel(BenchPanel* panel2)
 {
-    TPanel* panel9 = MakePanel(QStringLiteral("Panel9"), panel2);
-    panel2->alignChild(panel9, TPanel::Align::Left, 395);
+    BenchPanel* panel9 = MakePanel(QStringLiteral("Panel9"), panel2);
+    panel2->alignChild(panel9, BenchPanel::Align::Left, 395);
 
-    TPanel* panel21 = MakePanel(QStringLiteral("Panel21"), panel9);
-    panel21->setBevel(TPanel::Bevel::None);
-    panel9->alignChild(panel21, TPanel::Align::Top, 73);
+    BenchPanel* panel21 = MakePanel(QStringLiteral("Panel21"), panel9);
+    panel21->setBevel(BenchPanel::Bevel::None);
+    panel9->alignChild(panel21, BenchPanel::Align::Top, 73);
     createBrakeModeArea(panel21);
 
     // Bottom panels stack upward from the footer.
-    TPanel* panel12 = MakeStrip(QStringLiteral("Panel12"), panel9, Text("Panneau de comande"), kSilver);
-    panel9->alignChild(panel12, TPanel::Align::Bottom, kFooterHeight);
-    TPanel* panel34 = MakePanel(QStringLiteral("Panel34"), panel9);
-    panel34->setBevel(TPanel::Bevel::None);
-    panel9->alignChild(panel34, TPanel::Align::Bottom, 73);
+    BenchPanel* panel12 = MakeStrip(QStringLiteral("Panel12"), panel9, Text("Panneau de comande"), kSilver);
+    panel9->alignChild(panel12, BenchPanel::Align::Bottom, kFooterHeight);
+    BenchPanel* panel34 = MakePanel(QStringLiteral("Panel34"), panel9);
+    panel34->setBevel(BenchPanel::Bevel::None);
+    panel9->alignChild(panel34, BenchPanel::Align::Bottom, 73);
     createSupplyArea(panel34);
-    TPanel* panel7 = MakePanel(QStringLiteral("Panel7"), panel9);
-    panel9->alignChild(panel7, TPanel::Align::Bottom, 73);
+    BenchPanel* panel7 = MakePanel(QStringLiteral("Panel7"), panel9);
+    panel9->alignChild(panel7, BenchPanel::Align::Bottom, 73);
     createBrakeControls(panel7);
 }
 
-void TForm1::createBrakeModeArea(TPanel* panel21)
+void BenchWindow::createBrakeModeArea(BenchPanel* panel21)
 {
-    TPanel* panel1 = MakePanel(QStringLiteral("Panel1"), panel21);
-    panel21->alignChild(panel1, TPanel::Align::Top, 56);
-    TPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Text("Verrouillage mécanique pour mesure couple bloqué."));
-    panel21->alignChild(panel24, TPanel::Align::Bottom, kStripHeight);
+    BenchPanel* panel1 = MakePanel(QStringLiteral("Panel1"), panel21);
+    panel21->alignChild(panel1, BenchPanel::Align::Top, 56);
+    BenchPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Text("Verrouillage mécanique pour mesure couple bloqué."));
+    panel21->alignChild(panel24, BenchPanel::Align::Bottom, kStripHeight);
 
     m_brakeModeSelector = MakePanel(QStringLiteral("Panel15"), panel1);
     m_brakeModeSelector->setSingleBorder(true);
     m_brakeModeSelector->setColor(m_buttonFace);
-    panel1->alignChild(m_brakeModeSelector, TPanel::Align::Left, 112);
+    panel1->alignChild(m_brakeModeSelector, BenchPanel::Align::Left, 112);
     m_brakeModeButton = MakeRadio(QStringLiteral("RadioButton1"), m_brakeModeSelector, Text("Couple frein"), {8, 4, 90, 17});
     m_lockedRotorButton = MakeRadio(QStringLiteral("RadioButton2"), m_brakeModeSelector, Text("Couple bloqué"), {8, 29, 95, 17});
 
     m_lockHint = MakePanel(QStringLiteral("Panel17"), panel1);
     m_lockHint->setSingleBorder(true);
-    panel1->alignChild(m_lockHint, TPanel::Align::Fill);
+    panel1->alignChild(m_lockHint, BenchPanel::Align::Fill);
     MakeLabel(QStringLiteral("Label3"), m_lockHint, Text("Verrouilage mécanique,"), 78, 9, kGreenText);
     MakeLabel(QStringLiteral("Label4"), m_lockHint, Text("accessible si vitesse = 0 et couple = 0."), 50, 27, kGreenText);
 
     m_lockWarning = MakePanel(QStringLiteral("Panel20"), panel1);
     m_lockWarning->setSingleBorder(true);
     m_lockWarning->hide();
-    panel1->alignChild(m_lockWarning, TPanel::Align::Fill);
+    panel1->alignChild(m_lockWarning, BenchPanel::Align::Fill);
     MakeLabel(QStringLiteral("Label7"), m_lockWarning, Text("Attention, risque de détérioration "), 54, 9, kRedText);
     MakeLabel(QStringLiteral("Label6"), m_lockWarning, Text("dû aux fortes intensités"), 77, 27, kRedText);
 }
 
-void TForm1::createBrakeControls(TPanel* panel7)
+void BenchWindow::createBrakeControls(BenchPanel* panel7)
 {
     MakeStrip(QStringLiteral("Panel6"), panel7, Text("fin"))->setGeometry(60, 8, 41, 17);
     m_fineBrakeSlider = MakeSlider(QStringLiteral("ScrollBar1"), panel7, kFineBrakeMax, 104, 8, Text("Freinage fin"));
@@ -337,20 +337,20 @@ void TForm1::createBrakeControls(TPanel* panel7)
     MakeLabel(QStringLiteral("Label5"), panel7, Text("freinage %"), 324, 8);
     m_brakePercentReadout = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
     m_brakePercentReadout->setAccessibleName(Text("Intensité de freinage (%)"));
-    TPanel* panel16 = MakeStrip(QStringLiteral("Panel16"), panel7,
+    BenchPanel* panel16 = MakeStrip(QStringLiteral("Panel16"), panel7,
                                 Text("Intensité de freinage %  (freinage maxi=280mN.m)") + QString(14, QLatin1Char(' ')));
-    panel7->alignChild(panel16, TPanel::Align::Bottom, kStripHeight);
+    panel7->alignChild(panel16, BenchPanel::Align::Bottom, kStripHeight);
 }
 
-void TForm1::createSupplyArea(TPanel* panel34)
+void BenchWindow::createSupplyArea(BenchPanel* panel34)
 {
     // Exactly one of the three is shown at a time.
     m_supplyStrip = MakeStrip(QStringLiteral("Panel36"), panel34, Text("Alimentation"));
-    panel34->alignChild(m_supplyStrip, TPanel::Align::Bottom, kStripHeight);
+    panel34->alignChild(m_supplyStrip, BenchPanel::Align::Bottom, kStripHeight);
 
     m_stabilisedSupplyPanel = MakePanel(QStringLiteral("Panel13"), panel34);
     m_stabilisedSupplyPanel->hide();
-    panel34->alignChild(m_stabilisedSupplyPanel, TPanel::Align::Bottom, 73);
+    panel34->alignChild(m_stabilisedSupplyPanel, BenchPanel::Align::Bottom, 73);
     MakeStrip(QStringLiteral("Panel28"), m_stabilisedSupplyPanel, Text("fin"))->setGeometry(60, 8, 41, 17);
     m_fineVoltageSlider = MakeSlider(QStringLiteral("ScrollBar4"), m_stabilisedSupplyPanel, kFineVoltageMax, 104, 8, Text("Tension fin"));
     MakeStrip(QStringLiteral("Panel11"), m_stabilisedSupplyPanel, Text("gros"))->setGeometry(60, 32, 41, 17);
@@ -360,32 +360,32 @@ void TForm1::createSupplyArea(TPanel* panel34)
                   QStringLiteral(" V"));
     m_supplyVoltageReadout = MakeLabeledReadout(QStringLiteral("LabeledEdit6"), m_stabilisedSupplyPanel, {324, 24, 41, 21}, Text("(Volt)"),
                                       Text("Tension alimentation moteur (Volt)"));
-    TPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Text("Tension alimentation moteur (0-15volts)"));
-    m_stabilisedSupplyPanel->alignChild(panel14, TPanel::Align::Bottom, kStripHeight);
+    BenchPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Text("Tension alimentation moteur (0-15volts)"));
+    m_stabilisedSupplyPanel->alignChild(panel14, BenchPanel::Align::Bottom, kStripHeight);
 
     m_batteryPanel = MakePanel(QStringLiteral("Panel31"), panel34);
     m_batteryPanel->hide();
-    panel34->alignChild(m_batteryPanel, TPanel::Align::Bottom, 73);
-    TPanel* panel30 = MakePanel(QStringLiteral("Panel30"), m_batteryPanel);
+    panel34->alignChild(m_batteryPanel, BenchPanel::Align::Bottom, 73);
+    BenchPanel* panel30 = MakePanel(QStringLiteral("Panel30"), m_batteryPanel);
     panel30->setGeometry(60, 8, 245, 41);
     m_contactOpenButton = MakeRadio(QStringLiteral("RadioButton3"), panel30, Text("Contact ouvert"), {60, 2, 113, 17});
     m_contactClosedButton = MakeRadio(QStringLiteral("RadioButton4"), panel30, Text("Contact fermé"), {60, 22, 113, 17});
-    TPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), m_batteryPanel, Text("Batterie "));
-    m_batteryPanel->alignChild(panel32, TPanel::Align::Bottom, kStripHeight);
+    BenchPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), m_batteryPanel, Text("Batterie "));
+    m_batteryPanel->alignChild(panel32, BenchPanel::Align::Bottom, kStripHeight);
 }
 
 // Right half of the top band: the four instruments.
-void TForm1::createInstruments(TPanel* panel2)
+void BenchWindow::createInstruments(BenchPanel* panel2)
 {
-    TPanel* panel8 = MakePanel(QStringLiteral("Panel8"), panel2);
-    panel2->alignChild(panel8, TPanel::Align::Right, 395);
+    BenchPanel* panel8 = MakePanel(QStringLiteral("Panel8"), panel2);
+    panel2->alignChild(panel8, BenchPanel::Align::Right, 395);
     MakeLabel(QStringLiteral("Label1"), panel8, Text("Les instruments de mesure ont une erreur de +/- 2% maxi"), 64, 32);
 
-    TPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Text("Instruments de mesure"), kSilver);
-    panel8->alignChild(panel19, TPanel::Align::Bottom, kFooterHeight);
-    TPanel* panel18 = MakePanel(QStringLiteral("Panel18"), panel8);
-    panel18->setBevel(TPanel::Bevel::Lowered);
-    panel8->alignChild(panel18, TPanel::Align::Bottom, 145);
+    BenchPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Text("Instruments de mesure"), kSilver);
+    panel8->alignChild(panel19, BenchPanel::Align::Bottom, kFooterHeight);
+    BenchPanel* panel18 = MakePanel(QStringLiteral("Panel18"), panel8);
+    panel18->setBevel(BenchPanel::Bevel::Lowered);
+    panel8->alignChild(panel18, BenchPanel::Align::Bottom, 145);
 
     struct Instrument {
         const char* box;
@@ -404,7 +404,7 @@ void TForm1::createInstruments(TPanel* panel2)
         {"Panel22", {196, 72}, "LabeledEdit2", {38, 20, 121, 21}, "(Tr/mn))", "(Tr/mn)", "Panel23", "Compte-tours"},
     };
     for (const Instrument& in : instruments) {
-        TPanel* box = MakePanel(QString::fromLatin1(in.box), panel18);
+        BenchPanel* box = MakePanel(QString::fromLatin1(in.box), panel18);
         box->setGeometry(QRect(in.place, QSize(196, 73)));
         // The tachometer's label shows "(Tr/mn))" as designed; the spoken name
         // has its unit without the stray parenthesis.
@@ -412,8 +412,8 @@ void TForm1::createInstruments(TPanel* panel2)
         box->setAccessibleName(spoken);
         QLineEdit* edit =
             MakeLabeledReadout(QString::fromLatin1(in.readout), box, in.readoutBox, Text(in.unit), spoken, Text(in.spokenUnit));
-        TPanel* strip = MakeStrip(QString::fromLatin1(in.strip), box, Text(in.caption));
-        box->alignChild(strip, TPanel::Align::Bottom, kStripHeight);
+        BenchPanel* strip = MakeStrip(QString::fromLatin1(in.strip), box, Text(in.caption));
+        box->alignChild(strip, BenchPanel::Align::Bottom, kStripHeight);
         const QString readout = QString::fromLatin1(in.readout);
         if (readout == QLatin1String("LabeledEdit1"))
             m_voltmeterReadout = edit;
@@ -427,14 +427,14 @@ void TForm1::createInstruments(TPanel* panel2)
 }
 
 // Bottom band: the two headlines and the picture of the bench.
-void TForm1::createPictureArea(TPanel* panel4)
+void BenchWindow::createPictureArea(BenchPanel* panel4)
 {
     const auto headline = [panel4](const char* name, const char* caption) {
-        TPanel* panel = MakePanel(QString::fromLatin1(name), panel4, Text(caption));
+        BenchPanel* panel = MakePanel(QString::fromLatin1(name), panel4, Text(caption));
         panel->setColor(kHeadlineColor);
         panel->setTextColor(kRedText);
         panel->setFont(HeadlineFont());
-        panel4->alignChild(panel, TPanel::Align::Top, 23);
+        panel4->alignChild(panel, BenchPanel::Align::Top, 23);
         return panel;
     };
     m_supplyHeadline = headline("Panel33", "Choisir une alimentation");
@@ -446,11 +446,11 @@ void TForm1::createPictureArea(TPanel* panel4)
     m_benchPicture->setObjectName(QStringLiteral("Image1"));
     m_benchPicture->setAlignment(Qt::AlignCenter);
     m_benchPicture->setAccessibleName(Text("Photo du banc"));
-    panel4->alignChild(m_benchPicture, TPanel::Align::Fill);
+    panel4->alignChild(m_benchPicture, BenchPanel::Align::Fill);
 }
 
 // Tab follows the panels: brake mode, brake, supply, then the instruments.
-void TForm1::setTabOrder()
+void BenchWindow::setTabOrder()
 {
     QWidget* const order[] = {m_brakeModeButton,     m_lockedRotorButton,    m_fineBrakeSlider,     m_coarseBrakeSlider,
                               m_brakePercentReadout, m_fineVoltageSlider,    m_coarseVoltageSlider, m_supplyVoltageReadout,
@@ -460,7 +460,7 @@ void TForm1::setTabOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm1::setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol)
+void BenchWindow::setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol)
 {
     // Written as the readouts are, with the separator they use at the time.
     static_cast<BenchSlider*>(bar)->setUnit(perStep, description, [this, symbol](double value) {
@@ -468,15 +468,15 @@ void TForm1::setSliderUnit(QScrollBar* bar, double perStep, const QString& descr
     });
 }
 
-void TForm1::connectControls()
+void BenchWindow::connectControls()
 {
     const auto onChange = [this](QScrollBar* bar, Handler handler) {
         ConnectHandler(bar, &QScrollBar::valueChanged, this, handler);
     };
-    onChange(m_fineBrakeSlider, &TForm1::onFineBrakeChanged);
-    onChange(m_coarseVoltageSlider, &TForm1::onCoarseVoltageChanged);
-    onChange(m_coarseBrakeSlider, &TForm1::onCoarseBrakeChanged);
-    onChange(m_fineVoltageSlider, &TForm1::onFineVoltageChanged);
+    onChange(m_fineBrakeSlider, &BenchWindow::onFineBrakeChanged);
+    onChange(m_coarseVoltageSlider, &BenchWindow::onCoarseVoltageChanged);
+    onChange(m_coarseBrakeSlider, &BenchWindow::onCoarseBrakeChanged);
+    onChange(m_fineVoltageSlider, &BenchWindow::onFineVoltageChanged);
 
     // Only becoming selected runs a handler; deselection runs nothing.
     const auto onSelect = [this](QRadioButton* button, Handler handler) {
@@ -485,20 +485,20 @@ void TForm1::connectControls()
                 (this->*handler)();
         });
     };
-    onSelect(m_brakeModeButton, &TForm1::onBrakeModeSelected);
-    onSelect(m_lockedRotorButton, &TForm1::onLockedRotorSelected);
-    onSelect(m_contactOpenButton, &TForm1::onContactOpenSelected);
-    onSelect(m_contactClosedButton, &TForm1::onContactClosedSelected);
+    onSelect(m_brakeModeButton, &BenchWindow::onBrakeModeSelected);
+    onSelect(m_lockedRotorButton, &BenchWindow::onLockedRotorSelected);
+    onSelect(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
+    onSelect(m_contactClosedButton, &BenchWindow::onContactClosedSelected);
 }
 
-void TForm1::setSecondaryWindows(TOKBottomDlg* help, TAboutBox* about, TForm4* resources)
+void BenchWindow::setSecondaryWindows(HelpDialog* help, AboutBox* about, ResourcesBrowser* resources)
 {
     m_helpDialog = help;
     m_aboutBox = about;
     m_resources = resources;
 }
 
-void TForm1::showConfirmation(const QString& text)
+void BenchWindow::showConfirmation(const QString& text)
 {
     setWindowTitle(kTitle + QStringLiteral(" — ") + text);
     const int shown = ++m_confirmationsShown;
@@ -508,13 +508,13 @@ void TForm1::showConfirmation(const QString& text)
     });
 }
 
-QString TForm1::baseTitle() const { return kTitle; }
+QString BenchWindow::baseTitle() const { return kTitle; }
 
-void TForm1::setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
+void BenchWindow::setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
 
-void TForm1::setCloseNote(CloseNote note) { m_closeNote = std::move(note); }
+void BenchWindow::setCloseNote(CloseNote note) { m_closeNote = std::move(note); }
 
-bool TForm1::AskCloseConfirmation(QWidget* parent, const QString& note)
+bool BenchWindow::AskCloseConfirmation(QWidget* parent, const QString& note)
 {
     const QString question = Text("Fermer le programme?");
     // Escape and the dialog's close box count as "Annuler".
@@ -522,9 +522,9 @@ bool TForm1::AskCloseConfirmation(QWidget* parent, const QString& note)
                        Text("OK"), Text("Annuler"), DefaultAnswer::Yes);
 }
 
-void TForm1::setHandlerTrace(HandlerTrace trace) { m_trace = std::move(trace); }
+void BenchWindow::setHandlerTrace(HandlerTrace trace) { m_trace = std::move(trace); }
 
-QScrollBar* TForm1::slider(Slider which) const
+QScrollBar* BenchWindow::slider(Slider which) const
 {
     switch (which) {
     case Slider::FineBrake: return m_fineBrakeSlider;
@@ -535,9 +535,9 @@ QScrollBar* TForm1::slider(Slider which) const
     return nullptr;
 }
 
-void TForm1::moveSlider(Slider which, int position) { slider(which)->setValue(position); }
+void BenchWindow::moveSlider(Slider which, int position) { slider(which)->setValue(position); }
 
-TReadout TForm1::displayedReadout() const
+TReadout BenchWindow::displayedReadout() const
 {
     TReadout shown;
     shown.TachometerText = m_tachometerReadout->text().toStdString();

@@ -1,4 +1,4 @@
-#include "tokbottomdlg.h"
+#include "helpdialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 
 namespace ardemix {
 
-TOKBottomDlg::TOKBottomDlg(QWidget* parent)
+HelpDialog::HelpDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -35,14 +35,14 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     ok->setDefault(true);
     setTabOrder(ok, cancel);
     connect(ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(cancel, &QPushButton::clicked, this, &TOKBottomDlg::reject);
+    connect(cancel, &QPushButton::clicked, this, &HelpDialog::reject);
     GrowToFit(*this);
 }
 
 // Escape, "Annuler" and the close box all end here.
-void TOKBottomDlg::reject() { done(kResultCancel); }
+void HelpDialog::reject() { done(kResultCancel); }
 
-void TOKBottomDlg::showEvent(QShowEvent* event)
+void HelpDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Each showing starts on the first button of the tab order.

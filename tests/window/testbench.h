@@ -10,19 +10,19 @@
 #include <QStringList>
 #include <QTest>
 
-#include "tform1.h"
-#include "tpanel.h"
+#include "benchwindow.h"
+#include "benchpanel.h"
 
 namespace ardemix::uitest {
 
-class BenchWindow {
+class TestBench {
 public:
-    BenchWindow() : m_form([] { return 0; })
+    TestBench() : m_form([] { return 0; })
     {
         m_form.setHandlerTrace([this](const QString& step) { m_steps.append(step); });
     }
 
-    TForm1& form() { return m_form; }
+    BenchWindow& form() { return m_form; }
     const TBenchState& bench() const { return m_form.bench(); }
 
     template <class T>
@@ -33,7 +33,7 @@ public:
             qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
         return child;
     }
-    TPanel* panel(const QString& name) { return find<TPanel>(name); }
+    BenchPanel* panel(const QString& name) { return find<BenchPanel>(name); }
     QScrollBar* slider(const QString& name) { return find<QScrollBar>(name); }
     QRadioButton* radio(const QString& name) { return find<QRadioButton>(name); }
     QString text(const QString& readout) { return find<QLineEdit>(readout)->text(); }
@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    TForm1 m_form;
+    BenchWindow m_form;
     QStringList m_steps;
 };
 

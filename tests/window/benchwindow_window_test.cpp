@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 
 #include "benchfont.h"
-#include "benchwindow.h"
+#include "testbench.h"
 #include "documentlauncher.h"
 #include "programwindows.h"
 #include "uitest.h"
@@ -28,7 +28,7 @@ const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 }  // namespace
 
-class TForm1WindowTest : public QObject {
+class BenchWindowWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<UiFixture> m_fixture;
 };
 
-void TForm1WindowTest::startupReadouts_data()
+void BenchWindowWindowTest::startupReadouts_data()
 {
     QTest::addColumn<QString>("readout");
     QTest::addColumn<QString>("text");
@@ -96,17 +96,17 @@ void TForm1WindowTest::startupReadouts_data()
     QTest::newRow("torque")     << "LabeledEdit4" << "0";
 }
 
-void TForm1WindowTest::startupReadouts()
+void BenchWindowWindowTest::startupReadouts()
 {
     QFETCH(QString, readout);
     QFETCH(QString, text);
-    BenchWindow w;
+    TestBench w;
     QCOMPARE(w.text(readout), text);
 }
 
-void TForm1WindowTest::startupStates()
+void BenchWindowWindowTest::startupStates()
 {
-    BenchWindow w;
+    TestBench w;
     QVERIFY(w.radio("RadioButton1")->isChecked());
     QVERIFY(!w.radio("RadioButton2")->isChecked());
     QVERIFY(w.radio("RadioButton3")->isChecked());
@@ -127,30 +127,30 @@ void TForm1WindowTest::startupStates()
     QVERIFY(w.takeSteps().isEmpty());
 }
 
-void TForm1WindowTest::folderPaths_data()
+void BenchWindowWindowTest::folderPaths_data()
 {
     QTest::addColumn<bool>("atRoot");
     QTest::newRow("run folder") << false;
     QTest::newRow("root")       << true;
 }
 
-void TForm1WindowTest::folderPaths()
+void BenchWindowWindowTest::folderPaths()
 {
     QFETCH(bool, atRoot);
     const QString before = QDir::currentPath();
     if (atRoot)
         QDir::setCurrent(QStringLiteral("/"));
     const QString folder = QDir::currentPath();
-    BenchWindow w;
+    TestBench w;
     QDir::setCurrent(before);
     QCOMPARE(w.form().ResourcesPath, folder);
     QCOMPARE(w.form().ResourcesHome, atRoot ? QStringLiteral("//Ressources") : folder + QStringLiteral("/Ressources"));
 }
 
-void TForm1WindowTest::windowSizeAndCentring()
+void BenchWindowWindowTest::windowSizeAndCentring()
 {
-    BenchWindow w;
-    TForm1& form = w.form();
+    TestBench w;
+    BenchWindow& form = w.form();
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.centralWidget()->size(), QSize(792, 554));
     QCOMPARE(form.windowTitle().left(42), QString::fromUtf8("Simulation de Ardemix à aimants permanents"));
@@ -168,7 +168,7 @@ void TForm1WindowTest::windowSizeAndCentring()
 }
 
 // Positions inside the parent, as designed.
-void TForm1WindowTest::geometry_data()
+void BenchWindowWindowTest::geometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
@@ -231,12 +231,12 @@ void TForm1WindowTest::geometry_data()
     // clang-format on
 }
 
-void TForm1WindowTest::geometry()
+void BenchWindowWindowTest::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
     QFETCH(QString, setup);
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
     w.perform(setup);  // hidden panels are measured where they appear
@@ -247,7 +247,7 @@ void TForm1WindowTest::geometry()
         QCOMPARE(widget->geometry(), rect);
 }
 
-void TForm1WindowTest::unitLabelsSitAboveTheirBoxes_data()
+void BenchWindowWindowTest::unitLabelsSitAboveTheirBoxes_data()
 {
     QTest::addColumn<QString>("readout");
     QTest::addColumn<QString>("unit");
@@ -258,11 +258,11 @@ void TForm1WindowTest::unitLabelsSitAboveTheirBoxes_data()
     QTest::newRow("supply")    << "LabeledEdit6" << "(Volt)";
 }
 
-void TForm1WindowTest::unitLabelsSitAboveTheirBoxes()
+void BenchWindowWindowTest::unitLabelsSitAboveTheirBoxes()
 {
     QFETCH(QString, readout);
     QFETCH(QString, unit);
-    BenchWindow w;
+    TestBench w;
     const QLineEdit* edit = w.find<QLineEdit>(readout);
     const QLabel* label = w.find<QLabel>(readout + QStringLiteral("Label"));
     QCOMPARE(label->text(), unit);
@@ -271,7 +271,7 @@ void TForm1WindowTest::unitLabelsSitAboveTheirBoxes()
     QCOMPARE(label->geometry().bottom() + 1 + 3, edit->y());
 }
 
-void TForm1WindowTest::captions_data()
+void BenchWindowWindowTest::captions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -309,13 +309,13 @@ void TForm1WindowTest::captions_data()
     row("Panel15", "");
 }
 
-void TForm1WindowTest::captions()
+void BenchWindowWindowTest::captions()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    BenchWindow w;
+    TestBench w;
     QWidget* widget = w.find<QWidget>(name);
-    if (auto* panel = qobject_cast<TPanel*>(widget))
+    if (auto* panel = qobject_cast<BenchPanel*>(widget))
         QCOMPARE(panel->caption(), caption);
     else if (auto* label = qobject_cast<QLabel*>(widget))
         QCOMPARE(label->text(), caption);
@@ -323,7 +323,7 @@ void TForm1WindowTest::captions()
         QCOMPARE(qobject_cast<QAbstractButton*>(widget)->text(), caption);
 }
 
-void TForm1WindowTest::colours_data()
+void BenchWindowWindowTest::colours_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("role");
@@ -346,22 +346,22 @@ void TForm1WindowTest::colours_data()
     QTest::newRow("selector")     << "Panel15"      << background << QApplication::palette().color(QPalette::Button);
 }
 
-void TForm1WindowTest::colours()
+void BenchWindowWindowTest::colours()
 {
     QFETCH(QString, name);
     QFETCH(int, role);
     QFETCH(QColor, colour);
-    BenchWindow w;
+    TestBench w;
     QCOMPARE(w.find<QWidget>(name)->palette().color(static_cast<QPalette::ColorRole>(role)), colour);
 }
 
 // Every text must show whole in its box with the font actually loaded.
-void TForm1WindowTest::everyCaptionFitsItsBox()
+void BenchWindowWindowTest::everyCaptionFitsItsBox()
 {
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
-    for (TPanel* panel : w.form().findChildren<TPanel*>()) {
+    for (BenchPanel* panel : w.form().findChildren<BenchPanel*>()) {
         if (panel->caption().isEmpty())
             continue;
         const QFontMetrics metrics(panel->font());
@@ -386,9 +386,9 @@ void TForm1WindowTest::everyCaptionFitsItsBox()
     }
 }
 
-void TForm1WindowTest::fonts()
+void BenchWindowWindowTest::fonts()
 {
-    BenchWindow w;
+    TestBench w;
     const QString family = BenchFontFamily();
     if (QFile::exists(QString::fromLatin1(kDialogFontFile)))
         QCOMPARE(family, QStringLiteral("MS Sans Serif"));
@@ -406,7 +406,7 @@ void TForm1WindowTest::fonts()
     }
 }
 
-void TForm1WindowTest::sliders_data()
+void BenchWindowWindowTest::sliders_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("maximum");
@@ -416,11 +416,11 @@ void TForm1WindowTest::sliders_data()
     QTest::newRow("coarse voltage") << "ScrollBar2" << 75;
 }
 
-void TForm1WindowTest::sliders()
+void BenchWindowWindowTest::sliders()
 {
     QFETCH(QString, name);
     QFETCH(int, maximum);
-    BenchWindow w;
+    TestBench w;
     const QScrollBar* bar = w.slider(name);
     QCOMPARE(bar->orientation(), Qt::Horizontal);
     QCOMPARE(bar->minimum(), 0);
@@ -433,9 +433,9 @@ void TForm1WindowTest::sliders()
     QVERIFY(!bar->invertedControls());
 }
 
-void TForm1WindowTest::menuBar()
+void BenchWindowWindowTest::menuBar()
 {
-    BenchWindow w;
+    TestBench w;
     QStringList bar;
     for (const QAction* item : w.form().menuBar()->actions())
         bar << item->objectName() + QLatin1Char('=') + item->text();
@@ -447,7 +447,7 @@ void TForm1WindowTest::menuBar()
     QCOMPARE(bar, expected);
 }
 
-void TForm1WindowTest::menuCommands_data()
+void BenchWindowWindowTest::menuCommands_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("commands");
@@ -465,11 +465,11 @@ void TForm1WindowTest::menuCommands_data()
     row("aide1", "Sommaire1=Sommaire|Aidesurlaide1=Aide sur l'aide|Apropos1=A propos....");
 }
 
-void TForm1WindowTest::menuCommands()
+void BenchWindowWindowTest::menuCommands()
 {
     QFETCH(QString, menu);
     QFETCH(QString, commands);
-    BenchWindow w;
+    TestBench w;
     QStringList found;
     for (const QAction* command : w.find<QMenu>(menu)->actions()) {
         found << command->objectName() + QLatin1Char('=') + command->text();
@@ -481,9 +481,9 @@ void TForm1WindowTest::menuCommands()
     QCOMPARE(found, commands.split(QLatin1Char('|')));
 }
 
-void TForm1WindowTest::instrumentsHaveSpokenNames()
+void BenchWindowWindowTest::instrumentsHaveSpokenNames()
 {
-    BenchWindow w;
+    TestBench w;
     QCOMPARE(w.panel("Panel26")->accessibleName(), QString::fromUtf8("Ampère-mètre n°1 (Ampère)"));
     // Spoken without the unit label's stray parenthesis.
     QCOMPARE(w.find<QLineEdit>("LabeledEdit2")->accessibleName(), QString::fromUtf8("Compte-tours (Tr/mn)"));
@@ -495,7 +495,7 @@ void TForm1WindowTest::instrumentsHaveSpokenNames()
 
 // The separator comes from the user's settings at start-up, and again
 // whenever the settings change while the program runs.
-void TForm1WindowTest::decimalSeparator_data()
+void BenchWindowWindowTest::decimalSeparator_data()
 {
     QTest::addColumn<QByteArray>("atStart");
     QTest::addColumn<QByteArray>("later");
@@ -505,14 +505,14 @@ void TForm1WindowTest::decimalSeparator_data()
     QTest::newRow("French then C") << QByteArray("fr_FR.UTF-8") << QByteArray("C.UTF-8")     << "," << ".";
 }
 
-void TForm1WindowTest::decimalSeparator()
+void BenchWindowWindowTest::decimalSeparator()
 {
     QFETCH(QByteArray, atStart);
     QFETCH(QByteArray, later);
     QFETCH(QString, startSeparator);
     QFETCH(QString, laterSeparator);
     auto locale = std::make_unique<ScopedUserLocale>(atStart);
-    BenchWindow w;
+    TestBench w;
     QCOMPARE(w.text("LabeledEdit3"), QStringLiteral("0") + startSeparator + QStringLiteral("00"));
     locale.reset();
     locale = std::make_unique<ScopedUserLocale>(later);
@@ -527,7 +527,7 @@ void TForm1WindowTest::decimalSeparator()
 
 // Shows the bench window with a close question that counts how often it is
 // asked and always gives `answer`.
-static void ShowWithCountedQuestion(BenchWindow& w, bool answer, int& asked)
+static void ShowWithCountedQuestion(TestBench& w, bool answer, int& asked)
 {
     w.form().setCloseQuestion([answer, &asked] {
         ++asked;
@@ -537,17 +537,17 @@ static void ShowWithCountedQuestion(BenchWindow& w, bool answer, int& asked)
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
 }
 
-void TForm1WindowTest::closeQuestionInjected_data()
+void BenchWindowWindowTest::closeQuestionInjected_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::newRow("OK")      << true;
     QTest::newRow("Annuler") << false;
 }
 
-void TForm1WindowTest::closeQuestionInjected()
+void BenchWindowWindowTest::closeQuestionInjected()
 {
     QFETCH(bool, answer);
-    BenchWindow w;
+    TestBench w;
     int asked = 0;
     ShowWithCountedQuestion(w, answer, asked);
     w.perform("Alimentationstabilise1 Moteurn11 ScrollBar2=60");
@@ -563,7 +563,7 @@ void TForm1WindowTest::closeQuestionInjected()
 // The desktop session ending: one question for the ending; once agreed,
 // the close that the session manager's "die" brings goes through without
 // asking again; refused, the program stays and a later close asks anew.
-void TForm1WindowTest::sessionEndAsksOnce_data()
+void BenchWindowWindowTest::sessionEndAsksOnce_data()
 {
     QTest::addColumn<bool>("mayAsk");
     QTest::addColumn<bool>("answer");
@@ -574,13 +574,13 @@ void TForm1WindowTest::sessionEndAsksOnce_data()
     QTest::newRow("no interaction")  << false << false << 0 << true;
 }
 
-void TForm1WindowTest::sessionEndAsksOnce()
+void BenchWindowWindowTest::sessionEndAsksOnce()
 {
     QFETCH(bool, mayAsk);
     QFETCH(bool, answer);
     QFETCH(int, questions);
     QFETCH(bool, agreed);
-    BenchWindow w;
+    TestBench w;
     int asked = 0;
     ShowWithCountedQuestion(w, answer, asked);
     QCOMPARE(w.form().confirmSessionEnd(mayAsk), agreed);
@@ -597,7 +597,7 @@ void TForm1WindowTest::sessionEndAsksOnce()
 }
 
 // The program's own question, answered the ways a user can.
-void TForm1WindowTest::closeQuestionDialog_data()
+void BenchWindowWindowTest::closeQuestionDialog_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closes");
@@ -608,11 +608,11 @@ void TForm1WindowTest::closeQuestionDialog_data()
     QTest::newRow("close box")      << "close"   << false;
 }
 
-void TForm1WindowTest::closeQuestionDialog()
+void BenchWindowWindowTest::closeQuestionDialog()
 {
     QFETCH(QString, answer);
     QFETCH(bool, closes);
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
     bool seen = false;
@@ -644,10 +644,10 @@ void TForm1WindowTest::closeQuestionDialog()
 
 // The question comes up in the middle of the screen's available area, not
 // over the bench window, here moved so that its own centre is far away.
-void TForm1WindowTest::closeQuestionCentredOnTheScreen()
+void BenchWindowWindowTest::closeQuestionCentredOnTheScreen()
 {
-    BenchWindow w;
-    TForm1& form = w.form();
+    TestBench w;
+    BenchWindow& form = w.form();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect screen = form.screen()->availableGeometry();
@@ -666,22 +666,22 @@ void TForm1WindowTest::closeQuestionCentredOnTheScreen()
     QVERIFY2(std::abs(shownAt.y() - screen.center().y()) <= 1, "not centred down");
 }
 
-void TForm1WindowTest::closingEndsTheProgramWithTheBrowserOpen()
+void BenchWindowWindowTest::closingEndsTheProgramWithTheBrowserOpen()
 {
     ProgramWindows windows([] { return 0; });
-    windows.Form1.setCloseQuestion([] { return true; });
-    windows.Form1.show();
-    windows.Form1.findChild<QAction*>("Ressources1")->trigger();
-    QVERIFY(windows.Form4.isVisible());
+    windows.Bench.setCloseQuestion([] { return true; });
+    windows.Bench.show();
+    windows.Bench.findChild<QAction*>("Ressources1")->trigger();
+    QVERIFY(windows.Resources.isVisible());
     // The application's own loop, as the program runs it: it must end when
     // the bench window closes. Should it not, the exit code tells.
-    QTimer::singleShot(0, &windows.Form1, [&windows] { windows.Form1.close(); });
+    QTimer::singleShot(0, &windows.Bench, [&windows] { windows.Bench.close(); });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(!windows.Form1.isVisible());
+    QVERIFY(!windows.Bench.isVisible());
 }
 
-void TForm1WindowTest::documentCommands_data()
+void BenchWindowWindowTest::documentCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("document");
@@ -697,11 +697,11 @@ void TForm1WindowTest::documentCommands_data()
     QTest::newRow("contents")      << "Sommaire1"                   << DocumentPaths::Contents;
 }
 
-void TForm1WindowTest::documentCommands()
+void BenchWindowWindowTest::documentCommands()
 {
     QFETCH(QString, command);
     QFETCH(QString, document);
-    BenchWindow w;
+    TestBench w;
     QStringList opened;
     SetFileOpener([&opened](const QString& path) { opened << path; });
     w.choose(command);
@@ -709,54 +709,54 @@ void TForm1WindowTest::documentCommands()
     QCOMPARE(opened, QStringList{JoinStoredPath(QDir::currentPath(), document)});
 }
 
-void TForm1WindowTest::resourcesCommand()
+void BenchWindowWindowTest::resourcesCommand()
 {
     ProgramWindows windows([] { return 0; });
     const QString startFolder = QDir::currentPath();
-    QCOMPARE(windows.Form1.ResourcesPath, startFolder);
+    QCOMPARE(windows.Bench.ResourcesPath, startFolder);
     QVERIFY(QDir(startFolder).mkpath(QStringLiteral("image/Ressources")));
     QDir::setCurrent(startFolder + QStringLiteral("/image"));
-    windows.Form1.findChild<QAction*>("Ressources1")->trigger();
+    windows.Bench.findChild<QAction*>("Ressources1")->trigger();
     QDir::setCurrent(startFolder);
-    QCOMPARE(windows.Form1.ResourcesPath, startFolder + QStringLiteral("/image/Ressources"));
-    QCOMPARE(windows.Form1.ResourcesHome, startFolder + QStringLiteral("/Ressources"));
-    QVERIFY(windows.Form4.isVisible());
-    QVERIFY(!windows.Form4.isModal());
+    QCOMPARE(windows.Bench.ResourcesPath, startFolder + QStringLiteral("/image/Ressources"));
+    QCOMPARE(windows.Bench.ResourcesHome, startFolder + QStringLiteral("/Ressources"));
+    QVERIFY(windows.Resources.isVisible());
+    QVERIFY(!windows.Resources.isModal());
 }
 
-void TForm1WindowTest::programIcon()
+void BenchWindowWindowTest::programIcon()
 {
     ProgramWindows windows([] { return 0; });
-    QVERIFY(!windows.Form1.windowIcon().isNull());
-    QCOMPARE(windows.Form1.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    QVERIFY(!windows.Bench.windowIcon().isNull());
+    QCOMPARE(windows.Bench.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
     QVERIFY(!QApplication::windowIcon().isNull());
 }
 
-void TForm1WindowTest::dialogCommands_data()
+void BenchWindowWindowTest::dialogCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("dialogClass");
-    QTest::newRow("help")  << "Aidesurlaide1" << "ardemix::TOKBottomDlg";
-    QTest::newRow("about") << "Apropos1"      << "ardemix::TAboutBox";
+    QTest::newRow("help")  << "Aidesurlaide1" << "ardemix::HelpDialog";
+    QTest::newRow("about") << "Apropos1"      << "ardemix::AboutBox";
 }
 
-void TForm1WindowTest::dialogCommands()
+void BenchWindowWindowTest::dialogCommands()
 {
     QFETCH(QString, command);
     QFETCH(QString, dialogClass);
     ProgramWindows windows([] { return 0; });
-    windows.Form1.show();
+    windows.Bench.show();
     QString shown;
     m_fixture->watchdog().expect([&shown](QWidget* dialog) {
         shown = QString::fromLatin1(dialog->metaObject()->className());
         qobject_cast<QDialog*>(dialog)->reject();
     });
-    windows.Form1.findChild<QAction*>(command)->trigger();
+    windows.Bench.findChild<QAction*>(command)->trigger();
     QCOMPARE(shown, dialogClass);
 }
 
 // The window drawn to a picture in the build folder, to be looked at.
-void TForm1WindowTest::renderWindow_data()
+void BenchWindowWindowTest::renderWindow_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("actions");
@@ -768,7 +768,7 @@ void TForm1WindowTest::renderWindow_data()
                              << "batterie1 MoteurMabuchiRS1 RadioButton2 RadioButton4";
 }
 
-void TForm1WindowTest::renderWindow()
+void BenchWindowWindowTest::renderWindow()
 {
     QFETCH(QString, file);
     QFETCH(QString, actions);
@@ -777,7 +777,7 @@ void TForm1WindowTest::renderWindow()
     const QString before = QDir::currentPath();
     if (!runFolder.isEmpty() && QFile::exists(runFolder + QStringLiteral("/image/moteur.jpg")))
         QDir::setCurrent(runFolder);
-    BenchWindow w;
+    TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
     w.perform(actions);
@@ -791,5 +791,5 @@ void TForm1WindowTest::renderWindow()
     qInfo("window drawn to %s", qPrintable(out.fileName()));
 }
 
-ARDEMIX_UITEST_MAIN(TForm1WindowTest)
-#include "tform1_window_test.moc"
+ARDEMIX_UITEST_MAIN(BenchWindowWindowTest)
+#include "benchwindow_window_test.moc"

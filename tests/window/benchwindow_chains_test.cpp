@@ -1,7 +1,7 @@
 // The event chains of the supply and motor commands and of the bench reset,
 // the state they leave, and what a picture that cannot be loaded leaves
 // behind.
-#include "benchwindow.h"
+#include "testbench.h"
 #include "settings.h"
 #include "solver.h"
 #include "uitest.h"
@@ -12,14 +12,14 @@ using namespace ardemix::uitest;
 namespace {
 
 // The recorded steps on one line, a picture load as "Load:<path>".
-QString Steps(BenchWindow& w)
+QString Steps(TestBench& w)
 {
     return w.takeSteps().join(QLatin1Char(' ')).replace(QStringLiteral("Load "), QStringLiteral("Load:"));
 }
 
 const QString kReadingsAtRest = QStringLiteral("0 0.00 0.00 0");  // tachometer, brake, ammeter, torque
 
-QString ReadingsAtRest(BenchWindow& w)
+QString ReadingsAtRest(TestBench& w)
 {
     return QStringList{w.text("LabeledEdit2"), w.text("Edit5"), w.text("LabeledEdit3"), w.text("LabeledEdit4")}.join(
         QLatin1Char(' '));
@@ -27,7 +27,7 @@ QString ReadingsAtRest(BenchWindow& w)
 
 }  // namespace
 
-class TForm1ChainsTest : public QObject {
+class BenchWindowChainsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,7 +56,7 @@ private:
 
 // Which handlers run, in which order, with their solves, refreshes and
 // picture loads.
-void TForm1ChainsTest::chains_data()
+void BenchWindowChainsTest::chains_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("command");
@@ -126,12 +126,12 @@ void TForm1ChainsTest::chains_data()
                                       << "Moteurn11Click ResetBench ScrollBar2Change Solve ShowReadings";
 }
 
-void TForm1ChainsTest::chains()
+void BenchWindowChainsTest::chains()
 {
     QFETCH(QString, setup);
     QFETCH(QString, command);
     QFETCH(QString, steps);
-    BenchWindow w;
+    TestBench w;
     w.perform(setup);
     w.takeSteps();
     w.choose(command);
@@ -141,7 +141,7 @@ void TForm1ChainsTest::chains()
 
 // Whatever came before, a supply command leaves that supply at rest, the
 // brake at 0 in brake mode, and its picture, headline and panel shown.
-void TForm1ChainsTest::supplyCommandEndState_data()
+void BenchWindowChainsTest::supplyCommandEndState_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("command");
@@ -158,11 +158,11 @@ void TForm1ChainsTest::supplyCommandEndState_data()
     }
 }
 
-void TForm1ChainsTest::supplyCommandEndState()
+void BenchWindowChainsTest::supplyCommandEndState()
 {
     QFETCH(QString, setup);
     QFETCH(QString, command);
-    BenchWindow w;
+    TestBench w;
     w.perform(setup);
     const int motor = w.bench().MotorIndex;
     w.choose(command);
@@ -194,7 +194,7 @@ void TForm1ChainsTest::supplyCommandEndState()
     QVERIFY(m_fixture->errors().messages().isEmpty());
 }
 
-void TForm1ChainsTest::motorCommand_data()
+void BenchWindowChainsTest::motorCommand_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("command");
@@ -213,14 +213,14 @@ void TForm1ChainsTest::motorCommand_data()
                                              << "12.55";
 }
 
-void TForm1ChainsTest::motorCommand()
+void BenchWindowChainsTest::motorCommand()
 {
     QFETCH(QString, setup);
     QFETCH(QString, command);
     QFETCH(int, motor);
     QFETCH(QString, headline);
     QFETCH(QString, voltmeter);
-    BenchWindow w;
+    TestBench w;
     w.perform(setup);
     const int supply = w.bench().SupplyKind;
     const bool supplyHeadlineRed = w.panel("Panel33")->textColor() == QColor(255, 0, 0);
@@ -248,7 +248,7 @@ void TForm1ChainsTest::motorCommand()
 // the bench: the settings AfterSupplyCommand or AfterMotorCommand give,
 // applied to the bench as it was. Compared on every field the settings own,
 // and on the next solve, which reads nothing else.
-void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo_data()
+void BenchWindowChainsTest::commandEndsWhereTheModelsSettingsDo_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("command");
@@ -269,11 +269,11 @@ void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo_data()
                 << QString::fromLatin1(setups[i]) << QString::fromLatin1(commands[c]);
 }
 
-void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo()
+void BenchWindowChainsTest::commandEndsWhereTheModelsSettingsDo()
 {
     QFETCH(QString, setup);
     QFETCH(QString, command);
-    BenchWindow w;
+    TestBench w;
     w.perform(setup);
     TBenchState model = w.bench();
     const BenchSettings before = SettingsOf(model);
@@ -311,9 +311,9 @@ void TForm1ChainsTest::commandEndsWhereTheModelsSettingsDo()
 
 // Before any supply, a reset only clears the brake setting and the mode in
 // the bench: the controls keep what the user set until a supply is chosen.
-void TForm1ChainsTest::resetWithoutSupplyKeepsTheControls()
+void BenchWindowChainsTest::resetWithoutSupplyKeepsTheControls()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("ScrollBar1=4 ScrollBar3=20 RadioButton2");
     w.choose(QStringLiteral("Moteurn11"));
     QVERIFY(w.radio("RadioButton2")->isChecked());
@@ -334,7 +334,7 @@ void TForm1ChainsTest::resetWithoutSupplyKeepsTheControls()
 
 // A picture that cannot be loaded ends the handler and every handler that
 // set it off, and reaches the error box once.
-void TForm1ChainsTest::failures_data()
+void BenchWindowChainsTest::failures_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("picture");
@@ -380,7 +380,7 @@ void TForm1ChainsTest::failures_data()
         << "RadioButton4Click Load:image/batF.jpg Solve";
 }
 
-void TForm1ChainsTest::failures()
+void BenchWindowChainsTest::failures()
 {
     QFETCH(QString, setup);
     QFETCH(QString, picture);
@@ -388,7 +388,7 @@ void TForm1ChainsTest::failures()
     QFETCH(QString, command);
     QFETCH(QString, message);
     QFETCH(QString, steps);
-    BenchWindow w;
+    TestBench w;
     w.perform(setup);
     m_fixture->runFolder().setPicture(picture, content);
     w.takeSteps();
@@ -399,9 +399,9 @@ void TForm1ChainsTest::failures()
 
 // The stabilised supply's own picture fails after the two resets: the
 // bench is reset and the supply kind changed, nothing else.
-void TForm1ChainsTest::missingMotorPictureAfterTheBattery()
+void BenchWindowChainsTest::missingMotorPictureAfterTheBattery()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("batterie1 Moteurn11 RadioButton4");
     m_fixture->runFolder().setPicture(kMotorPicture, PictureFile::Missing);
     w.choose(QStringLiteral("Alimentationstabilise1"));
@@ -417,9 +417,9 @@ void TForm1ChainsTest::missingMotorPictureAfterTheBattery()
     QCOMPARE(w.find<QLabel>("Image1")->pixmap().size(), RunFolder::pictureSize(kOpenBatteryPicture));
 }
 
-void TForm1ChainsTest::closedContactPictureMissing()
+void BenchWindowChainsTest::closedContactPictureMissing()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("batterie1 Moteurn11");
     const TReadout open = w.form().displayedReadout();
     m_fixture->runFolder().setPicture(kClosedBatteryPicture, PictureFile::Missing);
@@ -434,9 +434,9 @@ void TForm1ChainsTest::closedContactPictureMissing()
     QCOMPARE(w.find<QLabel>("Image1")->pixmap().size(), RunFolder::pictureSize(kOpenBatteryPicture));
 }
 
-void TForm1ChainsTest::emptyPictureShowsNothing()
+void BenchWindowChainsTest::emptyPictureShowsNothing()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("batterie1 Moteurn11");
     m_fixture->runFolder().setPicture(kClosedBatteryPicture, PictureFile::Empty);
     w.perform("RadioButton4");
@@ -447,9 +447,9 @@ void TForm1ChainsTest::emptyPictureShowsNothing()
     QCOMPARE(w.text("LabeledEdit2"), QStringLiteral("3501"));
 }
 
-void TForm1ChainsTest::motorCommandWithTheOpenBatteryPictureMissing()
+void BenchWindowChainsTest::motorCommandWithTheOpenBatteryPictureMissing()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("batterie1 Moteurn11 ScrollBar3=10 RadioButton4");
     const TReadout before = w.form().displayedReadout();
     m_fixture->runFolder().setPicture(kOpenBatteryPicture, PictureFile::Missing);
@@ -462,5 +462,5 @@ void TForm1ChainsTest::motorCommandWithTheOpenBatteryPictureMissing()
     QCOMPARE(w.form().displayedReadout(), before);
 }
 
-ARDEMIX_UITEST_MAIN(TForm1ChainsTest)
-#include "tform1_chains_test.moc"
+ARDEMIX_UITEST_MAIN(BenchWindowChainsTest)
+#include "benchwindow_chains_test.moc"

@@ -1,7 +1,7 @@
 // Whole sessions on the bench window, read off its instruments: each motor
 // on each supply from rest and turning, the locked rotor, the brake readout
 // and the supply voltages.
-#include "benchwindow.h"
+#include "testbench.h"
 #include "uitest.h"
 
 using namespace ardemix;
@@ -10,7 +10,7 @@ using namespace ardemix::uitest;
 namespace {
 
 // Tachometer, ammeter, voltmeter and torque meter as shown.
-QString Instruments(BenchWindow& w)
+QString Instruments(TestBench& w)
 {
     return QStringList{w.text("LabeledEdit2"), w.text("LabeledEdit3"), w.text("LabeledEdit1"), w.text("LabeledEdit4")}
         .join(QLatin1Char(' '));
@@ -20,7 +20,7 @@ const char* const kMotorCommands[] = {"", "Moteurn11", "MoteurMaxonRE302681931",
 
 }  // namespace
 
-class TForm1ScenarioTest : public QObject {
+class BenchWindowScenarioTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,7 +50,7 @@ private:
 // Instrument errors 0. The stabilised supply goes to 12 V in one step from
 // rest, the battery's contact closes from rest; "turning" is the solve
 // after a small brake change and back, with the motor already turning.
-void TForm1ScenarioTest::motorOnSupply_data()
+void BenchWindowScenarioTest::motorOnSupply_data()
 {
     QTest::addColumn<int>("motor");
     QTest::addColumn<bool>("battery");
@@ -75,7 +75,7 @@ void TForm1ScenarioTest::motorOnSupply_data()
     // clang-format on
 }
 
-void TForm1ScenarioTest::motorOnSupply()
+void BenchWindowScenarioTest::motorOnSupply()
 {
     QFETCH(int, motor);
     QFETCH(bool, battery);
@@ -83,7 +83,7 @@ void TForm1ScenarioTest::motorOnSupply()
     QFETCH(bool, locked);
     QFETCH(QString, fromRest);
     QFETCH(QString, turning);
-    BenchWindow w;
+    TestBench w;
     w.perform(QString::fromLatin1(battery ? "batterie1 " : "Alimentationstabilise1 ") +
               QString::fromLatin1(kMotorCommands[motor]));
     w.perform(QStringLiteral("ScrollBar3=%1").arg(brake));
@@ -102,9 +102,9 @@ void TForm1ScenarioTest::motorOnSupply()
 
 // Locked at 12 V the selector is disabled; bringing the voltage back to 0
 // is the way back to brake mode.
-void TForm1ScenarioTest::lockedRotorWayBack()
+void BenchWindowScenarioTest::lockedRotorWayBack()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=60");
     QVERIFY(!w.panel("Panel15")->isEnabled());
     w.perform("ScrollBar2=0");
@@ -117,9 +117,9 @@ void TForm1ScenarioTest::lockedRotorWayBack()
     QCOMPARE(w.text("LabeledEdit2"), QStringLiteral("3345"));
 }
 
-void TForm1ScenarioTest::motorChangeDropsEverything()
+void BenchWindowScenarioTest::motorChangeDropsEverything()
 {
-    BenchWindow w;
+    TestBench w;
     w.perform("Alimentationstabilise1 Moteurn11 ScrollBar2=50 ScrollBar3=30 ScrollBar1=4");
     QVERIFY(w.text("LabeledEdit2") != QStringLiteral("0"));
     w.perform("MoteurMaxonRE302681931");
@@ -130,7 +130,7 @@ void TForm1ScenarioTest::motorChangeDropsEverything()
     QCOMPARE(Instruments(w), QStringLiteral("7652 0.27 12.00 0"));
 }
 
-void TForm1ScenarioTest::sameSupplyAgainPutsItAtRest_data()
+void BenchWindowScenarioTest::sameSupplyAgainPutsItAtRest_data()
 {
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("voltmeter");
@@ -138,11 +138,11 @@ void TForm1ScenarioTest::sameSupplyAgainPutsItAtRest_data()
     QTest::newRow("battery contact closed") << "batterie1 RadioButton4 batterie1"                            << "12.55";
 }
 
-void TForm1ScenarioTest::sameSupplyAgainPutsItAtRest()
+void BenchWindowScenarioTest::sameSupplyAgainPutsItAtRest()
 {
     QFETCH(QString, session);
     QFETCH(QString, voltmeter);
-    BenchWindow w;
+    TestBench w;
     w.perform(session);
     QCOMPARE(w.text("LabeledEdit1"), voltmeter);
     QCOMPARE(w.slider("ScrollBar2")->value(), 0);
@@ -150,7 +150,7 @@ void TForm1ScenarioTest::sameSupplyAgainPutsItAtRest()
     QCOMPARE(w.bench().SupplyVoltage, 0.0L);
 }
 
-void TForm1ScenarioTest::brakeReadout_data()
+void BenchWindowScenarioTest::brakeReadout_data()
 {
     QTest::addColumn<int>("fine");
     QTest::addColumn<int>("coarse");
@@ -170,20 +170,20 @@ void TForm1ScenarioTest::brakeReadout_data()
     // clang-format on
 }
 
-void TForm1ScenarioTest::brakeReadout()
+void BenchWindowScenarioTest::brakeReadout()
 {
     QFETCH(int, fine);
     QFETCH(int, coarse);
     QFETCH(QString, text);
     QFETCH(long double, setting);
-    BenchWindow w;
+    TestBench w;
     w.perform(QStringLiteral("Alimentationstabilise1 ScrollBar1=%1 ScrollBar3=%2").arg(fine).arg(coarse));
     QCOMPARE(w.text("Edit5"), text);
     QCOMPARE(w.bench().BrakeSetting, setting);
     QVERIFY(w.bench().BrakePercent <= 100);
 }
 
-void TForm1ScenarioTest::supplyVoltage_data()
+void BenchWindowScenarioTest::supplyVoltage_data()
 {
     QTest::addColumn<int>("coarse");
     QTest::addColumn<int>("fine");
@@ -194,12 +194,12 @@ void TForm1ScenarioTest::supplyVoltage_data()
     QTest::newRow("coarse 60")  << 60 << 0  << "12.00";
 }
 
-void TForm1ScenarioTest::supplyVoltage()
+void BenchWindowScenarioTest::supplyVoltage()
 {
     QFETCH(int, coarse);
     QFETCH(int, fine);
     QFETCH(QString, text);
-    BenchWindow w;
+    TestBench w;
     w.perform(QStringLiteral("Alimentationstabilise1 ScrollBar2=%1 ScrollBar4=%2").arg(coarse).arg(fine));
     QCOMPARE(w.text("LabeledEdit1"), text);
     QCOMPARE(w.text("LabeledEdit6"), text);
@@ -208,20 +208,20 @@ void TForm1ScenarioTest::supplyVoltage()
 
 // The errors drawn at creation act on the readings: ammeter, tachometer,
 // voltmeter, torque meter in draw order.
-void TForm1ScenarioTest::instrumentErrors()
+void BenchWindowScenarioTest::instrumentErrors()
 {
     int draw = 0;
     const int draws[] = {-57, 99, -100, 50};
-    TForm1 form([&] { return draws[draw++]; });
+    BenchWindow form([&] { return draws[draw++]; });
     QCOMPARE(draw, 4);
     QCOMPARE(form.bench().AmmeterError, -57.0L / 5000);
     QCOMPARE(form.bench().TachometerError, 99.0L / 5000);
     form.findChild<QAction*>("Alimentationstabilise1")->trigger();
     form.findChild<QAction*>("Moteurn11")->trigger();
-    form.moveSlider(TForm1::Slider::CoarseBrake, 50);
-    form.moveSlider(TForm1::Slider::CoarseVoltage, 60);
-    form.moveSlider(TForm1::Slider::FineBrake, 1);
-    form.moveSlider(TForm1::Slider::FineBrake, 0);
+    form.moveSlider(BenchWindow::Slider::CoarseBrake, 50);
+    form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
+    form.moveSlider(BenchWindow::Slider::FineBrake, 1);
+    form.moveSlider(BenchWindow::Slider::FineBrake, 0);
     const TReadout shown = form.displayedReadout();
     QCOMPARE(QString::fromStdString(shown.TachometerText), QStringLiteral("3148"));
     QCOMPARE(QString::fromStdString(shown.AmmeterText), QStringLiteral("3.04"));
@@ -230,5 +230,5 @@ void TForm1ScenarioTest::instrumentErrors()
     QCOMPARE(draw, 4);
 }
 
-ARDEMIX_UITEST_MAIN(TForm1ScenarioTest)
-#include "tform1_scenario_test.moc"
+ARDEMIX_UITEST_MAIN(BenchWindowScenarioTest)
+#include "benchwindow_scenario_test.moc"

@@ -1,4 +1,4 @@
-#include "tpanel.h"
+#include "benchpanel.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -8,13 +8,13 @@
 
 namespace ardemix {
 
-TPanel::TPanel(const QString& name, QWidget* parent) : QWidget(parent)
+BenchPanel::BenchPanel(const QString& name, QWidget* parent) : QWidget(parent)
 {
     setObjectName(name);
     setAutoFillBackground(true);
 }
 
-void TPanel::setCaption(const QString& caption)
+void BenchPanel::setCaption(const QString& caption)
 {
     if (caption == m_caption)
         return;
@@ -26,30 +26,30 @@ void TPanel::setCaption(const QString& caption)
     QAccessible::updateAccessibility(&changed);
 }
 
-void TPanel::setBevel(Bevel bevel)
+void BenchPanel::setBevel(Bevel bevel)
 {
     m_bevel = bevel;
     realign();
     update();
 }
 
-void TPanel::setSingleBorder(bool on)
+void BenchPanel::setSingleBorder(bool on)
 {
     m_singleBorder = on;
     realign();
     update();
 }
 
-void TPanel::setColor(const QColor& color)
+void BenchPanel::setColor(const QColor& color)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window, color);
     setPalette(pal);
 }
 
-QColor TPanel::color() const { return palette().color(QPalette::Window); }
+QColor BenchPanel::color() const { return palette().color(QPalette::Window); }
 
-void TPanel::setTextColor(const QColor& color)
+void BenchPanel::setTextColor(const QColor& color)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::WindowText, color);
@@ -57,9 +57,9 @@ void TPanel::setTextColor(const QColor& color)
     update();
 }
 
-QColor TPanel::textColor() const { return palette().color(QPalette::WindowText); }
+QColor BenchPanel::textColor() const { return palette().color(QPalette::WindowText); }
 
-void TPanel::alignChild(QWidget* child, Align align, int extent)
+void BenchPanel::alignChild(QWidget* child, Align align, int extent)
 {
     m_children.push_back({child, align, extent});
     // Showing or hiding a child moves its neighbours at once, not at the
@@ -68,13 +68,13 @@ void TPanel::alignChild(QWidget* child, Align align, int extent)
     realign();
 }
 
-QRect TPanel::innerRect() const
+QRect BenchPanel::innerRect() const
 {
     const int inset = (m_bevel == Bevel::None ? 0 : 1) + (m_singleBorder ? 1 : 0);
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
-void TPanel::realign()
+void BenchPanel::realign()
 {
     QRect free = innerRect();
     // Edges in a fixed order: top, bottom, left, right, then fill. A hidden
@@ -106,7 +106,7 @@ void TPanel::realign()
             c.widget->setGeometry(place);
             // A hidden panel gets its resize event only when shown: place
             // its own children now.
-            if (auto* panel = qobject_cast<TPanel*>(c.widget))
+            if (auto* panel = qobject_cast<BenchPanel*>(c.widget))
                 panel->realign();
             if (c.widget->isHidden())
                 continue;
@@ -121,20 +121,20 @@ void TPanel::realign()
     }
 }
 
-void TPanel::resizeEvent(QResizeEvent* event)
+void BenchPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     realign();
 }
 
-bool TPanel::eventFilter(QObject* watched, QEvent* event)
+bool BenchPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
         realign();
     return QWidget::eventFilter(watched, event);
 }
 
-void TPanel::paintEvent(QPaintEvent*)
+void BenchPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QRect r = rect();
