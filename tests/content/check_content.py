@@ -21,7 +21,9 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEAC
   errors 0), and data-expr an arithmetic expression over the columns of the
   printed rows (tachometer, ammeter, voltmeter, torque, speed_counter for
   the last step; tachometer_2 and so on for step 2; also the display texts
-  such as brake_percent_text, and pi, sqrt, abs, min, max). The number
+  such as brake_percent_text, and pi, sqrt, abs, min, max). A script whose
+  first step is "bench=N" runs instead with the errors of the student's bench
+  N (ardemix-bench --bench N), for the guide's examples of one bench. The number
   written, French style (decimal comma, spaces between thousands), must be
   the value rounded to the decimals written: within half a unit of its last
   digit, or within data-tol when the element gives one (for ratios of the
@@ -47,9 +49,13 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEAC
   value, yet farther than the instruments' 2 % from it, so that comparing a
   measurement with the sheet shows something; no data sheet gives the
   bench's own value, and each gives its maximum continuous current. Nominal
-  values are given to students, like data-donnee.
-- The timetable of the assignment sheet ("Déroulement de la séance") adds up
-  to the session's 2 h 30.
+  values are given to students, like data-donnee. A speed the sheet prints
+  lies farther than twice the instruments' error from every no-load speed the
+  assignment has students read on that motor (2 V to 15.30 V), so that no
+  bench shows one for the other.
+- The timetables of the assignment sheet ("Déroulement de la séance", and
+  "Déroulement de la séance de 1 h 30" for the short session) add up to 2 h 30
+  and 1 h 30.
 - Every text of a drawing has a contrast of at least 4.5:1 with the
   rectangle under it; the blank measurement sheet has the notebook's columns.
 
@@ -94,8 +100,16 @@ NOTEBOOK_COLUMNS = ["Moteur", "Alimentation", "Frein (unités)", "Mode", "U (V)"
                     "Tension gros", "Tension fin", "Freinage gros", "Freinage fin", "Départ"]
 STYLESHEET = "aide/style.css"
 TRAVAIL = "aide/travail/travail.htm"
-# The session the assignment sheet plans, in minutes.
-SESSION_MINUTES = 150
+# The sessions the assignment sheet plans, by the caption of their
+# timetable, in minutes.
+TIMETABLES = {"Déroulement de la séance": 150, "Déroulement de la séance de 1&nbsp;h&nbsp;30": 90}
+# The no-load points the assignment has students read, from start-up: the
+# coarse voltage raised notch by notch to 10, then 20 to 70 and 75 with the
+# fine voltage at its top (the motor is put in front).
+NO_LOAD_SCRIPT = ("supply=stabilised coarse=1; coarse=2; coarse=3; coarse=4; coarse=5; coarse=6; coarse=7; "
+                  "coarse=8; coarse=9; coarse=10; coarse=20; coarse=30; coarse=40; coarse=50; coarse=60; "
+                  "coarse=70; coarse=75 fine=30")
+NO_LOAD_READ = range(10, 18)
 # Documents whose figures come from the bench: each must carry checked numbers.
 NUMBERED = [
     "aide/crouzet/moteur crouzet.htm",
@@ -435,7 +449,12 @@ class Bench:
     def rows(self, script):
         if script not in self.cache:
             steps = [s.strip() for s in script.split(";")]
-            r = subprocess.run([self.program, "--errors", "0,0,0,0", "--decimal-separator", "."],
+            errors = ["--errors", "0,0,0,0"]
+            bench = re.fullmatch(r"bench=([0-9]+)", steps[0])
+            if bench:
+                errors = ["--bench", bench.group(1)]
+                steps = steps[1:]
+            r = subprocess.run([self.program, *errors, "--decimal-separator", "."],
                                input="\n".join(steps) + "\n", capture_output=True, text=True)
             if r.returncode != 0:
                 raise ValueError(f"ardemix-bench refuses the script: {r.stderr.strip()}")
@@ -568,6 +587,18 @@ def check_nominal(bench, where, mark, label, shown):
     if abs(value / shown - 1) > tol[0] / 100 * (1 + 1e-9):
         fail(where, f"{label} [{mark['script']}]: the bench gives {value:.6g}, outside the stated "
                     f"tolerance of {mark['nominal']} %")
+    motor = re.search(r"\bmotor=([1-3])\b", mark["script"] or "")
+    if re.fullmatch(r"\s*tachometer(_[0-9]+)?\s*", mark["expr"]) and motor:
+        try:
+            names = bench.variables(f"motor={motor.group(1)} " + NO_LOAD_SCRIPT)
+        except ValueError as e:
+            fail(where, f"{label}: {e}")
+            return
+        for k in NO_LOAD_READ:
+            speed = names[f"tachometer_{k}"]
+            if abs(shown / speed - 1) <= 2 * INSTRUMENT_ERROR:
+                fail(where, f"{label}: a printed speed within {2 * INSTRUMENT_ERROR * 100:g} % of the no-load "
+                            f"speed {speed:.0f} tr/min that the assignment reads: a bench may show one for the other")
 
 
 def check_html(run_dir, rel, tidy, bench, pages, where=None):
@@ -687,19 +718,21 @@ def check_text(run_dir, rel, answers):
 
 
 def check_timetable(run_dir):
-    """The durations of the assignment sheet's timetable add up to the session."""
+    """The durations of each of the assignment sheet's timetables add up to
+    its session."""
     try:
         with open(os.path.join(run_dir, TRAVAIL), encoding="utf-8") as f:
             text = f.read()
     except (OSError, UnicodeDecodeError):
         return  # reported with the documents
-    m = re.search(r"<caption>Déroulement de la séance</caption>(.*?)</table>", text, re.S)
-    if not m:
-        fail(TRAVAIL, "no timetable (a table captioned « Déroulement de la séance »)")
-        return
-    total = sum(int(n) for n in re.findall(r"([0-9]+)(?:&nbsp;|\u00a0|\u202f)min", m.group(1)))
-    if total != SESSION_MINUTES:
-        fail(TRAVAIL, f"the session's timetable adds up to {total} min, not {SESSION_MINUTES}")
+    for caption, minutes in TIMETABLES.items():
+        m = re.search(r"<caption>" + re.escape(caption) + r"</caption>(.*?)</table>", text, re.S)
+        if not m:
+            fail(TRAVAIL, f"no timetable (a table captioned « {caption} »)")
+            continue
+        total = sum(int(n) for n in re.findall(r"([0-9]+)(?:&nbsp;|\u00a0|\u202f)min", m.group(1)))
+        if total != minutes:
+            fail(TRAVAIL, f"the timetable « {caption} » adds up to {total} min, not {minutes}")
 
 
 def main():
