@@ -1,0 +1,50 @@
+// The students' documents in the folder handed out: the work sheet, the
+// course, the data sheets and the resources reach the browser edition as the
+// desktop's run folder holds them, byte for byte, and nothing of the
+// teacher's guide comes with them.
+//   ARDEMIX_WEB_BUILD=build/web node --test tests/web/documents.test.mjs
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
+const site = path.join(build, 'ardemix-web');
+
+/** Every file under a folder, as paths relative to it, in name order. */
+function files(folder) {
+  /** @type {string[]} */
+  const found = [];
+  const walk = (/** @type {string} */ rel) => {
+    for (const name of readdirSync(path.join(folder, rel)).sort()) {
+      const child = path.join(rel, name);
+      if (statSync(path.join(folder, child)).isDirectory()) walk(child);
+      else found.push(child);
+    }
+  };
+  walk('');
+  return found;
+}
+
+for (const top of ['aide', 'Ressources']) {
+  test(`the folder handed out holds run/${top} unchanged`, () => {
+    const source = path.join(root, 'run', top);
+    const copy = path.join(site, top);
+    const expected = files(source);
+    assert.ok(expected.length > 0);
+    assert.deepEqual(files(copy), expected);
+    for (const rel of expected) {
+      assert.ok(readFileSync(path.join(copy, rel)).equals(readFileSync(path.join(source, rel))), `${top}/${rel} differs`);
+    }
+  });
+}
+
+test('the teacher\'s guide is not in the folder handed out', () => {
+  const guide = readFileSync(path.join(root, 'docs/enseignant/guide.htm'));
+  for (const rel of files(site)) {
+    assert.notEqual(path.basename(rel), 'guide.htm', rel);
+    assert.ok(!readFileSync(path.join(site, rel)).equals(guide), `${rel} is the teacher's guide`);
+  }
+});
