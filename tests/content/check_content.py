@@ -55,7 +55,9 @@ usage: check_content.py RUN_DIR --tidy TIDY --bench ARDEMIX_BENCH --teacher TEAC
   bench shows one for the other.
 - The timetables of the assignment sheet ("Déroulement de la séance", and
   "Déroulement de la séance de 1 h 30" for the short session) add up to 2 h 30
-  and 1 h 30.
+  and 1 h 30. The guide's plan of the full session gives each question the
+  time the assignment sheet gives it (the short session's plan shortens some),
+  and in both plans each row's times fill its hours.
 - Every text of a drawing has a contrast of at least 4.5:1 with the
   rectangle under it; the blank measurement sheet has the notebook's columns.
 
@@ -735,6 +737,46 @@ def check_timetable(run_dir):
             fail(TRAVAIL, f"the timetable « {caption} » adds up to {total} min, not {minutes}")
 
 
+MINUTES = r"([0-9]+)(?:&nbsp;|\u00a0|\u202f)min"
+# The guide's plans, by caption, and whether they give each question the
+# assignment sheet's own time (the short session shortens some).
+GUIDE_PLANS = {"Déroulement conseillé": True, "Déroulement de la séance de 1&nbsp;h&nbsp;30": False}
+
+
+def check_guide_plans(run_dir, teacher_dir):
+    """The guide's timetables agree with the assignment sheet: the same time
+    for each question in the full session, and in each row, the times of its
+    measurements and questions add up to the span of its hours."""
+    try:
+        with open(os.path.join(run_dir, TRAVAIL), encoding="utf-8") as f:
+            sheet = f.read()
+        with open(os.path.join(teacher_dir, "guide.htm"), encoding="utf-8") as f:
+            guide = f.read()
+    except (OSError, UnicodeDecodeError):
+        return  # reported with the documents
+    where = "enseignant/guide.htm"
+    asked = dict(re.findall(r'class="question">(Q[0-9]+) \(' + MINUTES + r"\)", sheet))
+    for caption, same_times in GUIDE_PLANS.items():
+        m = re.search(r"<caption>" + re.escape(caption) + r"</caption>(.*?)</table>", guide, re.S)
+        if not m:
+            fail(where, f"no plan of the session (a table captioned « {caption} »)")
+            continue
+        for row in re.findall(r"<tr>(.*?)</tr>", m.group(1), re.S):
+            cells = re.findall(r"<td>(.*?)</td>", row, re.S)
+            span = re.fullmatch(r"([0-9])&nbsp;h&nbsp;([0-9]{2}) – ([0-9])&nbsp;h&nbsp;([0-9]{2})", cells[0]) if cells else None
+            if not span:
+                continue
+            h0, m0, h1, m1 = (int(g) for g in span.groups())
+            for question, minutes in re.findall(r"(Q[0-9]+) \(" + MINUTES + r"\)", cells[2]):
+                if same_times and asked.get(question) != minutes:
+                    fail(where, f"« {caption} »: {question} ({minutes} min), but the assignment sheet gives it "
+                                f"{asked.get(question, 'no')} min")
+            times = [int(n) for n in re.findall(MINUTES, cells[2])]
+            if times and sum(times) != (h1 * 60 + m1) - (h0 * 60 + m0):
+                fail(where, f"« {caption} »: the row {cells[0]} holds {sum(times)} min of work for "
+                            f"{(h1 * 60 + m1) - (h0 * 60 + m0)} min")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("run_dir")
@@ -856,6 +898,7 @@ def main():
             fail(rel, "gives no maximum continuous current (« Courant permanent maximal »)")
 
     check_timetable(run_dir)
+    check_guide_plans(run_dir, teacher_dir)
 
     bench.save()
     for line in failures:

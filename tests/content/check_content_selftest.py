@@ -68,6 +68,11 @@ CASES = [
     ("a short session without its timetable", TRAVAIL, "replace",
      ("<caption>Déroulement de la séance de 1&nbsp;h&nbsp;30</caption>", "<caption>Séance courte</caption>"),
      "no timetable (a table captioned « Déroulement de la séance de 1&nbsp;h&nbsp;30 »)"),
+    ("a question the guide times otherwise than the assignment sheet", GUIDE, "replace",
+     ("Q8 (12&nbsp;min), Q9", "Q8 (14&nbsp;min), Q9"), "Q8 (14 min), but the assignment sheet gives it 12 min"),
+    ("a row of the guide's plan that does not fill its hours", GUIDE, "replace",
+     ("<td>1. Mise en route</td><td>7&nbsp;min</td>", "<td>1. Mise en route</td><td>9&nbsp;min</td>"),
+     "holds 9 min of work for 7 min"),
     # The Maxon's former nominal speed, 0.1 % from its no-load speed at 12 V.
     ("a data sheet's speed on a no-load speed the students read", "aide/maxon/moteur maxon.htm", "replace",
      ('data-nominal="10">8&nbsp;150<', 'data-nominal="10">7&nbsp;800<'),
