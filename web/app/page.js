@@ -23,12 +23,14 @@ function benchNumberIn(text) {
   return text !== null && /^\d{1,10}$/.test(text) && Number(text) <= 4294967295 ? Number(text) : null;
 }
 
-/** Constants and model curves: the teacher's setting (reglages.js or ?constantes=1). */
+/**
+ * Constants and model curves: the teacher's setting in reglages.js, which a
+ * school sets in the folder it serves. Never the address, which any student
+ * can type.
+ */
 function constantsShown() {
-  const asked = new URLSearchParams(location.search).get('constantes');
-  if (asked !== null) return asked === '1';
   const settings = /** @type {any} */ (window).ARDEMIX_REGLAGES;
-  return Boolean(settings && settings.constantes);
+  return Boolean(settings && settings.constantes === true);
 }
 
 // The instruments as a screen reader says them: units in words.
