@@ -319,7 +319,10 @@ test('a storage the browser refuses, or that does not read back, stops nothing a
       await third.waitForSelector('body[data-pret="1"]');
       assert.equal(await rows(third), 0);
       assert.match(await message(third), /\(le relevé entier\)/);
-      assert.equal(await third.evaluate(k => localStorage.getItem(`${k}.illisible`), key), '{pas du JSON');
+      // Set aside beside what was set aside before, which stays.
+      const asides = await third.evaluate(k => Object.keys(localStorage).filter(name => name.startsWith(`${k}.illisible`)).sort()
+        .map(name => localStorage.getItem(name)), key);
+      assert.deepEqual(asides, [tampered, '{pas du JSON']);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

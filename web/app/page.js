@@ -41,37 +41,19 @@ const SPOKEN = [
   ['tachometerText', 'Compte-tours', 'tours par minute'],
 ];
 
+const Releve = /** @type {any} */ (window).ArdemixReleve;
 // The browser's storage, or null where the browser refuses it (cookies
 // blocked, some private modes), so that the page still works without it.
-const storage = (() => {
-  try {
-    const s = window.localStorage;
-    s.setItem('ardemix.essai', '1');
-    s.removeItem('ardemix.essai');
-    return s;
-  } catch {
-    return null;
-  }
-})();
+const storage = Releve.openStorage();
 
-/** @param {string} key */
+/** @param {string} key @returns {string | null} */
 function kept(key) {
-  try {
-    return storage ? storage.getItem(key) : null;
-  } catch {
-    return null;
-  }
+  return Releve.kept(storage, key);
 }
 
-/** Keeps a value; false when the browser refused it (no storage, storage full). */
+/** Keeps a value; false when the browser refused it (no storage, storage full). @param {string} key @param {string} value */
 function keep(key, value) {
-  if (!storage) return false;
-  try {
-    storage.setItem(key, value);
-    return true;
-  } catch {
-    return false;
-  }
+  return Releve.keep(storage, key, value);
 }
 
 async function start() {
@@ -98,48 +80,119 @@ async function start() {
     activeBench = new model.Bench(last, SEPARATOR);
     benchNumber = last;
   }
-  // The rows kept by an earlier visit. What cannot be read back (a storage
-  // edited by hand, or written by another version) is set aside under its
-  // own key rather than overwritten by the next row noted.
   // A row reads back when it has the model's fields with their types and
   // finite numbers, as the model wrote it.
   const shape = activeBench.currentRow();
   const readable = row =>
     row !== null && typeof row === 'object' &&
     Object.keys(shape).every(k => typeof row[k] === typeof shape[k] && (typeof row[k] !== 'number' || Number.isFinite(row[k])));
+
+  // The notebook as kept: each row of the model's notebook has its identity
+  // at the same place in `ids`; `removed` holds the identities of the rows
+  // removed on this bench, here or in another tab.
+  /** @type {string[]} */
+  let ids = [];
+  /** @type {Set<string>} */
+  const removed = new Set();
+  /** @type {any} */
+  let chosenSeries = null;
+  // A kept text that could not be set aside is never written over.
+  let frozen = false;
+  const rowsKey = () => `${STORAGE}.${benchNumber}`;
+  const removedKey = () => `${STORAGE}.${benchNumber}.retirees`;
+
+  /** The notebook's rows, each with its identity. */
+  function keptRows() {
+    return notebook.rows().map((row, i) => ({ ...row, id: ids[i] }));
+  }
+
   /**
-   * Notes the rows of a kept text; says what could not be read back, or ''.
+   * Puts `rows` in the notebook in place of its own, keeping which of them
+   * were exported and the series picked; returns the rows the model refused.
+   * @param {any[]} rows
+   */
+  function rebuild(rows) {
+    const exported = new Set(ids.slice(0, notebook.rowCount() - notebook.unexportedRows()));
+    notebook.clear();
+    ids = [];
+    let allExported = true;
+    const refused = [];
+    for (const row of rows) {
+      if (allExported && !exported.has(row.id)) {
+        notebook.markExported();
+        allExported = false;
+      }
+      const before = notebook.rowCount();
+      notebook.note(row);
+      if (notebook.rowCount() === before) refused.push(row);
+      else ids.push(row.id);
+    }
+    if (allExported) notebook.markExported();
+    if (chosenSeries) notebook.chooseSeries(chosenSeries);
+    return refused;
+  }
+
+  /**
+   * Keeps a text that does not read back under a key of its own, beside
+   * the rows; false when the browser refused it.
    * @param {string} text
    */
-  function readBack(text) {
-    /** @type {any} */
-    let rows = null;
-    try {
-      rows = JSON.parse(text);
-    } catch {
-      rows = null;
-    }
-    let unreadable = 0;
-    if (Array.isArray(rows)) {
-      for (const row of rows) {
-        const before = notebook.rowCount();
-        if (readable(row)) notebook.note(row);
-        if (notebook.rowCount() === before) unreadable += 1;
-      }
-    }
-    if (Array.isArray(rows) && unreadable === 0) return '';
-    return Array.isArray(rows) ? `${unreadable} ligne${unreadable > 1 ? 's' : ''} sur ${rows.length}` : 'le relevé entier';
+  function setAside(text) {
+    const key = `${rowsKey()}.illisible`;
+    const before = kept(key);
+    if (before === text) return true;
+    return keep(before === null ? key : `${key}.${Date.now()}`, text);
   }
-  // The rows kept by an earlier visit. What cannot be read back (a storage
-  // edited by hand, or written by another version) is set aside under its
-  // own key rather than overwritten by the next row noted.
-  let setAside = '';
-  const keptRows = kept(`${STORAGE}.${benchNumber}`);
-  if (keptRows !== null) {
-    const unread = readBack(keptRows);
+
+  /**
+   * Merges the rows kept by another tab with this tab's, by identity,
+   * shows the result when it changed, and keeps it; false when the
+   * browser refused to keep it.
+   */
+  function synchronise() {
+    if (!storage || frozen) return false;
+    const text = kept(rowsKey());
+    const stored = text === null ? { rows: [], unreadable: [] } : Releve.parseRows(text, readable);
+    if (text !== null && (stored === null || stored.unreadable.length > 0) && !setAside(text)) {
+      frozen = true;
+      return false;
+    }
+    for (const id of Releve.parseRemoved(kept(removedKey()))) removed.add(id);
+    const merged = Releve.mergeRows(keptRows(), stored ? stored.rows : [], removed);
+    if (merged.map(row => row.id).join() !== ids.join()) {
+      rebuild(merged);
+      showNotebook();
+    }
+    let saved = true;
+    const removedNow = Releve.removedText(removed);
+    if (removed.size > 0 && kept(removedKey()) !== removedNow) saved = keep(removedKey(), removedNow);
+    const rowsNow = JSON.stringify(keptRows());
+    if (text !== rowsNow) saved = keep(rowsKey(), rowsNow) && saved;
+    return saved && keep(LAST_BENCH, String(benchNumber));
+  }
+
+  // The rows kept by an earlier visit, read before anything is written.
+  // What cannot be read back (a storage edited by hand, or written by
+  // another version) is set aside under its own key rather than
+  // overwritten by the next row noted.
+  let setAsideNote = '';
+  const keptText = kept(rowsKey());
+  if (keptText !== null) {
+    for (const id of Releve.parseRemoved(kept(removedKey()))) removed.add(id);
+    const parsed = Releve.parseRows(keptText, readable);
+    let unread = 'le relevé entier';
+    if (parsed !== null) {
+      const refused = rebuild(Releve.mergeRows([], parsed.rows, removed));
+      const n = parsed.unreadable.length + refused.length;
+      unread = n === 0 ? '' : `${n} ligne${n > 1 ? 's' : ''} sur ${parsed.rows.length + parsed.unreadable.length}`;
+    }
     if (unread) {
-      keep(`${STORAGE}.${benchNumber}.illisible`, keptRows);
-      setAside = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
+      if (setAside(keptText)) {
+        setAsideNote = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
+      } else {
+        frozen = true;
+        setAsideNote = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il reste tel quel, rien n'est effacé.`;
+      }
     }
   }
   const b = activeBench;
@@ -275,13 +328,15 @@ async function start() {
 
   // ---- The notebook ----
   const NOT_KEPT = 'Le navigateur n\'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.';
-  /** Keeps the rows in the browser; false when it refused them. */
-  function save() {
-    return keep(`${STORAGE}.${benchNumber}`, JSON.stringify(notebook.rows())) && keep(LAST_BENCH, String(benchNumber));
+  const FULL = 'La mémoire du navigateur est pleine : le relevé gardé est affiché, mais les mesures notées désormais ne seront pas gardées. Exportez le relevé en CSV avant de fermer la page.';
+  /** Identities for the rows the notebook just added. */
+  function identifyNewRows() {
+    while (ids.length < notebook.rowCount()) ids.push(Releve.newIdentity());
   }
   /** Keeps the rows, then says `text`, and that they are not kept when so. */
   function saveAndSay(text) {
-    const saved = save();
+    identifyNewRows();
+    const saved = synchronise();
     say(saved ? text : `${text} ${NOT_KEPT}`.trim());
   }
   function say(text) {
@@ -323,7 +378,10 @@ async function start() {
   $('effacer').addEventListener('click', () => {
     if (notebook.rowCount() === 0) return;
     if (!window.confirm(notebook.clearQuestion())) return;
+    for (const id of ids) removed.add(id);
     notebook.clear();
+    ids = [];
+    chosenSeries = null;
     showNotebook();
     saveAndSay('');
   });
@@ -366,10 +424,15 @@ async function start() {
   $('serie').addEventListener('change', () => {
     const view = notebook.view(SEPARATOR);
     const chosen = view.series[Number($('serie').value)];
-    if (chosen) notebook.chooseSeries(chosen.key);
+    if (chosen) {
+      chosenSeries = chosen.key;
+      notebook.chooseSeries(chosen.key);
+    }
     showNotebook();
   });
 
+  /** The identities of the rows the table shows. @type {string[]} */
+  let shownIds = [];
   function showNotebook() {
     const headers = model.measurementHeaders();
     const thead = $('tableau').tHead;
@@ -384,7 +447,9 @@ async function start() {
     }
     const tbody = $('tableau').tBodies[0];
     const rows = notebook.rows();
-    while (tbody.rows.length > rows.length) tbody.deleteRow(-1);
+    // Rows noted are added; after a removal or a merge the table is written afresh.
+    if (shownIds.length > ids.length || shownIds.some((id, i) => id !== ids[i])) tbody.textContent = '';
+    shownIds = ids.slice(0, rows.length);
     for (let i = tbody.rows.length; i < rows.length; i += 1) {
       const tr = tbody.insertRow();
       for (const cell of model.measurementCells(rows[i], SEPARATOR)) tr.insertCell().textContent = cell;
@@ -409,14 +474,11 @@ async function start() {
   }
 
   // Every change is kept as it is made. Another tab open on the same bench
-  // keeps its own changes: this one goes on from them, so that neither
-  // overwrites the rows the other noted.
+  // keeps its own changes: each tab merges the other's rows with its own,
+  // so that neither loses the rows the other noted.
   window.addEventListener('storage', e => {
-    if (e.key !== `${STORAGE}.${benchNumber}` || e.newValue === null) return;
-    notebook.clear();
-    readBack(e.newValue);
-    $('tableau').tBodies[0].textContent = '';
-    showNotebook();
+    if (e.key !== rowsKey() && e.key !== removedKey()) return;
+    synchronise();
   });
   show(b.readout());
   showControls();
@@ -424,7 +486,9 @@ async function start() {
   if (addressBench !== null && asked === null)
     say(`« ${addressBench.slice(0, 40)} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${benchNumber}. Demandez l'adresse exacte à votre professeur.`);
   else if (!storage) say(NOT_KEPT);
-  else if (setAside) say(setAside);
+  // The rows kept were read first: only now is the storage found full.
+  else if (!Releve.writable(storage)) say(`${setAsideNote} ${FULL}`.trim());
+  else if (setAsideNote) say(setAsideNote);
   document.body.dataset.pret = '1';
 }
 
