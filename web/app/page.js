@@ -206,9 +206,18 @@ async function start() {
   };
   for (const s of Object.values(sliders)) s.el.max = String(s.max);
 
-  let lastSpoken = '';
-  /** Shows a readout: the instruments, the brake mode's availability, the live announcement. */
-  function show(readout) {
+  // The readings as last said, so that only those that change are said again.
+  /** @type {Record<string, string>} */
+  const lastSaid = {};
+  /**
+   * Shows a readout: the instruments, the brake mode's availability; says
+   * `first` (a choice, a warning), then the readings that changed, once
+   * each, in one announcement. The brake and supply boxes are not said:
+   * their slider says them as it moves.
+   * @param {any} readout
+   * @param {string[]} [first]
+   */
+  function show(readout, first = []) {
     $('ampere').textContent = readout.ammeterText;
     $('couple').textContent = readout.torqueText;
     $('volt').textContent = readout.voltmeterText;
@@ -221,11 +230,16 @@ async function start() {
     $('mode-couple-frein').disabled = !readout.brakeModeEnabled;
     $('mode-couple-bloque').disabled = !readout.brakeModeEnabled;
     $('mode-frein').classList.toggle('inactif', !readout.brakeModeEnabled);
-    const spoken = SPOKEN.map(([key, name, unit]) => `${name} : ${readout[key]} ${unit}`).join(' ; ');
-    if (spoken !== lastSpoken) {
-      lastSpoken = spoken;
-      $('annonce').textContent = spoken;
-    }
+    const changed = SPOKEN.filter(([key]) => lastSaid[key] !== undefined && lastSaid[key] !== readout[key]);
+    for (const [key] of SPOKEN) lastSaid[key] = readout[key];
+    announce([...first, ...changed.map(([key, name, unit]) => `${name} : ${readout[key]} ${unit}`)].join(' ; '));
+  }
+  /** Says `text` through the page's one live region for the bench. @param {string} text */
+  function announce(text) {
+    if (!text) return;
+    const region = $('annonce');
+    // The same words again must still be a change for a screen reader.
+    region.textContent = region.textContent === text ? `${text}\u00a0` : text;
   }
 
   /** Puts the controls where the bench's settings are (after a command). */
@@ -270,12 +284,13 @@ async function start() {
   Object.values(sliders).forEach(slider);
 
   function chooseSupply(kind, caption) {
-    show(b.supplyCommand(kind));
+    const readout = b.supplyCommand(kind);
     const headline = $('titre-alimentation');
     headline.textContent = caption;
     headline.classList.remove('rouge');
     showControls();
-    closeMenus();
+    closeMenus($('cmd-stabilisee'));
+    show(readout, [headline.textContent]);
   }
   $('cmd-stabilisee').addEventListener('click', () => chooseSupply(STABILISED, 'Alimentation stabilisée'));
   $('cmd-batterie').addEventListener('click', () => chooseSupply(BATTERY, 'Batterie'));
@@ -287,7 +302,7 @@ async function start() {
     button.id = `cmd-moteur-${motor}`;
     button.textContent = `Moteur ${model.motorName(motor)}`;
     button.addEventListener('click', () => {
-      show(b.motorCommand(motor));
+      const readout = b.motorCommand(motor);
       const headline = $('titre-moteur');
       headline.textContent = `Moteur ${model.motorName(motor)}`;
       headline.classList.remove('rouge');
@@ -295,7 +310,8 @@ async function start() {
       // sliders and the mode the student chose stay as they are, as in the
       // desktop window, until the first supply command resets them.
       if (b.supplyKind() !== 0) showControls();
-      closeMenus();
+      closeMenus(button);
+      show(readout, [headline.textContent]);
     });
     li.append(button);
     $('liste-moteurs').append(li);
@@ -308,8 +324,9 @@ async function start() {
   });
   $('mode-couple-bloque').addEventListener('change', () => {
     b.setLockedRotor(true);
-    show(b.solve());
     showLockPanels(true);
+    // The warning is said as it shows, before the readings.
+    show(b.solve(), [$('alerte-verrou').textContent]);
   });
   $('contact-ouvert').addEventListener('change', () => {
     b.storeContactOpen();
@@ -322,9 +339,27 @@ async function start() {
     show(b.solve());
   });
 
-  function closeMenus() {
+  /**
+   * Closes the menus; with the command chosen in one, takes the focus back
+   * to that menu's title, where the student was before opening it.
+   * @param {HTMLElement} [from]
+   */
+  function closeMenus(from) {
     for (const d of document.querySelectorAll('details.menu')) d.removeAttribute('open');
+    const summary = from?.closest('details.menu')?.querySelector('summary');
+    if (summary) summary.focus();
   }
+  // Escape closes the open menu, back to its title; a click elsewhere closes it.
+  document.addEventListener('keydown', e => {
+    if (e.key !== 'Escape') return;
+    const open = /** @type {HTMLElement | null} */ (document.querySelector('details.menu[open]'));
+    if (!open) return;
+    e.preventDefault();
+    closeMenus(open);
+  });
+  document.addEventListener('click', e => {
+    for (const d of document.querySelectorAll('details.menu[open]')) if (!d.contains(/** @type {Node} */ (e.target))) d.removeAttribute('open');
+  });
 
   // ---- The notebook ----
   const NOT_KEPT = 'Le navigateur n\'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.';
@@ -361,12 +396,20 @@ async function start() {
     $('balayage').hidden = false;
     $('balayage-de').focus();
   });
-  $('balayage-annuler').addEventListener('click', () => {
+  // Closed by OK, Annuler or Escape, the sweep gives the focus back to its button.
+  function closeSweep() {
     $('balayage').hidden = true;
+    $('ouvrir-balayage').focus();
+  }
+  $('balayage-annuler').addEventListener('click', closeSweep);
+  $('balayage').addEventListener('keydown', e => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    closeSweep();
   });
   $('balayage').addEventListener('submit', e => {
     e.preventDefault();
-    $('balayage').hidden = true;
+    closeSweep();
     const outcome = notebook.sweep(b, Number($('balayage-de').value), Number($('balayage-a').value), Number($('balayage-pas').value));
     // The sweep moved the coarse brake and solved: show where it left the bench.
     show(b.readout());
