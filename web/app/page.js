@@ -98,6 +98,8 @@ async function start() {
   let chosenSeries = null;
   // A kept text that could not be set aside is never written over.
   let frozen = false;
+  /** The last row removed, to put back with its identity. @type {{ id: string, index: number } | null} */
+  let lastRemoval = null;
   const rowsKey = () => `${STORAGE}.${benchNumber}`;
   const removedKey = () => `${STORAGE}.${benchNumber}.retirees`;
 
@@ -113,6 +115,8 @@ async function start() {
    */
   function rebuild(rows) {
     const exported = new Set(ids.slice(0, notebook.rowCount() - notebook.unexportedRows()));
+    // The model forgets its removal to undo as it clears: so does the page.
+    lastRemoval = null;
     notebook.clear();
     ids = [];
     let allExported = true;
@@ -171,13 +175,15 @@ async function start() {
     return saved && keep(LAST_BENCH, String(benchNumber));
   }
 
-  // The rows kept by an earlier visit, read before anything is written.
-  // What cannot be read back (a storage edited by hand, or written by
-  // another version) is set aside under its own key rather than
-  // overwritten by the next row noted.
-  let setAsideNote = '';
-  const keptText = kept(rowsKey());
-  if (keptText !== null) {
+  /**
+   * Reads the rows kept for the bench into the notebook, before anything
+   * is written. What cannot be read back (a storage edited by hand, or
+   * written by another version) is set aside under its own key rather than
+   * overwritten by the next row noted. Returns what to say of it, or ''.
+   */
+  function readKept() {
+    const keptText = kept(rowsKey());
+    if (keptText === null) return '';
     for (const id of Releve.parseRemoved(kept(removedKey()))) removed.add(id);
     const parsed = Releve.parseRows(keptText, readable);
     let unread = 'le relevé entier';
@@ -186,15 +192,13 @@ async function start() {
       const n = parsed.unreadable.length + refused.length;
       unread = n === 0 ? '' : `${n} ligne${n > 1 ? 's' : ''} sur ${parsed.rows.length + parsed.unreadable.length}`;
     }
-    if (unread) {
-      if (setAside(keptText)) {
-        setAsideNote = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
-      } else {
-        frozen = true;
-        setAsideNote = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il reste tel quel, rien n'est effacé.`;
-      }
-    }
+    if (!unread) return '';
+    if (setAside(keptText))
+      return `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
+    frozen = true;
+    return `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il reste tel quel, rien n'est effacé.`;
   }
+  const setAsideNote = readKept();
   const b = activeBench;
   $('banc').textContent = `Banc n° ${benchNumber}`;
 
@@ -418,15 +422,103 @@ async function start() {
     showNotebook();
   });
 
-  $('effacer').addEventListener('click', () => {
-    if (notebook.rowCount() === 0) return;
-    if (!window.confirm(notebook.clearQuestion())) return;
+  /** Empties the notebook; its rows stay removed in every tab. */
+  function clearNotebook() {
     for (const id of ids) removed.add(id);
     notebook.clear();
     ids = [];
     chosenSeries = null;
+    lastRemoval = null;
+    current = -1;
+  }
+  $('effacer').addEventListener('click', () => {
+    if (notebook.rowCount() === 0) return;
+    if (!window.confirm(notebook.clearQuestion())) return;
+    clearNotebook();
     showNotebook();
     saveAndSay('');
+  });
+
+  // ---- One row removed (Suppr), and put back (Ctrl+Z) ----
+  // The row the student chose in the table, or -1.
+  let current = -1;
+  /** Makes row `index` the one chosen, and focuses it when asked. @param {number} index @param {boolean} focus */
+  function chooseRow(index, focus) {
+    const rows = $('tableau').tBodies[0].rows;
+    current = rows.length === 0 || index < 0 ? -1 : Math.min(index, rows.length - 1);
+    [...rows].forEach((tr, i) => {
+      tr.tabIndex = i === current || (current === -1 && i === 0) ? 0 : -1;
+      tr.classList.toggle('choisie', i === current);
+      tr.setAttribute('aria-selected', String(i === current));
+    });
+    if (focus && current >= 0) rows[current].focus();
+    showRowCommands();
+  }
+  function showRowCommands() {
+    $('supprimer').setAttribute('aria-disabled', String(current < 0));
+    $('annuler-suppression').setAttribute('aria-disabled', String(!model.canUndoRemoval(notebook)));
+  }
+  function removeCurrentRow() {
+    if (current < 0) {
+      say(notebook.rowCount() === 0 ? 'Aucune mesure à supprimer : le relevé est vide.' : 'Choisissez d\'abord la ligne à supprimer dans le tableau.');
+      return;
+    }
+    const index = current;
+    const inTable = $('tableau').contains(document.activeElement);
+    lastRemoval = { id: ids[index], index };
+    removed.add(ids[index]);
+    ids.splice(index, 1);
+    const said = model.removeRow(notebook, index);
+    showNotebook();
+    chooseRow(index, inTable);
+    saveAndSay(said);
+  }
+  function undoRemoval() {
+    if (!model.canUndoRemoval(notebook) || lastRemoval === null) {
+      say('Aucune suppression à annuler.');
+      return;
+    }
+    const { id, index } = lastRemoval;
+    lastRemoval = null;
+    const at = Math.min(index, ids.length);
+    ids.splice(at, 0, Releve.restoredIdentity(id));
+    const said = model.undoRemoval(notebook);
+    showNotebook();
+    chooseRow(at, $('tableau').contains(document.activeElement));
+    saveAndSay(said);
+  }
+  $('supprimer').addEventListener('click', removeCurrentRow);
+  $('annuler-suppression').addEventListener('click', undoRemoval);
+  const tbody = $('tableau').tBodies[0];
+  tbody.addEventListener('click', e => {
+    const tr = /** @type {HTMLElement} */ (e.target).closest('tr');
+    if (tr) chooseRow(/** @type {HTMLTableRowElement} */ (tr).sectionRowIndex, true);
+  });
+  tbody.addEventListener('keydown', e => {
+    const tr = /** @type {HTMLElement} */ (e.target).closest('tr');
+    if (!tr || e.ctrlKey || e.metaKey || e.altKey) return;
+    const index = /** @type {HTMLTableRowElement} */ (tr).sectionRowIndex;
+    const moves = { ArrowUp: index - 1, ArrowDown: index + 1, Home: 0, End: tbody.rows.length - 1 };
+    if (e.key in moves) {
+      e.preventDefault();
+      chooseRow(moves[/** @type {keyof typeof moves} */ (e.key)], true);
+    } else if (e.key === 'Delete') {
+      e.preventDefault();
+      current = index;
+      removeCurrentRow();
+    }
+  });
+  tbody.addEventListener('focusin', e => {
+    const tr = /** @type {HTMLElement} */ (e.target).closest('tr');
+    if (tr && /** @type {HTMLTableRowElement} */ (tr).sectionRowIndex !== current) chooseRow(/** @type {HTMLTableRowElement} */ (tr).sectionRowIndex, false);
+  });
+  // Ctrl+Z puts the row back, except in a text field, where it undoes the typing.
+  document.addEventListener('keydown', e => {
+    if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || (e.key !== 'z' && e.key !== 'Z')) return;
+    const target = /** @type {HTMLElement} */ (e.target);
+    if (target.matches('input:not([type=range]):not([type=radio]):not([type=checkbox]), textarea, [contenteditable]')) return;
+    e.preventDefault();
+    undoRemoval();
   });
 
   function download(bytes, name, type) {
@@ -439,19 +531,42 @@ async function start() {
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
+  // An export says what it wrote; with no row there is nothing to write, and it says so.
+  const NOTHING = 'Aucune mesure notée : il n\'y a rien à exporter. Notez d\'abord des mesures.';
+  const measures = n => `${n} mesure${n > 1 ? 's' : ''}`;
+  /** The series the curves show, as the picker names it. */
+  function drawnSeries() {
+    const view = notebook.view(SEPARATOR);
+    const drawn = view.series.find(s => JSON.stringify(s.key) === JSON.stringify(view.shown));
+    return drawn ? drawn.label : '';
+  }
   $('exporter-csv').addEventListener('click', () => {
-    download(notebook.csv(benchNumber, SEPARATOR), `releve-banc-${benchNumber}.csv`, 'text/csv');
+    const n = notebook.rowCount();
+    if (n === 0) return say(NOTHING);
+    const name = `releve-banc-${benchNumber}.csv`;
+    download(notebook.csv(benchNumber, SEPARATOR), name, 'text/csv');
     notebook.markExported();
+    say(`Relevé exporté en CSV : ${name}, ${measures(n)}, dans le dossier des téléchargements du navigateur.`);
   });
   $('exporter-svg').addEventListener('click', () => {
-    const svg = /** @type {any} */ (window).ArdemixCourbes.svgText($('courbes'));
-    if (svg) download(svg, `courbes-banc-${benchNumber}.svg`, 'image/svg+xml');
+    const svg = notebook.rowCount() === 0 ? '' : /** @type {any} */ (window).ArdemixCourbes.svgText($('courbes'));
+    if (!svg) return say(NOTHING);
+    const name = `courbes-banc-${benchNumber}.svg`;
+    download(svg, name, 'image/svg+xml');
+    say(`Courbes exportées en SVG : ${name} (série ${drawnSeries()}), dans le dossier des téléchargements du navigateur.`);
   });
   $('exporter-png').addEventListener('click', async () => {
+    if (notebook.rowCount() === 0) return say(NOTHING);
     const blob = await /** @type {any} */ (window).ArdemixCourbes.pngBlob($('courbes'));
-    if (blob) download(blob, `courbes-banc-${benchNumber}.png`, 'image/png');
+    if (!blob) return say('Les courbes n\'ont pas pu être exportées en PNG : le navigateur n\'a pas pu dessiner l\'image. Essayez l\'export en SVG.');
+    const name = `courbes-banc-${benchNumber}.png`;
+    download(blob, name, 'image/png');
+    say(`Courbes exportées en PNG : ${name} (série ${drawnSeries()}), dans le dossier des téléchargements du navigateur.`);
   });
-  $('imprimer').addEventListener('click', () => window.print());
+  $('imprimer').addEventListener('click', () => {
+    if (notebook.rowCount() === 0) return say('Aucune mesure notée : il n\'y a rien à imprimer. Notez d\'abord des mesures.');
+    window.print();
+  });
   window.addEventListener('beforeprint', () => {
     const names = $('noms').value.trim();
     const group = $('classe').value.trim();
@@ -497,6 +612,7 @@ async function start() {
       const tr = tbody.insertRow();
       for (const cell of model.measurementCells(rows[i], SEPARATOR)) tr.insertCell().textContent = cell;
     }
+    chooseRow(current >= rows.length ? rows.length - 1 : current, false);
     const view = notebook.view(SEPARATOR);
     const picker = $('serie');
     picker.textContent = '';
@@ -514,6 +630,56 @@ async function start() {
     $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
     $('constantes-source').textContent = showConstants ? view.constantsSource : '';
     /** @type {any} */ (window).ArdemixCourbes.draw($('courbes'), view.plots, showConstants, model, SEPARATOR);
+  }
+
+  // ---- "Changer de banc…": the bench a teacher hands out ----
+  const changeDialog = $('changer-banc');
+  $('cmd-changer-banc').addEventListener('click', () => {
+    closeMenus();
+    $('banc-nouveau').value = '';
+    $('banc-erreur').textContent = '';
+    changeDialog.showModal();
+  });
+  $('changer-banc-annuler').addEventListener('click', () => changeDialog.close());
+  // Closed whichever way (OK, Annuler, Escape), the focus goes back to the menu.
+  changeDialog.addEventListener('close', () => $('cmd-changer-banc').closest('details').querySelector('summary').focus());
+  $('changer-banc-formulaire').addEventListener('submit', e => {
+    const typed = $('banc-nouveau').value.trim();
+    const asked = benchNumberIn(typed);
+    if (asked === null) {
+      e.preventDefault();
+      $('banc-erreur').textContent = `« ${typed.slice(0, 40)} » n'est pas un numéro de banc : tapez le numéro que votre professeur vous a donné.`;
+      $('banc-nouveau').focus();
+      return;
+    }
+    // The rows were taken on the bench that goes: asked first when not exported.
+    if (notebook.unexportedRows() > 0 && !window.confirm(model.changeBenchQuestion(notebook))) return;
+    changeBench(asked);
+  });
+  /** @param {number} number */
+  function changeBench(number) {
+    clearNotebook();
+    synchronise();
+    b.changeBench(number);
+    benchNumber = b.benchNumber();
+    removed.clear();
+    frozen = false;
+    const note = readKept();
+    keep(LAST_BENCH, String(benchNumber));
+    $('banc').textContent = `Banc n° ${benchNumber}`;
+    // A reload stays on this bench, whatever the address said.
+    if (new URLSearchParams(location.search).has('banc')) {
+      const address = new URL(location.href);
+      address.searchParams.set('banc', String(benchNumber));
+      try {
+        history.replaceState(null, '', address.href);
+      } catch {
+        // The address stays as it was where the browser refuses (some file:// pages).
+      }
+    }
+    show(b.readout());
+    showNotebook();
+    say(`Banc n° ${benchNumber}. ${note}`.trim());
   }
 
   // Every change is kept as it is made. Another tab open on the same bench
