@@ -139,6 +139,16 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
         const actions = [...keys.map(k => ({ type: 'keyDown', value: k })), ...keys.reverse().map(k => ({ type: 'keyUp', value: k }))];
         await send('input.performActions', { context, actions: [{ type: 'key', id: 'clavier', actions }] });
       },
+      /**
+       * Moves a pointer ('mouse' or 'touch') through `steps`, WebDriver's
+       * pointer actions in the viewport's pixels: { type: 'pointerMove', x, y },
+       * { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }, { type: 'pause', duration }.
+       */
+      async pointer(steps, pointerType = 'mouse') {
+        const actions = steps.map(step => (step.type === 'pointerMove' ? { ...step, x: Math.round(step.x), y: Math.round(step.y) } : step));
+        await send('input.performActions', { context, actions: [{ type: 'pointer', id: pointerType, parameters: { pointerType }, actions }] });
+        await send('input.releaseActions', { context });
+      },
       /** Chooses files in the file input `selector`, as the file dialog does. */
       async setFiles(selector, files) {
         const found = await send('script.evaluate', {

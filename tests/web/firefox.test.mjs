@@ -99,3 +99,49 @@ test('Firefox: the check page gives check --html\'s report for the files chosen'
     await tab.close();
   }
 });
+
+test('Firefox: a vertical swipe on a slider leaves it, a sideways drag moves it from where it stands, and + and − step by one', async () => {
+  const tab = await openFirefox(`${path.join(site, 'index.html')}?banc=${BENCH}`, { viewport: { width: 360, height: 640 } });
+  try {
+    await tab.waitFor(ready);
+    await tab.evaluate(() => {
+      document.getElementById('cmd-stabilisee').click();
+      document.getElementById('cmd-moteur-1').click();
+    });
+    const value = () => tab.evaluate(() => Number(document.getElementById('tension-gros').value));
+    const placed = () => tab.evaluate(() => {
+      const input = document.getElementById('tension-gros');
+      input.scrollIntoView({ block: 'center' });
+      const box = input.getBoundingClientRect();
+      const thumb = parseFloat(getComputedStyle(input).getPropertyValue('--pouce'));
+      const ratio = (Number(input.value) - Number(input.min)) / (Number(input.max) - Number(input.min));
+      const [minus, plus] = [...input.closest('.curseur').querySelectorAll('button.pas')].map(b => {
+        const r = b.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height };
+      });
+      return { left: box.left, width: box.width, y: box.top + box.height / 2, thumbX: box.left + thumb / 2 + ratio * (box.width - thumb),
+        perStep: (box.width - thumb) / (Number(input.max) - Number(input.min)), minus, plus };
+    });
+    const drag = (x, y, dx, dy) => {
+      const steps = [{ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }];
+      for (let i = 1; i <= 10; i += 1) steps.push({ type: 'pointerMove', x: x + (dx * i) / 10, y: y + (dy * i) / 10, duration: 16 });
+      steps.push({ type: 'pointerUp', button: 0 });
+      return tab.pointer(steps, 'touch');
+    };
+    let at = await placed();
+    await drag(at.left + at.width * 0.8, at.y, 0, -150);
+    assert.equal(await value(), 0, 'a vertical swipe leaves the slider');
+    at = await placed();
+    await drag(at.thumbX, at.y, 12 * at.perStep, 0);
+    const moved = await value();
+    assert.ok(Math.abs(moved - 12) <= 2, `a drag of 12 steps' width moved ${moved}`);
+    at = await placed();
+    for (const button of [at.minus, at.plus]) assert.ok(button.width >= 44 && button.height >= 44, JSON.stringify(button));
+    for (const [button, expected] of [[at.plus, moved + 1], [at.minus, moved]]) {
+      await tab.pointer([{ type: 'pointerMove', x: button.x, y: button.y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]);
+      assert.equal(await value(), expected);
+    }
+  } finally {
+    await tab.close();
+  }
+});

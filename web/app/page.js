@@ -209,6 +209,7 @@ async function start() {
     coarseVoltage: { el: $('tension-gros'), max: model.coarseVoltageMax, store: p => b.storeVoltageCoarse(p) },
   };
   for (const s of Object.values(sliders)) s.el.max = String(s.max);
+  /** @type {any} */ (window).ArdemixCurseurs.prepare(Object.values(sliders).map(s => s.el));
 
   // The readings as last said, so that only those that change are said again.
   /** @type {Record<string, string>} */
