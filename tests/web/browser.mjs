@@ -36,11 +36,15 @@ function addressOf(fileUrlOrPath) {
   return /^[a-z][a-z0-9+.-]*:/i.test(fileUrlOrPath) ? fileUrlOrPath : pathToFileURL(path.resolve(fileUrlOrPath)).href;
 }
 
-export async function launch() {
+// `hasTouch` makes a touch screen (a phone, a tablet); `colorScheme` the
+// system's light or dark preference.
+export async function launch({ hasTouch = false, colorScheme = 'light' } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'ardemix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
+    hasTouch,
+    colorScheme,
     // Nothing of the browser's own traffic (updates, sync, safe browsing)
     // may mix with the page's; --no-sandbox because CI runs as root.
     args: [
@@ -66,8 +70,8 @@ export async function launch() {
 
 // Opens `fileUrlOrPath` in a fresh headless chromium. `browser.close()`
 // closes it and removes its profile.
-export async function openPage(fileUrlOrPath, { viewport = { width: 1366, height: 768 } } = {}) {
-  const browser = await launch();
+export async function openPage(fileUrlOrPath, { viewport = { width: 1366, height: 768 }, hasTouch, colorScheme } = {}) {
+  const browser = await launch({ hasTouch, colorScheme });
   try {
     const page = browser.pages()[0] ?? (await browser.newPage());
     await page.setViewportSize(viewport);
