@@ -26,6 +26,7 @@ class AboutBox;
 class ResourcesBrowser;
 class HelpDialog;
 class BenchPanel;
+struct SpokenReadout;
 
 // The bench window: the supply, motor and brake controls, the four
 // instruments, the picture of the bench and the menu bar. It owns the bench
@@ -181,8 +182,9 @@ private:
     void createPictureArea(BenchPanel* parent);
     void connectControls();
     void setTabOrder();
-    // What one position of `bar` is worth for the screen reader.
-    void setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol);
+    // What the screen reader hears of `bar`: the readout beside it.
+    void setSliderReading(QScrollBar* bar, double setPerStep, double readingMaximum, const QString& description,
+                          std::function<std::string()> readout, const SpokenReadout& spoken);
 
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler);
     QAction* addBarCommand(const QString& name, const QString& caption, Handler handler);

@@ -89,7 +89,7 @@ test('Firefox: the check page gives check --html\'s report for the files chosen'
   const want = spawnSync('node', [benchJs, 'check', '--html', 'copie.csv', 'honnete.csv'], { cwd: work, encoding: 'utf8' });
   assert.equal(want.status, 3, 'the copy is flagged');
 
-  const tab = await openFirefox(path.join(site, 'enseignant/controle.html'));
+  const tab = await openFirefox(path.join(build, 'ardemix-enseignant-web/enseignant/controle.html'));
   try {
     await tab.waitFor(() => document.getElementById('etat').textContent.startsWith('Prêt'));
     await tab.setFiles('#fichiers', [path.join(work, 'honnete.csv'), path.join(work, 'copie.csv')]);

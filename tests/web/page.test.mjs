@@ -367,19 +367,23 @@ test('a bench number the address gets wrong is said, and the page runs on a benc
 });
 
 test('where the model cannot start, both pages say why in French', async () => {
-  // The folder handed out, copied without its model, as a hurried copy might.
-  const partial = path.join(work, 'sans-modele');
-  cpSync(path.join(build, 'ardemix-web'), partial, { recursive: true });
-  rmSync(path.join(partial, 'ardemix-model.js'));
+  // Each folder handed out, copied without its model, as a hurried copy might.
   const noWasm = 'ce navigateur n\'exécute pas WebAssembly (trop ancien, ou WebAssembly y est désactivé) : ouvrez la page dans un navigateur récent, Firefox, Chrome, Edge ou Safari';
-  const noModel = 'le fichier ardemix-model.js manque à côté de la page : copiez le dossier ardemix-web en entier';
-  const cases = [
-    ['no WebAssembly', path.join(build, 'ardemix-web'), true, noWasm],
-    ['no model file', partial, false, noModel],
+  const noModel = (/** @type {string} */ folder) => `le fichier ardemix-model.js manque à côté de la page : copiez le dossier ${folder} en entier`;
+  const pages = [
+    ['ardemix-web', 'index.html', '.rouge', 'Le banc n\'a pas pu démarrer'],
+    ['ardemix-enseignant-web', 'enseignant/controle.html', '#etat', 'Le contrôle n\'a pas pu être chargé'],
   ];
-  for (const [how, folder, withoutWasm, reason] of cases) {
-    for (const [file, said] of [['index.html', '.rouge'], ['enseignant/controle.html', '#etat']]) {
-      const { browser, page } = await openPage(path.join(folder, file));
+  for (const [folder, file, said, failed] of pages) {
+    const partial = path.join(work, `${folder}-sans-modele`);
+    cpSync(path.join(build, folder), partial, { recursive: true });
+    rmSync(path.join(partial, 'ardemix-model.js'));
+    const cases = [
+      ['no WebAssembly', path.join(build, folder), true, noWasm],
+      ['no model file', partial, false, noModel(folder)],
+    ];
+    for (const [how, where, withoutWasm, reason] of cases) {
+      const { browser, page } = await openPage(path.join(/** @type {string} */ (where), file));
       try {
         if (withoutWasm) {
           await page.addInitScript(() => { delete (/** @type {any} */ (globalThis)).WebAssembly; });
@@ -387,9 +391,7 @@ test('where the model cannot start, both pages say why in French', async () => {
         }
         await page.waitForFunction(
           selector => /pas pu/.test(document.querySelector(selector)?.textContent ?? ''), said);
-        const text = await page.textContent(said);
-        const expected = file === 'index.html' ? `Le banc n'a pas pu démarrer : ${reason}` : `Le contrôle n'a pas pu être chargé : ${reason}`;
-        assert.equal(text, expected, `${how}, ${file}`);
+        assert.equal(await page.textContent(said), `${failed} : ${reason}`, `${how}, ${folder}/${file}`);
       } finally {
         await browser.close();
       }
