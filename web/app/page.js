@@ -227,6 +227,9 @@ async function start() {
     $('couple').textContent = readout.torqueText;
     $('volt').textContent = readout.voltmeterText;
     $('tours').textContent = readout.tachometerText;
+    // The measure bar's copy, with the instruments' own units.
+    for (const id of ['ampere', 'couple', 'volt', 'tours']) $(`barre-${id}`).textContent = $(id).textContent;
+    for (const unit of document.querySelectorAll('[data-unite]')) unit.textContent = $(unit.getAttribute('data-unite') ?? '').textContent;
     $('lecture-frein').textContent = readout.brakePercentText;
     $('lecture-alim').textContent = readout.supplyPanelText;
     // The sliders say where they stand in the readout's words.
@@ -690,6 +693,8 @@ async function start() {
     if (e.key !== rowsKey() && e.key !== removedKey()) return;
     synchronise();
   });
+  // The measure bar's height, which the focus scrolling keeps clear.
+  new ResizeObserver(() => document.documentElement.style.setProperty('--barre', `${$('barre-mesure').offsetHeight}px`)).observe($('barre-mesure'));
   show(b.readout());
   showControls();
   showNotebook();
