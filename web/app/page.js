@@ -598,11 +598,15 @@ async function start() {
   function showNotebook() {
     const headers = model.measurementHeaders();
     const thead = $('tableau').tHead;
+    // The roles keep the table a table for a screen reader where a narrow
+    // screen lays its rows out as cards.
     if (!thead.rows.length) {
       const tr = thead.insertRow();
+      tr.setAttribute('role', 'row');
       for (const h of headers) {
         const th = document.createElement('th');
         th.scope = 'col';
+        th.setAttribute('role', 'columnheader');
         th.textContent = h;
         tr.append(th);
       }
@@ -614,7 +618,14 @@ async function start() {
     shownIds = ids.slice(0, rows.length);
     for (let i = tbody.rows.length; i < rows.length; i += 1) {
       const tr = tbody.insertRow();
-      for (const cell of model.measurementCells(rows[i], SEPARATOR)) tr.insertCell().textContent = cell;
+      tr.setAttribute('role', 'row');
+      model.measurementCells(rows[i], SEPARATOR).forEach((/** @type {string} */ text, /** @type {number} */ column) => {
+        const cell = tr.insertCell();
+        cell.setAttribute('role', 'cell');
+        // A card names each value by its column.
+        cell.dataset.titre = headers[column];
+        cell.textContent = text;
+      });
     }
     chooseRow(current >= rows.length ? rows.length - 1 : current, false);
     const view = notebook.view(SEPARATOR);
