@@ -102,7 +102,7 @@ rm -rf "$site" "$teacher" "$build/ardemix-web.zip" "$build/ardemix-enseignant-we
 mkdir -p "$site" "$teacher/app"
 for entry in web/*; do
   name=${entry#web/}
-  case "$name" in CMakeLists.txt | *.cpp | *.h | *.d.ts | tsconfig.json | enseignant) continue ;; esac
+  case "$name" in CMakeLists.txt | *.cpp | *.h | *.d.ts | *-pre.js | tsconfig.json | enseignant) continue ;; esac
   if [ ! -e "$build/$name" ]; then
     echo "web: $build/$name is missing" >&2
     exit 1

@@ -103,6 +103,14 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
     });
 
     await send('session.new', { capabilities: {} });
+    // What the page logs (errors, warnings, its console), as a developer's console shows it.
+    const logs = [];
+    socket.on('message', data => {
+      const message = JSON.parse(String(data));
+      if (message.type === 'event' && message.method === 'log.entryAdded')
+        logs.push({ level: message.params.level, text: message.params.text ?? '' });
+    });
+    await send('session.subscribe', { events: ['log.entryAdded'] });
     const { contexts } = await send('browsingContext.getTree', {});
     const context = contexts[0].context;
     await send('browsingContext.setViewport', { context, viewport });
@@ -149,6 +157,8 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
         await send('input.performActions', { context, actions: [{ type: 'pointer', id: pointerType, parameters: { pointerType }, actions }] });
         await send('input.releaseActions', { context });
       },
+      /** What the page logged since it opened: { level, text } each. */
+      logs: () => [...logs],
       /** Chooses files in the file input `selector`, as the file dialog does. */
       async setFiles(selector, files) {
         const found = await send('script.evaluate', {

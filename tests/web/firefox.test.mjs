@@ -68,6 +68,8 @@ test('Firefox: the instruments after key presses are ardemix-bench\'s, a noted p
 
     await tab.press('m', { control: true });
     assert.equal(await tab.evaluate(() => document.getElementById('message-releve').textContent), 'Mesure n° 1 notée.');
+    // Nothing in the console: the model loaded without any request refused.
+    assert.deepEqual(tab.logs(), []);
     await tab.reload();
     await tab.waitFor(ready);
     assert.equal(await tab.evaluate(() => document.querySelectorAll('#tableau tbody tr').length), 1);

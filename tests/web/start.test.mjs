@@ -1,11 +1,34 @@
-// The students' page as it opens: no broken picture before a state has
-// one, and the constants shown only by the teacher's reglages.js, never by
-// the address a student can type.
+// The students' page as it opens: nothing in the console (the model loads
+// without any request the content security policy refuses), no broken
+// picture before a state has one, and the constants shown only by the
+// teacher's reglages.js, never by the address a student can type.
 //
 //   ARDEMIX_WEB_BUILD=build/web node --test tests/web/start.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { BENCH, choose, folderWithSettings, openStudentPage, readyBench, sweep } from './studentpage.mjs';
+import path from 'node:path';
+import { openPage } from './browser.mjs';
+import { BENCH, build, choose, folderWithSettings, openStudentPage, readyBench, sweep } from './studentpage.mjs';
+
+test('the students\' and the teacher\'s pages load with nothing in the console', async () => {
+  const pages = [
+    ['index.html', () => document.body.dataset.pret === '1'],
+    ['enseignant/controle.html', () => (document.getElementById('etat')?.textContent ?? '').startsWith('Prêt')],
+  ];
+  for (const [file, ready] of pages) {
+    const { browser, page, errors } = await openPage('about:blank');
+    try {
+      const logged = [];
+      page.on('console', m => { if (m.type() === 'error' || m.type() === 'warning') logged.push(`${m.type()}: ${m.text().slice(0, 200)}`); });
+      await page.goto(`file://${path.join(build, file)}`);
+      await page.waitForFunction(ready);
+      assert.deepEqual(logged, [], file);
+      assert.deepEqual(errors, [], file);
+    } finally {
+      await browser.close();
+    }
+  }
+});
 
 // Every picture on the page: shown and loaded, or not shown at all.
 const pictures = page => page.$$eval('img', images => images.map(img => ({
