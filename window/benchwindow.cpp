@@ -12,7 +12,10 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSessionManager>
 #include <QTimer>
 #include <QSignalBlocker>
@@ -165,10 +168,16 @@ BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t ben
     setPalette(pal);
 
     createMenus();
-    auto* client = new BenchPanel(QStringLiteral("ClientArea"), this);
+    // The design's client area keeps its layout; where the screen cannot
+    // show it whole, it scrolls inside the window (fitToScreen).
+    m_clientScroll = new QScrollArea(this);
+    m_clientScroll->setObjectName(QStringLiteral("ClientScroll"));
+    SetUpScrolledContent(*m_clientScroll);
+    auto* client = new BenchPanel(QStringLiteral("ClientArea"), m_clientScroll);
     client->setBevel(BenchPanel::Bevel::None);
     client->resize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    m_clientScroll->setWidget(client);
+    setCentralWidget(m_clientScroll);
     m_announcer = new Announcer(client);
 
     BenchPanel* panel2 = MakePanel(QStringLiteral("Panel2"), client);
@@ -179,8 +188,9 @@ BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t ben
     client->alignChild(panel4, BenchPanel::Align::Fill);
     createPictureArea(panel4);
 
-    // The window neither grows nor shrinks nor scrolls.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The window neither grows nor shrinks; it scrolls only on a screen
+    // smaller than it.
+    fitToScreen();
 
     // Readable text on the fixed backgrounds under a dark desktop theme.
     PinTextColours(*this);
@@ -505,6 +515,26 @@ void BenchWindow::connectControls()
     onSelect(m_lockedRotorButton, &BenchWindow::onLockedRotorSelected);
     onSelect(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
     onSelect(m_contactClosedButton, &BenchWindow::onContactClosedSelected);
+}
+
+void BenchWindow::fitToScreen()
+{
+    QScreen* screen = this->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // The desktop's frame is known once the window has been shown.
+    m_fittedFrame = frameGeometry().size() - size();
+    m_fittedArea = screen->availableGeometry();
+    const QSize design(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_clientScroll);
+    const QSize fitted = FittedSize(design, m_fittedArea.size() - m_fittedFrame, scrollBar);
+    if (fitted != minimumSize() || fitted != maximumSize())
+        setFixedSize(fitted);
+    // A window that has grown its frame or changed screen stays wholly in sight.
+    if (isVisible() && !m_fittedArea.contains(frameGeometry()))
+        move(CentredPlace(frameGeometry().size(), m_fittedArea));
 }
 
 void BenchWindow::setSecondaryWindows(HelpDialog* help, AboutBox* about, ResourcesBrowser* resources)

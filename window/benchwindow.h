@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QSessionManager;
 
@@ -167,6 +168,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     using Handler = void (BenchWindow::*)();
@@ -181,6 +183,12 @@ private:
     void createInstruments(BenchPanel* parent);
     void createPictureArea(BenchPanel* parent);
     void connectControls();
+    // The window at the design's size where the screen's available area
+    // holds it, frame included; else as large as that area, the bench
+    // scrolling inside. Run again when the frame, the screen or its area
+    // changes.
+    void fitToScreen();
+    void followScreen();
     void setTabOrder();
     // What the screen reader hears of `bar`: the readout beside it.
     void setSliderReading(QScrollBar* bar, double setPerStep, double readingMaximum, const QString& description,
@@ -219,6 +227,10 @@ private:
     int m_confirmationsShown = 0;  // only the last one puts the title back
 
     Announcer* m_announcer = nullptr;
+    QScrollArea* m_clientScroll = nullptr;  // holds the design's client area
+    QSize m_fittedFrame;                    // the frame and area the size was fitted to
+    QRect m_fittedArea;
+    QMetaObject::Connection m_screenArea;
     HelpDialog* m_helpDialog = nullptr;
     AboutBox* m_aboutBox = nullptr;
     ResourcesBrowser* m_resources = nullptr;
