@@ -638,6 +638,8 @@ async function start() {
       picker.append(option);
     });
     picker.disabled = view.series.length === 0;
+    // Disabled, the picker says why.
+    $('aide-serie').textContent = picker.disabled ? 'Aucune mesure notée : notez d\'abord des mesures pour choisir une série.' : '';
     // The picker is not printed: the report names the series it draws.
     const drawn = view.series.find(s => JSON.stringify(s.key) === JSON.stringify(view.shown));
     $('impression-serie').textContent = drawn ? `Série tracée : ${drawn.label}` : '';
