@@ -625,6 +625,8 @@ async function start() {
         // A card names each value by its column.
         cell.dataset.titre = headers[column];
         cell.textContent = text;
+        // A value in words (a name) rather than a number lays out wider on a card.
+        cell.classList.toggle('texte', /[^\d\s,.\-−]/.test(text));
       });
     }
     chooseRow(current >= rows.length ? rows.length - 1 : current, false);
