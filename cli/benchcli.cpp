@@ -11,12 +11,13 @@
 #include <optional>
 
 #include "benchscript.h"
-#include "classcheck.h"
+#include "answerkey.h"
+#include "answerkeypage.h"
+#include "checkcommand.h"
 #include "descriptorbuffer.h"
 #include "motortable.h"
 #include "portableio.h"
 #include "readout.h"
-#include "report.h"
 #include "systemerror.h"
 #include "wholenumber.h"
 
@@ -323,7 +324,7 @@ illisible).
 int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     if (!args.empty() && args[0] == "check")
-        return RunClassCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+        return RunCheckCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     Options o;
     if (const auto bad = ParseOptions(args, o)) {
         err << "ardemix-bench: " << *bad << '\n' << kSeeHelp;
@@ -355,7 +356,7 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
 
     if (o.report) {
         o.reportSettings.benchLabel = benchLabel;
-        out << AnswerKeyHtml(o.reportSettings, state, separator);
+        out << AnswerKeyHtml(o.reportSettings, ComputeAnswerKey(o.reportSettings, state, separator), separator);
         return OutputWritten(out, err) ? kExitOk : kExitOutput;
     }
 

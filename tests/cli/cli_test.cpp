@@ -23,7 +23,7 @@
 #include "notebook.h"
 #include "notebookcheck.h"
 #include "readout.h"
-#include "report.h"
+#include "answerkey.h"
 #include "systemerror.h"
 #include "textencoding.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "controls.h"
-#include "notebookcheck.h"
+#include "notebookfile.h"
 
 namespace ardemix {
 
