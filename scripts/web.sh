@@ -73,15 +73,19 @@ cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
 
 # The students' page beside the model: it opens from the disk (file://) as
-# from any static server, with its pictures and documents.
-for f in index.html style.css reglages.js; do
+# from any static server, with its pictures and documents; served over
+# http(s) it can be installed (manifest.webmanifest, icones/) and works
+# offline (sw.js, with the list of the folder's files written below).
+for f in index.html style.css reglages.js manifest.webmanifest sw.js; do
   cp "web/$f" "$build/$f"
 done
-rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources"
+rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources" "$build/icones"
 cp -r web/app "$build/app"
 cp -r run/image "$build/image"
 cp -r run/aide "$build/aide"
 cp -r run/Ressources "$build/Ressources"
+mkdir -p "$build/icones"
+cp common/icons/ardemix.svg common/icons/ardemix-256.png "$build/icones/"
 echo "web: the page is $build/index.html ($(cd "$build" && du -cb index.html style.css reglages.js ardemix-model.js app image aide Ressources licences | tail -n 1 | cut -f1) bytes with the model, pictures and documents)"
 
 # The teacher's check page (not linked from the students' page).
@@ -109,9 +113,15 @@ for entry in web/*; do
   fi
   cp -r "$build/$name" "$site/"
 done
-for name in ardemix-model.js licences image aide Ressources; do
+for name in ardemix-model.js licences image aide Ressources icones; do
   [ ! -e "$build/$name" ] || cp -r "$build/$name" "$site/"
 done
+# What the service worker keeps offline, in a cache named after the
+# folder's contents (the list goes in the folder, not in the build's page).
+if ! node scripts/web-offline.mjs "$site" >/dev/null; then
+  echo "web: could not write the offline list of $site" >&2
+  exit 1
+fi
 # The teacher's pages load the model and its starter from the folder above
 # them, as in the build folder.
 cp -r "$build/enseignant" "$teacher/enseignant"

@@ -149,9 +149,12 @@ async function axNode(page, selector) {
   }
 }
 
-test('the disabled brake mode says why; the lock warning is said as it shows', async () => {
+test('the disabled brake mode and series picker say why; the lock warning is said as it shows', async () => {
   const { browser, page, errors } = await openStudentPage();
   try {
+    const picker = await axNode(page, '#serie');
+    assert.equal(picker.disabled, true);
+    assert.equal(picker.description, 'Aucune mesure notée : notez d\'abord des mesures pour choisir une série.');
     await readyBench(page);
     await setSlider(page, 'tension-gros', 60);
     const reason = (await page.textContent('#conseil-verrou')).trim();

@@ -108,14 +108,14 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
     socket.on('message', data => {
       const message = JSON.parse(String(data));
       if (message.type === 'event' && message.method === 'log.entryAdded')
-        logs.push({ level: message.params.level, text: message.params.text ?? '' });
+        logs.push({ context: message.params.source?.context, level: message.params.level, text: message.params.text ?? '' });
     });
     await send('session.subscribe', { events: ['log.entryAdded'] });
     const { contexts } = await send('browsingContext.getTree', {});
-    const context = contexts[0].context;
-    await send('browsingContext.setViewport', { context, viewport });
+    await send('browsingContext.setViewport', { context: contexts[0].context, viewport });
 
-    const tab = {
+    /** The commands for the tab `context`. */
+    const tabIn = context => ({
       async goto(address) {
         await send('browsingContext.navigate', { context, url: addressOf(address), wait: 'complete' });
       },
@@ -135,7 +135,7 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
       /** Waits until `fn(arg)` is true in the page: states, never a time. */
       async waitFor(fn, arg = null, limitMs = 180_000) {
         const end = Date.now() + limitMs;
-        while (!(await tab.evaluate(fn, arg))) {
+        while (!(await this.evaluate(fn, arg))) {
           if (Date.now() > end) throw new Error(`still false after ${limitMs} ms: ${fn}`);
           await new Promise(resolve => setTimeout(resolve, 50));
         }
@@ -158,7 +158,15 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
         await send('input.releaseActions', { context });
       },
       /** What the page logged since it opened: { level, text } each. */
-      logs: () => [...logs],
+      logs: () => logs.filter(entry => entry.context === context).map(({ level, text }) => ({ level, text })),
+      /** A second tab of the same browser (same storage), opened at `address`; its close() closes it alone. */
+      async newTab(address) {
+        const { context: other } = await send('browsingContext.create', { type: 'tab' });
+        await send('browsingContext.setViewport', { context: other, viewport });
+        const second = { ...tabIn(other), close: () => send('browsingContext.close', { context: other }) };
+        await second.goto(address);
+        return second;
+      },
       /** Chooses files in the file input `selector`, as the file dialog does. */
       async setFiles(selector, files) {
         const found = await send('script.evaluate', {
@@ -167,7 +175,8 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
         await send('input.setFiles', { context, element: { sharedId: found.result.sharedId }, files });
       },
       close,
-    };
+    });
+    const tab = tabIn(contexts[0].context);
     await tab.goto(fileUrlOrPath);
     return tab;
   } catch (error) {

@@ -147,3 +147,41 @@ test('Firefox: a vertical swipe on a slider leaves it, a sideways drag moves it 
     await tab.close();
   }
 });
+
+test('Firefox: two tabs on one bench noting in the same instant keep every row, in the same order', async () => {
+  const address = `${path.join(site, 'index.html')}?banc=${BENCH}`;
+  const tab = await openFirefox(address);
+  try {
+    await tab.waitFor(ready);
+    const second = await tab.newTab(address);
+    await second.waitFor(ready);
+    const tabs = [tab, second];
+    for (const [t, motor] of [[tab, 1], [second, 2]]) {
+      await t.evaluate(m => {
+        document.getElementById('cmd-stabilisee').click();
+        document.getElementById(`cmd-moteur-${m}`).click();
+        const slider = document.getElementById('tension-gros');
+        slider.value = '60';
+        slider.dispatchEvent(new Event('input', { bubbles: true }));
+      }, motor);
+    }
+    const burst = async n => {
+      for (let i = 0; i < n; i += 1) {
+        document.getElementById('noter').click();
+        await new Promise(resolve => setTimeout(resolve, i % 3));
+      }
+    };
+    let expected = 0;
+    for (const [n, m] of [[1, 1], [6, 4], [10, 3]]) {
+      await Promise.all([tab.evaluate(burst, n), second.evaluate(burst, m)]);
+      expected += n + m;
+    }
+    for (const t of tabs) await t.waitFor(n => document.querySelectorAll('#tableau tbody tr').length === n, expected);
+    const rows = () => [...document.querySelectorAll('#tableau tbody tr')].map(tr => tr.textContent);
+    assert.deepEqual(await second.evaluate(rows), await tab.evaluate(rows));
+    assert.equal(await tab.evaluate(k => JSON.parse(localStorage.getItem(k)).length, `ardemix.releve.${BENCH}`), expected);
+    await second.close();
+  } finally {
+    await tab.close();
+  }
+});

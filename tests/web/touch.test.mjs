@@ -25,11 +25,21 @@ const tap = (cdp, x, y) => swipe(cdp, x, y, 0, 0);
 
 const value = (page, id) => page.$eval(`#${id}`, el => Number(/** @type {HTMLInputElement} */ (el).value));
 
+// Until the page stops scrolling (a swipe's fling goes on after the finger left).
+const settled = page => page.waitForFunction(() => {
+  const w = /** @type {any} */ (window);
+  const same = w.lastScrollY === window.scrollY;
+  w.lastScrollY = window.scrollY;
+  return same;
+}, null, { polling: 150 });
+
 /** The slider centred on the screen; its track's box and where its thumb stands. */
 async function placed(page, id) {
+  await settled(page);
+  await page.$eval(`#${id}`, el => el.scrollIntoView({ block: 'center' }));
+  await settled(page);
   return page.$eval(`#${id}`, el => {
     const input = /** @type {HTMLInputElement} */ (el);
-    input.scrollIntoView({ block: 'center' });
     const box = input.getBoundingClientRect();
     const thumb = parseFloat(getComputedStyle(input).getPropertyValue('--pouce'));
     const ratio = (Number(input.value) - Number(input.min)) / (Number(input.max) - Number(input.min));
@@ -48,16 +58,15 @@ test('on a phone a vertical swipe on a slider scrolls the page and leaves the sl
     await readyBench(page);
     for (const id of SLIDERS) {
       await setSlider(page, id, 3);
-      const at = await placed(page, id);
-      const scrolled = await page.evaluate(() => window.scrollY);
-      // Swipes up and down that start far from the thumb, on the track.
-      for (const [x, distance] of [[at.left + at.width * 0.8, -220], [at.left + at.width * 0.5, 160]]) {
+      // Swipes up and down that start on the track, far from the thumb.
+      for (const [where, distance] of [[0.8, -220], [0.5, 160]]) {
+        const at = await placed(page, id);
         const before = await page.evaluate(() => window.scrollY);
-        await swipe(cdp, x, at.y, 0, distance);
+        await swipe(cdp, at.left + at.width * where, at.y, 0, distance);
+        await settled(page);
         assert.equal(await value(page, id), 3, `${id}: a swipe of ${distance} px leaves the slider`);
         assert.notEqual(await page.evaluate(() => window.scrollY), before, `${id}: the swipe scrolled the page`);
       }
-      assert.notEqual(await page.evaluate(() => window.scrollY), scrolled);
 
       // A tap away from the thumb, then on it: the slider is chosen, not moved.
       const again = await placed(page, id);

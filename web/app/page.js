@@ -625,6 +625,8 @@ async function start() {
         // A card names each value by its column.
         cell.dataset.titre = headers[column];
         cell.textContent = text;
+        // A value in words (a name) rather than a number lays out wider on a card.
+        cell.classList.toggle('texte', /[^\d\s,.\-−]/.test(text));
       });
     }
     chooseRow(current >= rows.length ? rows.length - 1 : current, false);
@@ -638,6 +640,8 @@ async function start() {
       picker.append(option);
     });
     picker.disabled = view.series.length === 0;
+    // Disabled, the picker says why.
+    $('aide-serie').textContent = picker.disabled ? 'Aucune mesure notée : notez d\'abord des mesures pour choisir une série.' : '';
     // The picker is not printed: the report names the series it draws.
     const drawn = view.series.find(s => JSON.stringify(s.key) === JSON.stringify(view.shown));
     $('impression-serie').textContent = drawn ? `Série tracée : ${drawn.label}` : '';
