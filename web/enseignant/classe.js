@@ -6,9 +6,9 @@
 'use strict';
 
 /**
- * @typedef {{ names: string[], bench: number, drawn: boolean, line: number }} Group
- * @typedef {{ groups?: Group[], classList?: string, error?: { message: string, line: number } }} HandOut
- * @typedef {{ handOutBenches: (bytes: Uint8Array, seedHigh: number, seedLow: number) => HandOut }} Model
+ * @typedef {{ names: string[], bench: number, drawn: boolean, line: number }} HandOutGroup
+ * @typedef {{ groups?: HandOutGroup[], classList?: string, error?: { message: string, line: number } }} HandOutResult
+ * @typedef {{ handOutBenches: (bytes: Uint8Array, seedHigh: number, seedLow: number) => HandOutResult }} HandOutModel
  */
 
 (() => {
@@ -29,13 +29,13 @@
   const save = /** @type {HTMLAnchorElement} */ (element('enregistrer'));
   const print = element('imprimer');
 
-  /** @type {Model | null} */
+  /** @type {HandOutModel | null} */
   let model = null;
   /** @type {Uint8Array | null} */
   let loaded = null;  // a list loaded from a file, as its bytes, until edited
   let savedUrl = '';
 
-  /** @type {Promise<Model>} */ (/** @type {any} */ (globalThis).ArdemixModele.demarrer()).then(
+  /** @type {Promise<HandOutModel>} */ (/** @type {any} */ (globalThis).ArdemixModele.demarrer()).then(
     started => {
       model = started;
       handOut.disabled = false;

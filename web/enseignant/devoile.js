@@ -6,11 +6,11 @@
 'use strict';
 
 /**
- * @typedef {{ instrument: string, text: string }} InstrumentError
- * @typedef {{ bench: number, names: string[], errors: InstrumentError[] }} Bench
- * @typedef {{ name: string, resistance: string, ke: string, k: string, kt: string }} Motor
- * @typedef {{ benches?: Bench[], motors?: Motor[], error?: { message: string, line: number } }} Revealed
- * @typedef {{ revealBenches: (bytes: Uint8Array, separator: string) => Revealed }} Model
+ * @typedef {{ instrument: string, text: string }} RevealedError
+ * @typedef {{ bench: number, names: string[], errors: RevealedError[] }} RevealedBench
+ * @typedef {{ name: string, resistance: string, ke: string, k: string, kt: string }} RevealedMotor
+ * @typedef {{ benches?: RevealedBench[], motors?: RevealedMotor[], error?: { message: string, line: number } }} RevealResult
+ * @typedef {{ revealBenches: (bytes: Uint8Array, separator: string) => RevealResult }} RevealModel
  */
 
 (() => {
@@ -29,12 +29,12 @@
   const benchTable = /** @type {HTMLTableElement} */ (element('erreurs-bancs'));
   const motorTable = /** @type {HTMLTableElement} */ (element('moteurs'));
 
-  /** @type {Model | null} */
+  /** @type {RevealModel | null} */
   let model = null;
   /** @type {Uint8Array | null} */
   let loaded = null;
 
-  /** @type {Promise<Model>} */ (/** @type {any} */ (globalThis).ArdemixModele.demarrer()).then(
+  /** @type {Promise<RevealModel>} */ (/** @type {any} */ (globalThis).ArdemixModele.demarrer()).then(
     started => {
       model = started;
       reveal.disabled = false;
