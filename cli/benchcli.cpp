@@ -300,7 +300,7 @@ Exemple : ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > 
 check lit les fichiers CSV des relevés des élèves (un dossier vaut pour tous
 ses fichiers et ceux de ses sous-dossiers, sans suivre les liens vers des
 dossiers, jusqu'à 8 niveaux et 20000 fichiers), tels que le carnet les écrit
-ou qu'un tableur les enregistre (UTF-8, UTF-16 avec BOM ou Windows-1252 ;
+ou qu'un tableur les enregistre (UTF-8, UTF-16 ou Windows-1252 ;
 points-virgules, virgules ou tabulations ; « 0,4 » vaut « 0,40 »), rejoue les
 réglages de chaque ligne sur le banc que nomme la ligne « Banc n° N » du
 fichier, depuis le repos et en marche, et écrit un tableau par élève puis un

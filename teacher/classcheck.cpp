@@ -8,25 +8,29 @@
 #include <set>
 
 #include "benchstate.h"
+#include "labprotocol.h"
 
 namespace ardemix {
 
 namespace {
 
+// Identical notebooks: the same bench and the same readings, however the
+// files were saved (a decimal comma or point, a spreadsheet's shortened
+// numbers).
 std::size_t NotebookHash(const NotebookRead& read)
 {
     std::size_t hash = std::hash<std::uint32_t>{}(read.BenchNumber);
     for (const NotebookRowRead& row : read.Rows)
-        for (const std::string& cell : row.Cells)
-            hash = hash * 1099511628211u ^ std::hash<std::string>{}(cell);
+        hash = hash * 1099511628211u ^ std::hash<std::string>{}(NormalizedCells(row, read.DecimalSeparator));
     return hash;
 }
 
 bool SameNotebook(const NotebookRead& a, const NotebookRead& b)
 {
     return a.BenchNumber == b.BenchNumber && a.Rows.size() == b.Rows.size()
-           && std::equal(a.Rows.begin(), a.Rows.end(), b.Rows.begin(),
-                         [](const NotebookRowRead& x, const NotebookRowRead& y) { return x.Cells == y.Cells; });
+           && std::equal(a.Rows.begin(), a.Rows.end(), b.Rows.begin(), [&](const NotebookRowRead& x, const NotebookRowRead& y) {
+                  return NormalizedCells(x, a.DecimalSeparator) == NormalizedCells(y, b.DecimalSeparator);
+              });
 }
 
 void CheckOne(CheckedNotebook& notebook, const CopyIndex& index)
@@ -57,8 +61,9 @@ NotebookFindings FindingsOf(const CheckedNotebook& notebook, const std::vector<s
         if (check.Verdict == RowVerdict::OtherBench)
             sources.insert(check.OtherBench);
     found.CopiedFrom.assign(sources.begin(), sources.end());
-    const bool constantsDiffer = std::any_of(notebook.Constants.Constants.begin(), notebook.Constants.Constants.end(),
-                                             [](const ConstantComparison& c) { return c.Differs; });
+    const bool constantsDiffer = notebook.Constants.BackEmf.Differs
+                                 || std::any_of(notebook.Constants.Constants.begin(), notebook.Constants.Constants.end(),
+                                                [](const ConstantComparison& c) { return c.Differs; });
     // Rows that are no point of their bench move the constants too: said once.
     found.RowsToVerify = notebook.count(RowVerdict::NoPoint) > 0;
     found.ConstantsToVerify = !found.RowsToVerify && constantsDiffer && sources.empty();
@@ -71,12 +76,24 @@ NotebookFindings FindingsOf(const CheckedNotebook& notebook, const std::vector<s
     return found;
 }
 
-// Each derived constant over the class, series by series in the order
-// met: one value per bench, from the first notebook on it that gives the
-// constant, so that identical files and twins on a bench count once.
+// The constants of a notebook in the spread's order: the derived ones, then Ke.
+std::vector<const ConstantComparison*> SpreadConstants(const ConstantsCheck& constants)
+{
+    std::vector<const ConstantComparison*> all;
+    for (const ConstantComparison& constant : constants.Constants)
+        all.push_back(&constant);
+    all.push_back(&constants.BackEmf);
+    return all;
+}
+
+// Each constant over the class, series by series in the order met (the
+// lab's series of each notebook): one value per bench, from the first
+// notebook on it that gives the constant, so that identical files and twins
+// on a bench count once.
 std::vector<SeriesSpread> SpreadsOf(const std::vector<CheckedNotebook>& notebooks)
 {
-    const std::vector<ConstantDefinition>& definitions = DerivedConstantDefinitions();
+    std::vector<ConstantDefinition> definitions = DerivedConstantDefinitions();
+    definitions.push_back(kBackEmfConstant);
     std::vector<SeriesSpread> spreads;
     std::vector<std::vector<std::set<std::uint32_t>>> benches;  // per series, per constant
     for (const CheckedNotebook& notebook : notebooks) {
@@ -96,8 +113,9 @@ std::vector<SeriesSpread> SpreadsOf(const std::vector<CheckedNotebook>& notebook
             at = spreads.end() - 1;
         }
         const auto s = static_cast<std::size_t>(at - spreads.begin());
-        for (std::size_t c = 0; c < notebook.Constants.Constants.size() && c < definitions.size(); ++c) {
-            const std::optional<double>& value = notebook.Constants.Constants[c].StudentValue;
+        const std::vector<const ConstantComparison*> constants = SpreadConstants(notebook.Constants);
+        for (std::size_t c = 0; c < constants.size() && c < definitions.size(); ++c) {
+            const std::optional<double>& value = constants[c]->StudentValue;
             if (value && benches[s][c].insert(notebook.Read.BenchNumber).second)
                 spreads[s].Constants[c].Values.push_back(*value);
         }
@@ -111,28 +129,26 @@ std::vector<ClassListLine> ClassListOf(const ClassReport& report, const std::vec
 {
     const std::vector<ClassFile>& files = report.Files;
     const auto benchOf = [&](std::size_t f) { return report.Notebooks[*files[f].Notebook].Read.BenchNumber; };
-    // Each file is the student's whose name it holds, the longest name when several do.
-    std::vector<std::optional<std::size_t>> owner(files.size());
-    for (std::size_t f = 0; f < files.size(); ++f)
-        for (std::size_t s = 0; s < students.size(); ++s)
-            if (PathNamesStudent(files[f].Name, students[s].Name)
-                && (!owner[f] || students[s].Name.size() > students[*owner[f]].Name.size()))
-                owner[f] = s;
+    // Each file is each named student's (a pair's file is both students').
+    std::vector<std::vector<std::size_t>> owners(files.size());
+    std::vector<std::vector<std::size_t>> handedIn(students.size());
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        owners[f] = StudentsNamed(files[f].Name, students);
+        for (std::size_t s : owners[f])
+            handedIn[s].push_back(f);
+    }
     std::unordered_map<std::uint32_t, std::size_t> fileWithBench;  // the first file on each bench
     for (std::size_t f = files.size(); f-- > 0;)
         if (files[f].Notebook)
             fileWithBench[benchOf(f)] = f;
-    std::vector<std::vector<std::size_t>> handedIn(students.size());
-    for (std::size_t f = 0; f < files.size(); ++f)
-        if (owner[f])
-            handedIn[*owner[f]].push_back(f);
 
     using Verdict = ClassListLine::Verdict;
     std::vector<ClassListLine> lines;
     for (std::size_t s = 0; s < students.size(); ++s) {
         if (handedIn[s].empty()) {
             ClassListLine line{s, std::nullopt, Verdict::NothingHandedIn, std::nullopt};
-            if (const auto it = fileWithBench.find(students[s].Bench); it != fileWithBench.end() && !owner[it->second])
+            if (const auto it = fileWithBench.find(students[s].Bench);
+                it != fileWithBench.end() && owners[it->second].empty())
                 line.FileOnGivenBench = it->second;
             lines.push_back(line);
             continue;
@@ -145,7 +161,7 @@ std::vector<ClassListLine> ClassListOf(const ClassReport& report, const std::vec
         }
     }
     for (std::size_t f = 0; f < files.size(); ++f)
-        if (!owner[f])
+        if (owners[f].empty())
             lines.push_back({std::nullopt, f, Verdict::NoStudent, std::nullopt});
     return lines;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,10 +22,17 @@ struct ClassListEntry {
 // column titles allowed. The line at fault and why otherwise.
 Result<std::vector<ClassListEntry>> ReadClassList(std::string_view bytes);
 
-// Whether `path` is the student `name`'s: the name, in any case and with
-// spaces, underscores, hyphens or dots between its words, is in the path
-// ("Dupont Jean_4242_assignsubmission_file_/releve.csv" for "Jean DUPONT"
-// is not: the words must come in the list's order).
+// Whether `path` names the student `name`: every word of the name is a
+// word of the path, in any order, case, accents' form (composed or not) and
+// punctuation ("Dupont Jean_4242_assignsubmission_file_/releve.csv" and
+// "ÉMILE-DUPONT.csv" for "Jean Dupont" and "Émile Dupont", "ndiaye.csv" for
+// "N'Diaye").
 bool PathNamesStudent(std::string_view path, std::string_view name);
+
+// The students of the list that `path` names: a pair's file
+// ("groupe-dupont-martin.csv") is each of its names', and a name that is
+// only part of a longer one the path also holds ("Martin" beside "Jean
+// Martin") yields to it.
+std::vector<std::size_t> StudentsNamed(std::string_view path, const std::vector<ClassListEntry>& students);
 
 }  // namespace ardemix

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +11,11 @@ namespace ardemix {
 
 struct NotebookRead;
 struct NotebookRowRead;
+
+// The cells of a row, numbers with a full stop whatever the file's
+// convention, separated by a character no cell holds: the same text for the
+// same readings however the file was saved.
+std::string NormalizedCells(const NotebookRowRead& row, std::string_view decimalSeparator);
 
 // Where the check looks for the source of a row that is no point of its own
 // bench: the rows of the other files of the batch, indexed by their settings
@@ -18,15 +26,28 @@ class CopyIndex {
 public:
     void add(const NotebookRead& file);
     // Benches other than `ownBench` whose files hold a row with the settings
-    // and cells of `row` (a few at most, in the order the files were added).
+    // and cells of `row`, in the order the files were added.
     std::vector<std::uint32_t> candidates(const NotebookRowRead& row, std::string_view decimalSeparator,
                                           std::uint32_t ownBench) const;
 
+    // A bench the row is a point of, and which of its two points.
+    struct Source {
+        std::uint32_t Bench = 0;
+        bool FromRest = false;
+    };
+    // Whether a bench gives the row, and at which point: the replay.
+    using Replay = std::function<std::optional<bool>(std::uint32_t bench)>;
+    // The candidates that give `row` (by `replay`), in the order the files
+    // were added, for a row that is no point of `ownBench`. However many
+    // files hold the row, each bench is replayed once for it: the answer is
+    // kept for the next file that holds the same row.
+    std::vector<Source> sources(const NotebookRowRead& row, std::string_view decimalSeparator, std::uint32_t ownBench,
+                                const Replay& replay) const;
+
 private:
-    // More sources for one row than this tell nothing more: one that is not
-    // the row's own bench is enough.
-    static constexpr std::size_t kBenchesPerKey = 4;
     std::unordered_map<std::string, std::vector<std::uint32_t>> m_benches;
+    // Per row key, the benches found to give it.
+    mutable std::unordered_map<std::string, std::vector<Source>> m_sources;
 };
 
 }  // namespace ardemix

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
+#include "labprotocol.h"
 #include "measurementtable.h"
+#include "readout.h"
 #include "seriesplots.h"
 
 namespace ardemix {
@@ -37,6 +40,39 @@ std::vector<std::string> Differences(const NotebookRowRead& read, const Measurem
     return differences;
 }
 
+ConstantComparison Unknown(const ConstantDefinition& constant)
+{
+    return {std::string(constant.Label), "—", "—", std::nullopt, false, std::nullopt};
+}
+
+// "3,369 mV/(tr/min)", or "—", as ConstantText writes a derived constant.
+std::string QuantityText(const ConstantDefinition& constant, std::optional<double> value, std::string_view sep)
+{
+    if (!value || !std::isfinite(*value))
+        return "—";
+    return FormatReading(static_cast<Real>(*value), constant.Decimals, sep) + " " + std::string(constant.Unit);
+}
+
+ConstantComparison Compared(const ConstantDefinition& constant, std::optional<double> mine, std::optional<double> truth,
+                            std::string mineText, std::string truthText)
+{
+    ConstantComparison comparison;
+    comparison.Label = std::string(constant.Label);
+    comparison.Student = std::move(mineText);
+    comparison.Bench = std::move(truthText);
+    comparison.StudentValue = mine;
+    if (mine && truth) {
+        const double scale = std::max(std::abs(*mine), std::abs(*truth));
+        const double gap = *mine - *truth;
+        if (*truth != 0)
+            comparison.RelativeDifference = gap / std::abs(*truth);
+        comparison.Differs = scale > 0 && std::abs(gap) > kConstantTolerance * scale;
+    } else {
+        comparison.Differs = mine.has_value() != truth.has_value();
+    }
+    return comparison;
+}
+
 }  // namespace
 
 std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch)
@@ -50,7 +86,10 @@ std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& b
         return std::nullopt;
     };
     std::vector<RowCheck> checks;
-    for (const NotebookRowRead& read : file.Rows) {
+    std::vector<std::vector<CopyIndex::Source>> sources(file.Rows.size());
+    std::map<std::uint32_t, std::size_t> rowsGiven;  // per bench, the rows of the file it gives
+    for (std::size_t i = 0; i < file.Rows.size(); ++i) {
+        const NotebookRowRead& read = file.Rows[i];
         RowCheck check;
         check.Line = read.Line;
         check.FromRest = read.Row.FromRest;
@@ -58,19 +97,29 @@ std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& b
             check.Verdict = RowVerdict::Matches;
             check.FromRest = *point;
         } else {
-            for (std::uint32_t other : batch.candidates(read, sep, file.BenchNumber)) {
-                if (const auto point = matchOn(read, other)) {
-                    check.Verdict = RowVerdict::OtherBench;
-                    check.OtherBench = other;
-                    check.FromRest = *point;
-                    break;
-                }
-            }
-            if (check.Verdict == RowVerdict::NoPoint)
+            sources[i] = batch.sources(read, sep, file.BenchNumber,
+                                       [&](std::uint32_t other) { return matchOn(read, other); });
+            for (const CopyIndex::Source& source : sources[i])
+                ++rowsGiven[source.Bench];
+            if (sources[i].empty())
                 check.Differences =
                     Differences(read, ReplayRow(file.BenchNumber, read.Row, read.Row.FromRest, sep), sep);
         }
         checks.push_back(std::move(check));
+    }
+    // A row that several benches give (readings that few benches tell apart)
+    // comes from the bench that gives most of the file's rows: the one it was
+    // copied from, rather than another copy of it.
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (sources[i].empty())
+            continue;
+        const CopyIndex::Source* best = &sources[i].front();
+        for (const CopyIndex::Source& source : sources[i])
+            if (rowsGiven[source.Bench] > rowsGiven[best->Bench])
+                best = &source;
+        checks[i].Verdict = RowVerdict::OtherBench;
+        checks[i].OtherBench = best->Bench;
+        checks[i].FromRest = best->FromRest;
     }
     return checks;
 }
@@ -87,34 +136,25 @@ ConstantsCheck CompareConstants(const NotebookRead& file, const std::vector<RowC
         bench.push_back(ReplayRow(file.BenchNumber, row, matched ? checks[i].FromRest : row.FromRest, sep));
     }
     ConstantsCheck check;
-    check.Series = DefaultSeries(student);
+    check.Series = LabSeries(student);
     if (!check.Series) {
         for (const ConstantDefinition& constant : DerivedConstantDefinitions())
-            check.Constants.push_back({std::string(constant.Label), "—", "—", std::nullopt, false, std::nullopt});
+            check.Constants.push_back(Unknown(constant));
+        check.BackEmf = Unknown(kBackEmfConstant);
         return check;
     }
     // The replay keeps every setting, so the series is the same on both sides.
     const MotorConstants studentValues = DeriveSeriesConstants(student, *check.Series).Values;
     const MotorConstants benchValues = DeriveSeriesConstants(bench, *check.Series).Values;
-    for (const ConstantDefinition& constant : DerivedConstantDefinitions()) {
-        ConstantComparison comparison;
-        comparison.Label = std::string(constant.Label);
-        comparison.Student = ConstantText(constant, studentValues, sep);
-        comparison.Bench = ConstantText(constant, benchValues, sep);
-        const std::optional<double>& mine = studentValues.*constant.Value;
-        const std::optional<double>& truth = benchValues.*constant.Value;
-        comparison.StudentValue = mine;
-        if (mine && truth) {
-            const double scale = std::max(std::abs(*mine), std::abs(*truth));
-            const double gap = *mine - *truth;
-            if (*truth != 0)
-                comparison.RelativeDifference = gap / std::abs(*truth);
-            comparison.Differs = scale > 0 && std::abs(gap) > kConstantTolerance * scale;
-        } else {
-            comparison.Differs = mine.has_value() != truth.has_value();
-        }
-        check.Constants.push_back(std::move(comparison));
-    }
+    for (const ConstantDefinition& constant : DerivedConstantDefinitions())
+        check.Constants.push_back(Compared(constant, studentValues.*constant.Value, benchValues.*constant.Value,
+                                           ConstantText(constant, studentValues, sep),
+                                           ConstantText(constant, benchValues, sep)));
+    const std::optional<double> studentKe =
+        BackEmfConstant(student, *check.Series, studentValues.ArmatureResistance);
+    const std::optional<double> benchKe = BackEmfConstant(bench, *check.Series, benchValues.ArmatureResistance);
+    check.BackEmf = Compared(kBackEmfConstant, studentKe, benchKe, QuantityText(kBackEmfConstant, studentKe, sep),
+                             QuantityText(kBackEmfConstant, benchKe, sep));
     return check;
 }
 

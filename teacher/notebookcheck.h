@@ -29,7 +29,9 @@ struct RowCheck {
 
 // Replays each row of `file` on its bench; a row that matches neither of its
 // points is then replayed on the benches of `batch` whose files hold a row
-// showing the same for the same settings (CopyIndex).
+// showing the same for the same settings (CopyIndex): copied from the one
+// that gives it, or, when several do, from the one that gives the most rows
+// of the file.
 std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch);
 
 // Two values of a constant are taken as one when they are this close,
@@ -47,14 +49,15 @@ struct ConstantComparison {
     std::optional<double> StudentValue;        // the student's, unrounded, when the rows give it
 };
 struct ConstantsCheck {
-    std::optional<SeriesKey> Series;            // the series the notebook shows by default; none without rows
+    std::optional<SeriesKey> Series;            // the lab's series (LabSeries); none without rows
     std::vector<ConstantComparison> Constants;  // in DerivedConstantDefinitions' order
+    ConstantComparison BackEmf;                 // Ke, kBackEmfConstant
 };
 
-// The constants of the notebook's default series, derived from the student's
-// rows and from the replayed ones: each row's settings on the student's bench,
-// at the point the row matched (`checks` are CheckNotebook's for `file`), else
-// at the point it names.
+// The constants of the series the lab measures them on, derived from the
+// student's rows and from the replayed ones: each row's settings on the
+// student's bench, at the point the row matched (`checks` are
+// CheckNotebook's for `file`), else at the point it names.
 ConstantsCheck CompareConstants(const NotebookRead& file, const std::vector<RowCheck>& checks);
 
 }  // namespace ardemix

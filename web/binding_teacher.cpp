@@ -12,6 +12,7 @@
 //   report.html; report.text;   // the report, as check --html and check write it
 //   report.problems;            // one line per file or folder not checked
 //   report.flagged;             // the summary flags something
+//   report.status;              // what was found, in one sentence
 //
 // The entries named first (the first part of each path) are checked in byte
 // order of their names, each folder walked as the command line walks one.
@@ -119,6 +120,7 @@ val CheckNotebooks(const val& entries, const val& classList)
             result.set("text", std::string());
             result.set("html", std::string());
             result.set("flagged", false);
+            result.set("status", std::string(kClassListUnreadStatus));
             return result;
         }
         students = std::move(*list);
@@ -170,6 +172,7 @@ val CheckNotebooks(const val& entries, const val& classList)
     result.set("text", CheckReportText(report, listName));
     result.set("html", CheckReportHtml(report, listName));
     result.set("flagged", report.flagged());
+    result.set("status", CheckStatusLine(report, problems.size()));
     return result;
 }
 

@@ -24,8 +24,6 @@ struct ReportTable {
     std::vector<bool> Flagged;  // a row that needs the teacher's eye
 };
 
-std::string PointName(bool fromRest) { return fromRest ? "à l'arrêt" : "en marche"; }
-
 std::string Joined(const std::vector<std::string>& parts, std::string_view between)
 {
     std::string text;
@@ -40,12 +38,26 @@ std::string Plural(std::size_t count, std::string_view one, std::string_view man
     return std::to_string(count) + " " + std::string(count <= 1 ? one : many);
 }
 
-std::string RowVerdictText(const RowCheck& check)
+// The point a row was matched as, in the work sheet's words: the load (no
+// brake, braked, locked rotor), then whether the motor stood still, was read
+// the moment it started from rest, or ran at its steady speed.
+std::string PointName(const MeasurementRow& row, bool fromRest)
+{
+    if (row.LockedRotor)
+        return "rotor bloqué";
+    const std::string load = row.BrakeCoarseStep == 0 && row.BrakeFineStep == 0 ? "à vide" : "en charge";
+    if (row.Speed == 0)
+        return load + ", moteur arrêté";
+    return load + (fromRest ? ", lecture au démarrage" : ", régime établi");
+}
+
+std::string RowVerdictText(const RowCheck& check, const MeasurementRow& row)
 {
     switch (check.Verdict) {
-    case RowVerdict::Matches: return "conforme (" + PointName(check.FromRest) + ")";
+    case RowVerdict::Matches: return "conforme (" + PointName(row, check.FromRest) + ")";
     case RowVerdict::OtherBench:
-        return "copiée : point du banc n° " + std::to_string(check.OtherBench) + " (" + PointName(check.FromRest) + ")";
+        return "copiée : point du banc n° " + std::to_string(check.OtherBench) + " (" + PointName(row, check.FromRest)
+               + ")";
     case RowVerdict::NoPoint: break;
     }
     return "aucun point du banc : " + Joined(check.Differences, ", ");
@@ -56,6 +68,10 @@ std::string UnreadReason(const Failure& failure)
 {
     return failure.Line > 0 ? "ligne " + std::to_string(failure.Line) + " : " + failure.Message : failure.Message;
 }
+
+// Identical files name each other; past this many, the first ones and a count,
+// so that the summary stays as long as the class.
+constexpr std::size_t kNamesListed = 4;
 
 class ReportTables {
 public:
@@ -92,7 +108,7 @@ public:
             // The table's columns come first in the file, in the order of their fields.
             for (MeasurementField field : shown)
                 cells.push_back(notebook.Read.Rows[i].Cells[static_cast<std::size_t>(field)]);
-            cells.push_back(RowVerdictText(check));
+            cells.push_back(RowVerdictText(check, notebook.Read.Rows[i].Row));
             table.Rows.push_back(std::move(cells));
             table.Flagged.push_back(check.Verdict != RowVerdict::Matches);
         }
@@ -108,7 +124,10 @@ public:
         if (notebook.Constants.Series)
             table.Title += " — " + SeriesLabel(*notebook.Constants.Series, sep);
         table.Headers = {"constante", "relevé", "banc", "écart"};
-        for (const ConstantComparison& constant : notebook.Constants.Constants) {
+        std::vector<ConstantComparison> all = notebook.Constants.Constants;
+        if (notebook.Stopped == CheckStop::None)
+            all.push_back(notebook.Constants.BackEmf);
+        for (const ConstantComparison& constant : all) {
             std::string gap;
             if (constant.Differs && constant.RelativeDifference)
                 gap = (*constant.RelativeDifference > 0 ? "+" : "")
@@ -141,12 +160,17 @@ public:
             found.push_back("à vérifier");
         else if (f.ConstantsToVerify)
             found.push_back("à vérifier (constantes)");
-        // Every name once, in the last column, which pads no other row.
+        // Each file of the group says the same: the report does not guess who copied whom.
         if (notebook.Files.size() > 1) {
-            std::vector<std::string> others;
-            for (std::size_t i = 1; i < notebook.Files.size(); ++i)
-                others.push_back(r.Files[notebook.Files[i]].Name);
-            found.push_back("identique à " + Joined(others, ", "));
+            std::vector<std::string> names;
+            for (std::size_t i = 0; i < notebook.Files.size(); ++i) {
+                if (notebook.Files.size() > kNamesListed && i + 1 == kNamesListed) {
+                    names.back() += " et " + Plural(notebook.Files.size() - i, "autre", "autres");
+                    break;
+                }
+                names.push_back(r.Files[notebook.Files[i]].Name);
+            }
+            found.push_back("identiques : " + Joined(names, ", "));
         }
         // Other notebooks on the same bench: named by the first, and from the others, the first only,
         // so that the summary stays as long as the class.
@@ -203,8 +227,6 @@ public:
                 continue;
             }
             const CheckedNotebook& notebook = r.Notebooks[*file.Notebook];
-            if (notebook.Files.front() != f)
-                continue;  // listed with the first of its identical files
             std::vector<std::string> found = findings(*file.Notebook);
             const bool clean = found.empty();
             if (clean)
@@ -365,6 +387,79 @@ std::string CheckReportHtml(const ClassReport& report, std::string_view listName
     }
     out += "</body>\n</html>\n";
     return out;
+}
+
+std::string CheckStatusLine(const ClassReport& report, std::size_t problems)
+{
+    std::size_t read = 0, copiedRows = 0, offRows = 0;
+    std::map<int, std::size_t> counts;  // per finding, in the order below
+    enum Finding { Copied, ToVerify, Constants, Identical, SameBench, OutOfRange, NoRows, Incomplete, Stopped,
+                   NothingHandedIn, OtherBench, NoStudent };
+    for (const ClassFile& file : report.Files) {
+        if (!file.Notebook)
+            continue;
+        ++read;
+        const CheckedNotebook& notebook = report.Notebooks[*file.Notebook];
+        const NotebookFindings& f = notebook.Findings;
+        counts[Copied] += !f.CopiedFrom.empty();
+        counts[ToVerify] += f.RowsToVerify;
+        counts[Constants] += f.ConstantsToVerify;
+        counts[Identical] += notebook.Files.size() > 1;
+        counts[SameBench] += !f.SameBench.empty();
+        counts[OutOfRange] += f.BenchOutOfRange;
+        counts[NoRows] += f.NoRows;
+        counts[Incomplete] += f.Incomplete;
+        counts[Stopped] += notebook.Stopped != CheckStop::None;
+    }
+    for (const CheckedNotebook& notebook : report.Notebooks) {
+        copiedRows += notebook.count(RowVerdict::OtherBench);
+        offRows += notebook.count(RowVerdict::NoPoint);
+    }
+    for (const ClassListLine& line : report.ClassList) {
+        counts[NothingHandedIn] += line.Result == ClassListLine::Verdict::NothingHandedIn;
+        counts[OtherBench] += line.Result == ClassListLine::Verdict::OtherBench;
+        counts[NoStudent] += line.Result == ClassListLine::Verdict::NoStudent;
+    }
+    const std::string unread = problems > 0 ? "Des fichiers n'ont pas pu être lus comme des relevés (voir ci-dessous) ; " : "";
+    if (read == 0)
+        return problems > 0 ? "Aucun des fichiers n'a pu être lu comme un relevé (voir ci-dessous)."
+                            : "Aucun fichier à contrôler.";
+
+    std::string rows;
+    if (copiedRows == 0 && offRows == 0) {
+        rows = "chaque ligne est un point de son propre banc";
+    } else {
+        std::vector<std::string> parts;
+        if (copiedRows > 0)
+            parts.push_back(Plural(copiedRows, "ligne copiée", "lignes copiées"));
+        if (offRows > 0)
+            parts.push_back(Plural(offRows, "ligne qui n'est aucun point du banc", "lignes qui ne sont aucun point du banc"));
+        rows = Joined(parts, ", ");
+    }
+    // clang-format off
+    const std::pair<Finding, std::pair<const char*, const char*>> words[] = {
+        {Copied,          {"relevé copié",                         "relevés copiés"}},
+        {ToVerify,        {"relevé à vérifier",                    "relevés à vérifier"}},
+        {Constants,       {"relevé aux constantes à vérifier",     "relevés aux constantes à vérifier"}},
+        {Identical,       {"fichier identique à un autre",         "fichiers identiques"}},
+        {SameBench,       {"relevé sur le banc d'un autre",        "relevés sur un même banc"}},
+        {OutOfRange,      {"numéro de banc que le programme ne donne pas", "numéros de banc que le programme ne donne pas"}},
+        {NoRows,          {"relevé sans ligne",                    "relevés sans ligne"}},
+        {Incomplete,      {"relevé incomplet",                     "relevés incomplets"}},
+        {Stopped,         {"contrôle interrompu",                  "contrôles interrompus"}},
+        {NothingHandedIn, {"élève de la liste sans relevé",        "élèves de la liste sans relevé"}},
+        {OtherBench,      {"relevé sur un autre banc que celui donné", "relevés sur un autre banc que celui donné"}},
+        {NoStudent,       {"fichier qui ne porte le nom d'aucun élève", "fichiers qui ne portent le nom d'aucun élève"}},
+    };
+    // clang-format on
+    std::vector<std::string> found;
+    for (const auto& [finding, forms] : words)
+        if (const std::size_t n = counts[finding]; n > 0)
+            found.push_back(Plural(n, forms.first, forms.second));
+    std::string line = unread + Plural(read, "fichier contrôlé", "fichiers contrôlés") + " : " + rows;
+    if (!found.empty())
+        line += " ; " + Joined(found, ", ");
+    return line + (report.flagged() ? " (voir le rapport)." : ".");
 }
 
 std::string UnreadFileLine(const ClassFile& file)

@@ -17,6 +17,18 @@ namespace ardemix {
 std::string CheckReportText(const ClassReport& report, std::string_view listName = {});
 std::string CheckReportHtml(const ClassReport& report, std::string_view listName = {});
 
+// What the check found, in one sentence for the page's status line: how
+// many files were checked, whether every row is a point of its own bench,
+// then each kind of finding of the summary and the class list with its
+// count, as the report says them ("6 fichiers contrôlés : chaque ligne est
+// un point de son propre banc ; 2 fichiers identiques, 1 relevé incomplet
+// (voir le rapport)."). `problems` counts the files and folders that could
+// not be checked, whose lines are listed apart.
+std::string CheckStatusLine(const ClassReport& report, std::size_t problems);
+// The status line when the class list could not be read: nothing is checked.
+inline constexpr const char* kClassListUnreadStatus =
+    "La liste de la classe n'a pas pu être lue (voir ci-dessous) : aucun relevé n'est contrôlé.";
+
 // Why a file was not checked, on one line: "classe/x.csv : reason", or
 // "classe/x.csv, ligne 3 : reason" for a file that is no notebook.
 // Empty for a file that was read.

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, DecodeTextTest, ::testing::Values(
     DecodeRow{"Utf16Little",       std::string("\xFF\xFE" "D\0\xE9\0\xAC\x20", 8), E::Utf16LittleEndian, "Dé€"},
     DecodeRow{"Utf16Big",          std::string("\xFE\xFF\0D\0\xE9\xD8\x3D\xDE\x00", 10), E::Utf16BigEndian, "Dé\xF0\x9F\x98\x80"},
     DecodeRow{"Windows1252",       "D\xE9part \x80 \x9C",                   E::Windows1252,       "Départ € œ"},
+    DecodeRow{"Utf16LittleNoMark", std::string("D\0\xE9\0\xAC\x20", 6),      E::Utf16LittleEndian, "Dé€"},
+    DecodeRow{"Utf16BigNoMark",    std::string("\0D\0\xE9", 4),              E::Utf16BigEndian,    "Dé"},
     DecodeRow{"Empty",             "",                                      E::Utf8,              ""},
     DecodeRow{"MarkThenLatin1",    "\xEF\xBB\xBF" "D\xE9part",              std::nullopt,         ""},
     DecodeRow{"Utf16OddLength",    std::string("\xFF\xFE" "D\0\xE9", 5),    std::nullopt,         ""},

@@ -11,6 +11,7 @@
 
 #include "benchcli.h"
 #include "checkcommand.h"
+#include "labprotocol.h"
 #include "motorconstants.h"
 #include "notebookcheck.h"
 #include "notebookfile.h"
@@ -32,14 +33,17 @@ const std::string kCrouzet = "supply=stabilised motor=1 coarse=60\ncoarse=60\nbr
                              "mode=bloque\n";
 const std::string kMaxon = "supply=stabilised motor=2 coarse=60\ncoarse=60\nbrake_coarse=20\nbrake_coarse=40\n";
 
-// The student's own value of each constant, as the check derives it.
+// The student's own value of each constant, as the check derives it: the
+// derived constants, then Ke.
 std::vector<std::optional<double>> StudentValues(const std::string& csv)
 {
     const auto read = ReadNotebookCsv(csv);
     EXPECT_TRUE(read.has_value());
     std::vector<std::optional<double>> values;
-    for (const ConstantComparison& c : CompareConstants(*read, CheckNotebook(*read, CopyIndex{})).Constants)
+    const ConstantsCheck check = CompareConstants(*read, CheckNotebook(*read, CopyIndex{}));
+    for (const ConstantComparison& c : check.Constants)
         values.push_back(c.StudentValue);
+    values.push_back(check.BackEmf.StudentValue);
     return values;
 }
 
@@ -62,7 +66,8 @@ TEST(ClassCheckSpread, OneValuePerBenchAndSeries)
         std::ofstream(dir / name, std::ios::binary) << bytes;
 
     const std::vector<std::string> counted = {"a.csv", "b1.csv", "d.csv"};
-    const std::vector<ConstantDefinition>& definitions = DerivedConstantDefinitions();
+    std::vector<ConstantDefinition> definitions = DerivedConstantDefinitions();
+    definitions.push_back(kBackEmfConstant);
     std::vector<std::string> expected = {
         "Dispersion de la classe — Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein"};
     for (std::size_t c = 0; c < definitions.size(); ++c) {
@@ -82,7 +87,9 @@ TEST(ClassCheckSpread, OneValuePerBenchAndSeries)
                            + unit);
     }
     expected.push_back("Dispersion de la classe — Maxon RE30 268 193 — Alimentation stabilisée 12,00 V — Couple frein");
-    expected.push_back("  Résistance d'induit : aucun banc");  // no locked rotor in that notebook
+    // No locked rotor in that notebook: no resistance, hence no Ke.
+    expected.push_back("  Résistance d'induit : aucun banc");
+    expected.push_back("  Constante de f.é.m. Ke : aucun banc");
 
     std::ostringstream out, err;
     EXPECT_EQ(RunCheckCommand({dir.string()}, out, err), 3);  // two notebooks on one bench are flagged

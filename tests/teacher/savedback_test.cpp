@@ -90,6 +90,19 @@ std::string Grouped(std::string cell)
     return cell;
 }
 std::string Unchanged(std::string cell) { return cell; }
+std::string Spaced(std::string cell) { return cell.empty() ? cell : " " + cell + " "; }
+
+// Each line of `text` (ended by "\n") with `padding` before its end.
+std::string Padded(const std::string& text, const std::string& padding)
+{
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        out += text.substr(start, end - start) + padding + "\n";
+        start = end + 1;
+    }
+    return out;
+}
 
 std::string Latin1(std::string_view utf8)
 {
@@ -164,9 +177,29 @@ INSTANTIATE_TEST_SUITE_P(Files, SavedBySpreadsheet, ::testing::Values(
     SavedRow{"SemicolonsAndFullStops", [] { return Resaved(",", ';', FullStops, false, "\n"); }, E::Utf8, "."},
     SavedRow{"GroupedThousands", [] { return "\xEF\xBB\xBF" + Resaved(",", ';', Grouped, false, "\r\n"); }, E::Utf8WithMark, ","},
     SavedRow{"ExcelWindows1252", [] { return Latin1(Resaved(",", ';', Shortened, false, "\r\n")); }, E::Windows1252, ","},
-    SavedRow{"ExcelUnicodeText", [] { return Utf16Little(Resaved(",", '\t', Unchanged, false, "\r\n")); }, E::Utf16LittleEndian, ","}),
+    SavedRow{"ExcelUnicodeText", [] { return Utf16Little(Resaved(",", '\t', Unchanged, false, "\r\n")); }, E::Utf16LittleEndian, ","},
+    SavedRow{"UnicodeTextWithoutMark", [] { return Utf16Little(Resaved(",", '\t', Unchanged, false, "\r\n")).substr(2); }, E::Utf16LittleEndian, ","},
+    SavedRow{"LinesEndedByReturns", [] { return Resaved(",", ';', Unchanged, false, "\r"); }, E::Utf8, ","},
+    SavedRow{"SeparatorNamedFirst", [] { return "sep=;\r\n" + Resaved(",", ';', Unchanged, false, "\r\n"); }, E::Utf8, ","},
+    SavedRow{"SpacesAroundSeparators", [] { return Resaved(",", ';', Spaced, false, "\n"); }, E::Utf8, ","},
+    // A spreadsheet that took the commas for the separator pads every line to its widest.
+    SavedRow{"PaddedByAGuessedComma", [] { return Padded(Resaved(",", ';', Unchanged, false, "\n"), ",,,,,,"); }, E::Utf8, ","}),
     [](const ::testing::TestParamInfo<SavedRow>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The separator's line counts: a faulty line is named by its line in the file.
+TEST(SavedBySpreadsheet, SeparatorLineCountsInTheLineNumbers)
+{
+    std::string csv = "sep=;\n" + Resaved(",", ';', Unchanged, false, "\n");
+    // The first row (line 4 of the file) loses its last field.
+    const std::size_t rowStart = csv.find('\n', csv.find("Banc n°"));
+    const std::size_t firstRow = csv.find('\n', rowStart + 1) + 1;
+    const std::size_t end = csv.find('\n', firstRow);
+    csv.erase(csv.rfind(';', end), end - csv.rfind(';', end));
+    const auto read = ReadNotebookCsv(csv);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().Line, 4);
+}
 
 TEST(SavedBySpreadsheet, AChangedReadingStillDiffers)
 {

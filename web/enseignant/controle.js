@@ -21,7 +21,7 @@
 
 /**
  * The check's report, as the model gives it back.
- * @typedef {{ html: string, text: string, problems: string[], flagged: boolean }} CheckReport
+ * @typedef {{ html: string, text: string, problems: string[], flagged: boolean, status: string }} CheckReport
  */
 
 /**
@@ -65,23 +65,6 @@
   /** @type {string | null} */
   let reportAddress = null;
 
-  /** @param {number} count */
-  function checkedText(count) {
-    return count === 1 ? '1 fichier contrôlé' : `${count} fichiers contrôlés`;
-  }
-
-  /** @param {CheckReport} report @param {number} count */
-  function verdict(report, count) {
-    if (report.problems.length > 0) {
-      return report.html
-        ? 'Des fichiers n\'ont pas pu être lus comme des relevés (voir ci-dessous) ; les autres sont contrôlés dans le rapport.'
-        : 'Aucun des fichiers n\'a pu être lu comme un relevé (voir ci-dessous).';
-    }
-    return report.flagged
-      ? `${checkedText(count)} : des lignes ne sont pas des points de leur propre banc (voir le rapport).`
-      : `${checkedText(count)} : chaque ligne est un point de son propre banc.`;
-  }
-
   /**
    * Checks `dropped` (paths relative to the folder the teacher dropped
    * from) and shows the report.
@@ -107,15 +90,14 @@
         const bytes = contents[i];
         entries.push(bytes ? { path: d.path, size: d.file.size, bytes } : { path: d.path, size: d.file.size });
       });
-      show(entries.length > 0 ? m.checkNotebooks(entries, null) : { html: '', text: '', problems: [], flagged: false },
-        contents.filter(bytes => bytes).length);
+      show(m.checkNotebooks(entries, null));
     } catch (error) {
       state.textContent = `Le contrôle a échoué : ${String(error)}`;
     }
   }
 
-  /** @param {CheckReport} report @param {number} count */
-  function show(report, count) {
+  /** @param {CheckReport} report */
+  function show(report) {
     messages.textContent = report.problems.map(line => `${line}\n`).join('');
     errorsBox.hidden = report.problems.length === 0;
     if (reportAddress) URL.revokeObjectURL(reportAddress);
@@ -129,7 +111,8 @@
     }
     actions.hidden = !report.html;
     frame.hidden = !report.html;
-    state.textContent = verdict(report, count);
+    // What the check found, in the report's words.
+    state.textContent = report.status;
   }
 
   /** @param {HTMLInputElement} input */
