@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bindingvalues.h"
 #include "handout.h"
 #include "reveal.h"
 #include "revealtext.h"
@@ -27,28 +28,12 @@ namespace {
 
 using emscripten::val;
 
-std::string BytesOf(const val& array)
-{
-    std::string bytes(array["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
-        .call<void>("set", array);
-    return bytes;
-}
-
 val ErrorOf(const Failure& failure)
 {
     val error = val::object();
     error.set("message", failure.Message);
     error.set("line", failure.Line);
     return error;
-}
-
-val Strings(const std::vector<std::string>& texts)
-{
-    val array = val::array();
-    for (const std::string& text : texts)
-        array.call<void>("push", text);
-    return array;
 }
 
 val HandOutBenchesOf(const val& bytes, std::uint32_t seedHigh, std::uint32_t seedLow)

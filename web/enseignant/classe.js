@@ -12,12 +12,7 @@
  */
 
 (() => {
-  /** @param {string} id */
-  function element(id) {
-    const found = document.getElementById(id);
-    if (!found) throw new Error(`élément ${id} absent de la page`);
-    return found;
-  }
+  const { element } = /** @type {any} */ (window).ArdemixListe;
 
   const names = /** @type {HTMLTextAreaElement} */ (element('noms'));
   const fileInput = /** @type {HTMLInputElement} */ (element('fichier'));
@@ -31,34 +26,11 @@
 
   /** @type {HandOutModel | null} */
   let model = null;
-  /** @type {Uint8Array | null} */
-  let loaded = null;  // a list loaded from a file, as its bytes, until edited
   let savedUrl = '';
 
-  /** @type {Promise<HandOutModel>} */ (/** @type {any} */ (globalThis).ArdemixModele.demarrer()).then(
-    started => {
-      model = started;
-      handOut.disabled = false;
-      state.textContent = 'Prêt : entrez ou chargez la liste, puis attribuez les numéros.';
-    },
-    (/** @type {Error} */ error) => { state.textContent = `La page n'a pas pu être chargée : ${error.message}`; });
-
-  fileInput.addEventListener('change', async () => {
-    const file = fileInput.files?.[0];
-    if (!file) return;
-    try {
-      loaded = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      state.textContent = `Lecture impossible : le navigateur n'a pas pu lire ${file.name}.`;
-      return;
-    }
-    // Shown as text for the teacher to check; handed out from its bytes, so
-    // that a list saved by a spreadsheet in its own encoding reads as the
-    // check reads it.
-    names.value = new TextDecoder().decode(loaded);
-    state.textContent = `Liste chargée : ${file.name}. Attribuez les numéros.`;
-  });
-  names.addEventListener('input', () => { loaded = null; });
+  /** @type {any} */ (window).ArdemixListe.demarrer(state, handOut, 'Prêt : entrez ou chargez la liste, puis attribuez les numéros.')
+    .then((/** @type {HandOutModel | null} */ started) => { model = started; });
+  const list = /** @type {any} */ (window).ArdemixListe.liste(names, fileInput, state, 'Attribuez les numéros.');
 
   /** The address of a group's bench: the students' page with its number. */
   function benchAddress(/** @type {number} */ bench) {
@@ -68,7 +40,7 @@
 
   handOut.addEventListener('click', () => {
     if (!model) return;
-    const bytes = loaded ?? new TextEncoder().encode(names.value);
+    const bytes = list.bytes();
     const seed = new Uint32Array(2);
     crypto.getRandomValues(seed);
     const out = model.handOutBenches(bytes, seed[0], seed[1]);

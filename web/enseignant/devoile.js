@@ -14,12 +14,7 @@
  */
 
 (() => {
-  /** @param {string} id */
-  function element(id) {
-    const found = document.getElementById(id);
-    if (!found) throw new Error(`élément ${id} absent de la page`);
-    return found;
-  }
+  const { element } = /** @type {any} */ (window).ArdemixListe;
 
   const input = /** @type {HTMLTextAreaElement} */ (element('bancs'));
   const fileInput = /** @type {HTMLInputElement} */ (element('fichier'));
@@ -31,30 +26,9 @@
 
   /** @type {RevealModel | null} */
   let model = null;
-  /** @type {Uint8Array | null} */
-  let loaded = null;
-
-  /** @type {Promise<RevealModel>} */ (/** @type {any} */ (globalThis).ArdemixModele.demarrer()).then(
-    started => {
-      model = started;
-      reveal.disabled = false;
-      state.textContent = 'Prêt : chargez la liste de la classe ou entrez les numéros des bancs.';
-    },
-    (/** @type {Error} */ error) => { state.textContent = `La page n'a pas pu être chargée : ${error.message}`; });
-
-  fileInput.addEventListener('change', async () => {
-    const file = fileInput.files?.[0];
-    if (!file) return;
-    try {
-      loaded = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      state.textContent = `Lecture impossible : le navigateur n'a pas pu lire ${file.name}.`;
-      return;
-    }
-    input.value = new TextDecoder().decode(loaded);
-    state.textContent = `Liste chargée : ${file.name}. Dévoilez les bancs.`;
-  });
-  input.addEventListener('input', () => { loaded = null; });
+  /** @type {any} */ (window).ArdemixListe.demarrer(state, reveal, 'Prêt : chargez la liste de la classe ou entrez les numéros des bancs.')
+    .then((/** @type {RevealModel | null} */ started) => { model = started; });
+  const list = /** @type {any} */ (window).ArdemixListe.liste(input, fileInput, state, 'Dévoilez les bancs.');
 
   /** @param {HTMLTableSectionElement} body @param {string[]} cells */
   function addRow(body, cells) {
@@ -68,7 +42,7 @@
 
   reveal.addEventListener('click', () => {
     if (!model) return;
-    const shown = model.revealBenches(loaded ?? new TextEncoder().encode(input.value), ',');
+    const shown = model.revealBenches(list.bytes(), ',');
     if (shown.error || !shown.benches || !shown.motors) {
       const where = shown.error?.line ? `ligne ${shown.error.line} : ` : '';
       state.textContent = `Rien à dévoiler : ${where}${shown.error?.message ?? 'erreur inconnue'}.`;
