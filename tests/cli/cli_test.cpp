@@ -307,7 +307,20 @@ TEST(BenchCli, RevealSaysEachBenchsErrorsAndTheMotorsTruths)
     EXPECT_TRUE(lines[2].starts_with(row)) << lines[2];
     for (const RevealedInstrument& instrument : RevealBench(81517).Instruments)
         EXPECT_NE(lines[2].find(ErrorPercentText(instrument.Draw, ",")), std::string::npos) << instrument.Name;
-    EXPECT_NE(run.out.find("Crouzet 82 830 501  0,5195"), std::string::npos) << run.out;
+    const auto crouzet = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.starts_with("  Crouzet 82 830 501 "); });
+    ASSERT_NE(crouzet, lines.end()) << run.out;
+    // Its columns, apart where two spaces or more stand between them.
+    std::string cells;
+    for (std::size_t i = 2; i < crouzet->size(); ++i) {
+        if (crouzet->compare(i, 2, "  ") == 0) {
+            cells += '|';
+            i = crouzet->find_first_not_of(' ', i) - 1;
+        } else {
+            cells += (*crouzet)[i];
+        }
+    }
+    EXPECT_EQ(cells, "Crouzet 82 830 501|0,5195|3,369|32,17|33,7");
 
     // clang-format off
     const std::pair<std::vector<std::string>, const char*> bad[] = {

@@ -64,7 +64,7 @@ test('the class-list page hands out distinct benches, prints each group\'s addre
     const script = readFileSync(path.join(root, 'scripts/crosscheck/stabilised-motor1.bench'));
     const notebook = path.join(work, 'Émile Müller.csv');
     writeFileSync(notebook, execFileSync('node', [benchJs, '--csv', '--bench', '4242'], { input: script }));
-    const check = spawnSync('node', [benchJs, 'check', '--classe', saved, notebook], { cwd: work, encoding: 'utf8' });
+    const check = spawnSync('node', [benchJs, 'check', '--classe', path.basename(saved), path.basename(notebook)], { cwd: work, encoding: 'utf8' });
     assert.equal(check.stderr, '');
     assert.match(check.stdout, /\n  Émile Müller +4242 +Émile Müller\.csv +4242 /);
     assert.match(check.stdout, /\n! Léa Martin +\d+ +— /);
