@@ -39,7 +39,7 @@ if [ ${#debs[@]} -ne 2 ]; then
   echo "package: expected 2 packages in $build/packages, found ${#debs[@]}" >&2
   exit 1
 fi
-echo "package: web edition ${web:-not built (scripts/web.sh), left out}${teacher_web:+, teacher's $teacher_web}"
+echo "package: web edition ${web:-not built (scripts/web.sh), left out}${teacher_web:+, and for teachers $teacher_web}"
 for deb in "${debs[@]}"; do
   echo "$deb ($(du -k "$deb" | cut -f1) KiB)"
   dpkg-deb --field "$deb" Depends | sed 's/^/  Depends: /'
