@@ -30,7 +30,7 @@ function benchNumberIn(text) {
  */
 function constantsShown() {
   const settings = /** @type {any} */ (window).ARDEMIX_REGLAGES;
-  return Boolean(settings && settings.constantes === true);
+  return Boolean(settings && settings.constantes);
 }
 
 // The instruments as a screen reader says them: units in words.
