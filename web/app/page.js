@@ -404,6 +404,7 @@ async function start() {
     $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
     $('constantes-source').textContent = showConstants ? view.constantsSource : '';
     /** @type {any} */ (window).ArdemixCourbes.draw($('courbes'), view.plots, showConstants, model, SEPARATOR);
+    /** @type {any} */ (window).ArdemixProgression.montrer($('progression'), model, notebook);
   }
 
   // Every change is kept as it is made. Another tab open on the same bench
