@@ -9,7 +9,7 @@
 
 #include "controls.h"
 #include "measurementtable.h"
-#include "notebookcheck.h"
+#include "notebookfile.h"
 
 namespace ardemix {
 

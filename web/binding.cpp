@@ -26,7 +26,6 @@
 #include <algorithm>
 
 #include "benchscript.h"
-#include "classcheck.h"
 #include "controls.h"
 #include "measurementrow.h"
 #include "measurementtable.h"
@@ -38,7 +37,6 @@
 #include "seriesplots.h"
 #include "settings.h"
 #include "solver.h"
-#include "studentfiles.h"
 
 namespace ardemix {
 namespace {
@@ -357,21 +355,6 @@ std::string MotorNameOf(int motor)
     return motor >= 1 && motor <= kMotorCount ? std::string(MotorName(motor)) : std::string();
 }
 
-// ardemix-bench check on files of the module's file system (the page writes
-// the dropped files there first): { status, output, errors }, with the same
-// texts and exit status as the command line for the same words.
-val ClassCheck(const val& args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunClassCheck(emscripten::vecFromJSArray<std::string>(args), out, err);
-    val result = val::object();
-    result.set("status", status);
-    result.set("output", out.str());
-    result.set("errors", err.str());
-    return result;
-}
-
 }  // namespace
 }  // namespace ardemix
 
@@ -494,7 +477,6 @@ EMSCRIPTEN_BINDINGS(ardemix)
     function("measurementCells", &MeasurementCellsOf);
     function("notebookCsvHeaders", &NotebookCsvHeadersOf);
     function("notebookCsv", &NotebookCsvOf);
-    function("classCheck", &ClassCheck);
     function("tableHeader", &TableHeader);
     function("seriesLabel", &SeriesLabel);
     function("axis", &AxisOf);
@@ -506,6 +488,4 @@ EMSCRIPTEN_BINDINGS(ardemix)
     constant("coarseBrakeMax", kCoarseBrakeMax);
     constant("fineBrakeMax", kFineBrakeMax);
     constant("motorCount", kMotorCount);
-    // The class check reads no more of a file than this.
-    constant("maxNotebookBytes", kMaxNotebookBytes);
 }

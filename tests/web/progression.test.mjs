@@ -1,7 +1,7 @@
 // "Où en suis-je ?" on the students' page, in Debian's chromium, headless:
 // beside the notebook it says which series the lab still needs and whether
 // rows repeat, as the teacher's check (ardemix-bench check, the same code in
-// the page's model) finds the notebook's CSV, and shows no value of any row.
+// the pages' model) finds the notebook's CSV, and shows no value of any row.
 //
 //   ARDEMIX_WEB_BUILD=build/web node --test tests/web/progression.test.mjs
 import assert from 'node:assert/strict';
@@ -35,19 +35,18 @@ async function progress(page) {
 }
 
 // What the teacher's check says of the rows the page keeps, once exported:
-// the page's own model runs ardemix-bench check on their CSV.
+// the model the check page uses checks their CSV.
 async function checkSays(page) {
   return page.evaluate(async bench => {
     const model = await window.ArdemixModele.demarrer();
     const notebook = new model.Notebook();
     for (const row of JSON.parse(localStorage.getItem(`ardemix.releve.${bench}`) ?? '[]')) notebook.note(row);
-    model.FS.writeFile('/remis.csv', notebook.csv(bench, ','));
-    const check = model.classCheck(['/remis.csv']);
-    const rows = notebook.rows();
-    const cells = rows.flatMap(row => model.measurementCells(row, ','));
+    const bytes = new Uint8Array(notebook.csv(bench, ','));
+    const check = model.checkNotebooks([{ path: 'remis.csv', size: bytes.length, bytes }], null);
+    const cells = notebook.rows().flatMap(row => model.measurementCells(row, ','));
     notebook.delete();
     // An empty notebook is "aucune ligne" to the check: incomplete too.
-    return { incomplete: /incomplet|aucune ligne/.test(check.output), output: check.output, cells };
+    return { incomplete: /incomplet|aucune ligne/.test(check.text), output: check.text, cells };
   }, BENCH);
 }
 

@@ -6,8 +6,6 @@
 
 #include "measurementtable.h"
 #include "seriesplots.h"
-#include "settings.h"
-#include "solver.h"
 
 namespace ardemix {
 
@@ -40,16 +38,6 @@ std::vector<std::string> Differences(const NotebookRowRead& read, const Measurem
 }
 
 }  // namespace
-
-MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, bool fromRest, std::string_view sep)
-{
-    TBenchState s{};
-    InitBench(s, SeededErrorDraw(benchNumber), sep);
-    // The solve depends on its past only through whether the motor stood still.
-    ApplySettings(s, SettingsOf(row, fromRest ? StartFrom::Rest : StartFrom::Running));
-    const TReadout readout = SolveOperatingPoint(s, sep);
-    return NoteMeasurement(s, readout, sep);
-}
 
 std::vector<RowCheck> CheckNotebook(const NotebookRead& file, const CopyIndex& batch)
 {

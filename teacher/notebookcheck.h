@@ -12,12 +12,6 @@
 
 namespace ardemix {
 
-// The row the bench numbered `benchNumber` gives for the settings of `row`:
-// the bench started as its window starts it, set as the row says, solved
-// from rest or with the motor already turning.
-MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, bool fromRest,
-                         std::string_view decimalSeparator);
-
 enum class RowVerdict {
     Matches,     // a point of its own bench
     NoPoint,     // no point of its own bench, nor of another in the batch

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "measurementtable.h"
-#include "notebookcheck.h"
+#include "notebookfile.h"
 
 namespace ardemix {
 

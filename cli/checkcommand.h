@@ -17,6 +17,6 @@ namespace ardemix {
 // not be read as a notebook CSV, a folder not walked whole or a bad class
 // list (the other files are still checked), 1 when the output could not be
 // written.
-int RunClassCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace ardemix
