@@ -649,6 +649,7 @@ async function start() {
     $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
     $('constantes-source').textContent = showConstants ? view.constantsSource : '';
     /** @type {any} */ (window).ArdemixCourbes.draw($('courbes'), view.plots, showConstants, model, SEPARATOR);
+    /** @type {any} */ (window).ArdemixProgression.montrer($('progression'), model, notebook);
   }
 
   // ---- "Changer de banc…": the bench a teacher hands out ----
