@@ -16,9 +16,11 @@ struct ReportSettings {
     int supplyKind = kStabilisedSupply;  // or kBattery (contact closed)
     int coarse = 60;                     // voltage sliders, stabilised supply only
     int fine = 0;
-    int brakeFrom = 0;  // coarse brake slider positions
-    int brakeTo = 200;
-    int brakeStep = 5;
+    // Coarse brake slider positions of the sweep; by default the work
+    // sheet's, from 0 to the motor's last position by 10.
+    std::optional<int> brakeFrom;
+    std::optional<int> brakeTo;
+    std::optional<int> brakeStep;
     std::string benchLabel;  // "Banc n° 123" or "erreurs nulles"
 };
 
@@ -40,17 +42,21 @@ struct NoLoadConstants {
     MotorConstants AtTwelveVolts;        // the no-load current under 12 V
 };
 
-// Every series the assignment sheet asks for, as the bench gives it: the
-// locked rotor from 0.4 to 2.0 V (R, Kt, I0(0)), no load from 2 to 15.30 V
-// (Ke, K, I0), the brake sweep (then the locked rotor at the same supply)
-// with its constants, and the starting thresholds without and with the
-// brake as the bench's voltmeter shows them.
+// Every series the work sheet asks for, as the bench gives it and as the
+// sheet has it measured (labprotocol.h): the locked rotor by the motor's
+// steps (R, Kt, I0(0)), no load from 2 to 15.30 V (Ke, K, I0), the brake
+// sweep with its constants (the resistance from the locked rotor), and the
+// starting thresholds without and with the brake as the bench's voltmeter
+// shows them.
 struct AnswerKey {
     std::vector<MeasurementRow> LockedRotorRows;
     MotorConstants LockedRotor;
     std::vector<MeasurementRow> NoLoadRows;
     NoLoadConstants NoLoad;
     std::vector<MeasurementRow> SweepRows;
+    int SweepBrakeFrom = 0;       // the coarse brake positions swept
+    int SweepBrakeTo = 0;
+    int SweepBrakeStep = 1;
     Real SweepSupplyVoltage = 0;  // the supply's voltage during the sweep
     SeriesConstants Sweep;
     std::vector<StartingThresholds> Thresholds;
