@@ -14,6 +14,7 @@
 #include "answerkey.h"
 #include "answerkeypage.h"
 #include "checkcommand.h"
+#include "revealcommand.h"
 #include "descriptorbuffer.h"
 #include "motortable.h"
 #include "portableio.h"
@@ -229,6 +230,7 @@ std::string BenchCliUsage()
         ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
                              [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
         ardemix-bench check [--html] [--classe LISTE.csv] [--] FICHIER.csv... | DOSSIER...
+        ardemix-bench reveal [--decimal-separator C] N...
 
 Fait tourner le modèle du banc Ardemix sans fenêtre et écrit ce que ses
 instruments affichent, en tableau séparé par des tabulations : un en-tête,
@@ -318,6 +320,11 @@ un fichier, même s'il commence par '-'. Un fichier qui n'est pas un CSV de
 relevé est nommé sur la sortie d'erreur avec la ligne en cause ; aucun
 fichier n'est modifié.
 
+reveal, après la remise des relevés, dévoile chaque banc N : l'erreur de chacun
+de ses quatre appareils (chaque lecture vaut la valeur vraie × (1 + erreur)),
+puis les vraies constantes des trois moteurs, pour que la classe compte ses
+intervalles qui contiennent la vraie valeur.
+
 )" + ExitStatusList()
            + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
 illisible).
@@ -328,6 +335,8 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
 {
     if (!args.empty() && args[0] == "check")
         return RunCheckCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    if (!args.empty() && args[0] == "reveal")
+        return RunRevealCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     Options o;
     if (const auto bad = ParseOptions(args, o)) {
         err << "ardemix-bench: " << *bad << '\n' << kSeeHelp;

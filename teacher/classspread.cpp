@@ -33,7 +33,9 @@ std::vector<SpreadBin> SpreadBins(const std::vector<double>& values)
     if (!(*hi > *lo)) {
         // One value, or all the same: one class about 1 % of it wide, on round bounds.
         const double step = NiceAxis(0, std::fabs(*lo) * 0.01, 1).Step;
-        const double from = std::floor(*lo / step) * step;
+        // The same slack as the classes below: a value on a bound, read back
+        // from a file one ulp either side, falls in the same class everywhere.
+        const double from = std::floor(*lo / step + 1e-9) * step;
         return {SpreadBin{from, from + step, values.size()}};
     }
     // About the square root of the count and at least three classes: round

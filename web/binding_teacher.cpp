@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bindingvalues.h"
 #include "checkreport.h"
 #include "classcheck.h"
 #include "classfiles.h"
@@ -35,15 +36,6 @@ namespace ardemix {
 namespace {
 
 using emscripten::val;
-
-// A Uint8Array's bytes, copied once into the module's memory.
-std::string BytesOf(const val& array)
-{
-    std::string bytes(array["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
-        .call<void>("set", array);
-    return bytes;
-}
 
 // What the browser said of a file it could not read: no reason of its own
 // reaches the page, only that it failed.
@@ -92,14 +84,6 @@ private:
     std::set<std::string> m_folders;
     std::map<std::string, std::map<std::string, bool>> m_entries;  // folder -> name -> is a folder
 };
-
-val Strings(const std::vector<std::string>& texts)
-{
-    val array = val::array();
-    for (const std::string& text : texts)
-        array.call<void>("push", text);
-    return array;
-}
 
 // The class check of the files `entries` (see above), with the class list
 // `classList` ({ name, bytes }, or null): the report as a value.

@@ -11,6 +11,8 @@ struct SpokenReadout {
     const char* singular;
     const char* plural;
     QString say(const QString& shown) const;
+    // The value and its unit alone: "12,05 volts".
+    QString withUnit(const QString& shown) const;
 };
 
 inline constexpr SpokenReadout kSpokenTachometer{"Compte-tours", "tour par minute", "tours par minute"};
@@ -21,8 +23,8 @@ inline constexpr SpokenReadout kSpokenSupply{"Tension d'alimentation", "volt", "
 inline constexpr SpokenReadout kSpokenTorque{"Couple", "millinewton-mètre", "millinewtons-mètres"};
 
 // What a screen reader learns of the bench's own controls: a slider says
-// its value in its unit (volts, brake percentage) rather than its raw
-// position, and a panel says its caption. Installs the accessibility
+// the readout beside it, as shown, with its unit in words, rather than its
+// raw position or the value set, and a panel says its caption. Installs the accessibility
 // factory once; every bench window calls it.
 void InstallBenchAccessibility();
 

@@ -12,7 +12,10 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSessionManager>
 #include <QTimer>
 #include <QSignalBlocker>
@@ -165,10 +168,16 @@ BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t ben
     setPalette(pal);
 
     createMenus();
-    auto* client = new BenchPanel(QStringLiteral("ClientArea"), this);
+    // The design's client area keeps its layout; where the screen cannot
+    // show it whole, it scrolls inside the window (fitToScreen).
+    m_clientScroll = new QScrollArea(this);
+    m_clientScroll->setObjectName(QStringLiteral("ClientScroll"));
+    SetUpScrolledContent(*m_clientScroll);
+    auto* client = new BenchPanel(QStringLiteral("ClientArea"), m_clientScroll);
     client->setBevel(BenchPanel::Bevel::None);
     client->resize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    m_clientScroll->setWidget(client);
+    setCentralWidget(m_clientScroll);
     m_announcer = new Announcer(client);
 
     BenchPanel* panel2 = MakePanel(QStringLiteral("Panel2"), client);
@@ -179,8 +188,9 @@ BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t ben
     client->alignChild(panel4, BenchPanel::Align::Fill);
     createPictureArea(panel4);
 
-    // The window neither grows nor shrinks nor scrolls.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The window neither grows nor shrinks; it scrolls only on a screen
+    // smaller than it.
+    fitToScreen();
 
     // Readable text on the fixed backgrounds under a dark desktop theme.
     PinTextColours(*this);
@@ -329,11 +339,14 @@ void BenchWindow::createBrakeControls(BenchPanel* panel7)
     m_fineBrakeSlider = MakeSlider(QStringLiteral("ScrollBar1"), panel7, kFineBrakeMax, 104, 8, Text("Freinage fin"));
     MakeStrip(QStringLiteral("Panel10"), panel7, Text("gros"))->setGeometry(60, 32, 41, 17);
     m_coarseBrakeSlider = MakeSlider(QStringLiteral("ScrollBar3"), panel7, kCoarseBrakeMax, 104, 32, Text("Freinage gros"));
-    // Brake units as a share of the brake's full scale, as the readout shows.
+    // Brake units as a share of the brake's full scale, as the readout shows;
+    // the readout stops at 100 %.
     const double percentPerUnit = 100.0 / static_cast<double>(kBrakeFullScale);
-    setSliderUnit(m_fineBrakeSlider, percentPerUnit / static_cast<double>(kFineBrakeDivisor), Text("en % de freinage"),
-                  QStringLiteral(" %"));
-    setSliderUnit(m_coarseBrakeSlider, percentPerUnit, Text("en % de freinage"), QStringLiteral(" %"));
+    const auto brakeReadout = [this] { return m_lastReadout.BrakePercentText; };
+    setSliderReading(m_fineBrakeSlider, percentPerUnit / static_cast<double>(kFineBrakeDivisor), 100,
+                     Text("lue sur l'afficheur, en % de freinage"), brakeReadout, kSpokenBrake);
+    setSliderReading(m_coarseBrakeSlider, percentPerUnit, 100, Text("lue sur l'afficheur, en % de freinage"), brakeReadout,
+                     kSpokenBrake);
     MakeLabel(QStringLiteral("Label5"), panel7, Text("freinage %"), 324, 8);
     m_brakePercentReadout = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
     m_brakePercentReadout->setAccessibleName(Text("Intensité de freinage (%)"));
@@ -355,9 +368,16 @@ void BenchWindow::createSupplyArea(BenchPanel* panel34)
     m_fineVoltageSlider = MakeSlider(QStringLiteral("ScrollBar4"), m_stabilisedSupplyPanel, kFineVoltageMax, 104, 8, Text("Tension fin"));
     MakeStrip(QStringLiteral("Panel11"), m_stabilisedSupplyPanel, Text("gros"))->setGeometry(60, 32, 41, 17);
     m_coarseVoltageSlider = MakeSlider(QStringLiteral("ScrollBar2"), m_stabilisedSupplyPanel, kCoarseVoltageMax, 104, 32, Text("Tension gros"));
-    setSliderUnit(m_fineVoltageSlider, 1.0 / static_cast<double>(kFineVoltageDivisor), Text("en volts"), QStringLiteral(" V"));
-    setSliderUnit(m_coarseVoltageSlider, 1.0 / static_cast<double>(kCoarseVoltageDivisor), Text("en volts"),
-                  QStringLiteral(" V"));
+    // The voltage as the panel's readout shows it, the voltmeter's error
+    // included.
+    const double fineVolts = 1.0 / static_cast<double>(kFineVoltageDivisor);
+    const double coarseVolts = 1.0 / static_cast<double>(kCoarseVoltageDivisor);
+    const double largestVoltage = kCoarseVoltageMax * coarseVolts + kFineVoltageMax * fineVolts;
+    const auto supplyReadout = [this] { return m_lastReadout.SupplyPanelText; };
+    setSliderReading(m_fineVoltageSlider, fineVolts, largestVoltage, Text("lue sur l'afficheur, en volts"), supplyReadout,
+                     kSpokenSupply);
+    setSliderReading(m_coarseVoltageSlider, coarseVolts, largestVoltage, Text("lue sur l'afficheur, en volts"),
+                     supplyReadout, kSpokenSupply);
     m_supplyVoltageReadout = MakeLabeledReadout(QStringLiteral("LabeledEdit6"), m_stabilisedSupplyPanel, {324, 24, 41, 21}, Text("(Volt)"),
                                       Text("Tension alimentation moteur (Volt)"));
     BenchPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Text("Tension alimentation moteur (0-15volts)"));
@@ -460,12 +480,18 @@ void BenchWindow::setTabOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void BenchWindow::setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol)
+void BenchWindow::setSliderReading(QScrollBar* bar, double setPerStep, double readingMaximum, const QString& description,
+                                   std::function<std::string()> readout, const SpokenReadout& spoken)
 {
-    // Written as the readouts are, with the separator they use at the time.
-    static_cast<BenchSlider*>(bar)->setUnit(perStep, description, [this, symbol](double value) {
-        return QString::fromStdString(FormatReading(Real(value), 2, m_decimalSeparator)) + symbol;
-    });
+    // Read when the screen reader asks, with the separator the readouts use then.
+    static_cast<BenchSlider*>(bar)->setReading(
+        setPerStep, readingMaximum, description, [this, readout = std::move(readout), &spoken] {
+            const std::string shown = readout();
+            BenchSlider::Reading reading;
+            reading.spoken = spoken.withUnit(QString::fromStdString(shown));
+            reading.value = ParseDisplayed(shown, m_decimalSeparator).value_or(0);
+            return reading;
+        });
 }
 
 void BenchWindow::connectControls()
@@ -489,6 +515,26 @@ void BenchWindow::connectControls()
     onSelect(m_lockedRotorButton, &BenchWindow::onLockedRotorSelected);
     onSelect(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
     onSelect(m_contactClosedButton, &BenchWindow::onContactClosedSelected);
+}
+
+void BenchWindow::fitToScreen()
+{
+    QScreen* screen = this->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // The desktop's frame is known once the window has been shown.
+    m_fittedFrame = frameGeometry().size() - size();
+    m_fittedArea = screen->availableGeometry();
+    const QSize design(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_clientScroll);
+    const QSize fitted = FittedSize(design, m_fittedArea.size() - m_fittedFrame, scrollBar);
+    if (fitted != minimumSize() || fitted != maximumSize())
+        setFixedSize(fitted);
+    // A window that has grown its frame or changed screen stays wholly in sight.
+    if (isVisible() && !m_fittedArea.contains(frameGeometry()))
+        move(CentredPlace(frameGeometry().size(), m_fittedArea));
 }
 
 void BenchWindow::setSecondaryWindows(HelpDialog* help, AboutBox* about, ResourcesBrowser* resources)

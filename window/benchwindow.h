@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QSessionManager;
 
@@ -26,6 +27,7 @@ class AboutBox;
 class ResourcesBrowser;
 class HelpDialog;
 class BenchPanel;
+struct SpokenReadout;
 
 // The bench window: the supply, motor and brake controls, the four
 // instruments, the picture of the bench and the menu bar. It owns the bench
@@ -166,6 +168,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     using Handler = void (BenchWindow::*)();
@@ -180,9 +183,16 @@ private:
     void createInstruments(BenchPanel* parent);
     void createPictureArea(BenchPanel* parent);
     void connectControls();
+    // The window at the design's size where the screen's available area
+    // holds it, frame included; else as large as that area, the bench
+    // scrolling inside. Run again when the frame, the screen or its area
+    // changes.
+    void fitToScreen();
+    void followScreen();
     void setTabOrder();
-    // What one position of `bar` is worth for the screen reader.
-    void setSliderUnit(QScrollBar* bar, double perStep, const QString& description, const QString& symbol);
+    // What the screen reader hears of `bar`: the readout beside it.
+    void setSliderReading(QScrollBar* bar, double setPerStep, double readingMaximum, const QString& description,
+                          std::function<std::string()> readout, const SpokenReadout& spoken);
 
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler);
     QAction* addBarCommand(const QString& name, const QString& caption, Handler handler);
@@ -217,6 +227,10 @@ private:
     int m_confirmationsShown = 0;  // only the last one puts the title back
 
     Announcer* m_announcer = nullptr;
+    QScrollArea* m_clientScroll = nullptr;  // holds the design's client area
+    QSize m_fittedFrame;                    // the frame and area the size was fitted to
+    QRect m_fittedArea;
+    QMetaObject::Connection m_screenArea;
     HelpDialog* m_helpDialog = nullptr;
     AboutBox* m_aboutBox = nullptr;
     ResourcesBrowser* m_resources = nullptr;

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -260,7 +261,30 @@ void NotebookWindow::createCentralWidget()
     for (QLabel* wrapped : {m_constants, m_constantsSource})
         wrapped->setMinimumWidth(120);
     m_announcer = new Announcer(central);
-    setCentralWidget(central);
+    // On a screen smaller than the notebook's least size (a laptop at twice
+    // the scale) the window takes what the screen has and its content
+    // scrolls, the focused control kept in view.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("NotebookScroll"));
+    SetUpScrolledContent(*scroll);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
+    statusBar();
+}
+
+QSize NotebookWindow::unscrolledMinimumSize()
+{
+    const auto* scroll = static_cast<const QScrollArea*>(centralWidget());
+    // Measured in the fonts and style it will be shown in, before its first
+    // showing too, when the layout may still hold sizes from before them.
+    QWidget* content = scroll->widget();
+    content->ensurePolished();
+    content->layout()->invalidate();
+    content->layout()->activate();
+    QSize least = content->minimumSizeHint();
+    least.rheight() += menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    return least;
 }
 
 void NotebookWindow::refresh()

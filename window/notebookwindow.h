@@ -36,6 +36,10 @@ public:
     explicit NotebookWindow(NotebookBench& bench, QWidget* parent = nullptr);
     ~NotebookWindow() override;
 
+    // The least size at which the notebook shows all its parts without
+    // scrolling: what it asks for where it is placed.
+    QSize unscrolledMinimumSize();
+
     // The commands, also placed in the bench window's "Relevés" menu.
     QAction* noteAction() const { return m_note; }
     QAction* sweepAction() const { return m_sweep; }

@@ -23,6 +23,8 @@
 #include "notebook.h"
 #include "notebookcheck.h"
 #include "readout.h"
+#include "reveal.h"
+#include "revealtext.h"
 #include "answerkey.h"
 #include "systemerror.h"
 #include "textencoding.h"
@@ -290,6 +292,49 @@ TEST(BenchCli, ReportIsOneSelfContainedPage)
             ++rows;
     EXPECT_EQ(rows, 11u);
     EXPECT_NE(r.out.find("<td>Démarrage depuis l'arrêt</td><td>0,63 V</td>"), std::string::npos);
+}
+
+TEST(BenchCli, RevealSaysEachBenchsErrorsAndTheMotorsTruths)
+{
+    const CliRun run = RunCli({"reveal", "--decimal-separator", ",", "81517", "004242"}, "");
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, RevealText({RevealBench(81517), RevealBench(4242)}, ","));
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u);
+    // The bench's row: its number, then each instrument's error as ErrorPercentText says it.
+    std::string row = "  81517";
+    EXPECT_TRUE(lines[2].starts_with(row)) << lines[2];
+    for (const RevealedInstrument& instrument : RevealBench(81517).Instruments)
+        EXPECT_NE(lines[2].find(ErrorPercentText(instrument.Draw, ",")), std::string::npos) << instrument.Name;
+    const auto crouzet = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.starts_with("  Crouzet 82 830 501 "); });
+    ASSERT_NE(crouzet, lines.end()) << run.out;
+    // Its columns, apart where two spaces or more stand between them.
+    std::string cells;
+    for (std::size_t i = 2; i < crouzet->size(); ++i) {
+        if (crouzet->compare(i, 2, "  ") == 0) {
+            cells += '|';
+            i = crouzet->find_first_not_of(' ', i) - 1;
+        } else {
+            cells += (*crouzet)[i];
+        }
+    }
+    EXPECT_EQ(cells, "Crouzet 82 830 501|0,5195|3,369|32,17|33,7");
+
+    // clang-format off
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"reveal"},            "ardemix-bench: reveal : donnez au moins un numéro de banc\n"},
+        {{"reveal", "1000000"}, "ardemix-bench: reveal : « 1000000 » n'est pas un numéro de banc : hors de l'intervalle 0..999999\n"},
+        {{"reveal", "12a"},     "ardemix-bench: reveal : « 12a » n'est pas un numéro de banc : pas un nombre entier\n"},
+    };
+    // clang-format on
+    for (const auto& [args, message] : bad) {
+        const CliRun refused = RunCli(args, "");
+        EXPECT_EQ(refused.status, kExitUsage);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, std::string(message) + kSeeHelp);
+    }
 }
 
 TEST(BenchCli, HelpAndVersion)

@@ -19,7 +19,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
 const benchJs = path.join(build, 'ardemix-bench.js');
 // In the folder handed out, as the teacher opens it from the disk.
-const pagePath = path.join(build, 'ardemix-web/enseignant/controle.html');
+const pagePath = path.join(build, 'ardemix-enseignant-web/enseignant/controle.html');
 const script = readFileSync(path.join(root, 'scripts/crosscheck/stabilised-motor1.bench'));
 
 let work;
