@@ -229,7 +229,7 @@ std::string BenchCliUsage()
         ardemix-bench --csv --bench N [--decimal-separator C] [FICHIER]
         ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
                              [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
-        ardemix-bench check [--html] [--classe LISTE.csv] [--] FICHIER.csv... | DOSSIER...
+        ardemix-bench check [--html] [--classe LISTE.csv] [--devoiler] [--] FICHIER.csv... | DOSSIER...
         ardemix-bench reveal [--decimal-separator C] N...
 
 Fait tourner le modèle du banc Ardemix sans fenêtre et écrit ce que ses
@@ -315,10 +315,12 @@ numéro de banc que le programme ne donne jamais (1000000 ou plus), un relevé
 sans ligne ou incomplet (ligne répétée, série du travail absente).
 --html écrit la même chose en une page HTML autonome. --classe LISTE.csv (une
 ligne « nom;banc » par élève) dit pour chaque élève si le banc de son fichier
-est celui qui lui a été donné, et qui n'a rien rendu. Après --, chaque mot est
-un fichier, même s'il commence par '-'. Un fichier qui n'est pas un CSV de
-relevé est nommé sur la sortie d'erreur avec la ligne en cause ; aucun
-fichier n'est modifié.
+est celui qui lui a été donné, et qui n'a rien rendu. --devoiler ajoute,
+après le bilan, les valeurs vraies du moteur de chaque banc et l'erreur de
+chacun de ses appareils, à montrer une fois les relevés rendus. Après --,
+chaque mot est un fichier, même s'il commence par '-'. Un fichier qui n'est
+pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne en
+cause ; aucun fichier n'est modifié.
 
 reveal, après la remise des relevés, dévoile chaque banc N : l'erreur de chacun
 de ses quatre appareils (chaque lecture vaut la valeur vraie × (1 + erreur)),

@@ -239,6 +239,32 @@ AnswerKey ComputeAnswerKey(const ReportSettings& settings, const TBenchState& fr
     return key;
 }
 
+OwnAnswerKey OwnAnswerKeyOf(std::uint32_t benchNumber, const MeasurementRow& sweepRow, std::string_view sep)
+{
+    ReportSettings settings;
+    settings.motor = sweepRow.MotorIndex;
+    settings.supplyKind = sweepRow.SupplyKind == kBattery ? kBattery : kStabilisedSupply;
+    settings.coarse = sweepRow.VoltageCoarseStep;
+    settings.fine = sweepRow.VoltageFineStep;
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(benchNumber), sep);
+    const AnswerKey key = ComputeAnswerKey(settings, state, sep);
+    OwnAnswerKey own;
+    own.Resistance = key.LockedRotor.ArmatureResistance;
+    if (!key.SweepRows.empty())
+        own.BackEmf = BackEmfConstant(key.SweepRows, SeriesOf(key.SweepRows.front()), own.Resistance);
+    own.TorqueConstant = key.Sweep.Values.TorqueConstant;
+    own.NoLoadSpeed = key.Sweep.Values.NoLoadSpeed;
+    own.NoLoadCurrent = key.Sweep.Values.NoLoadCurrent;
+    for (const StartingThresholds& thresholds : key.Thresholds) {
+        if (thresholds.Brake == 0) {
+            own.StartVoltage = thresholds.Start;
+            own.StillTurningVoltage = thresholds.StillTurning;
+        }
+    }
+    return own;
+}
+
 SeriesConstants AnswerKeyConstants(const std::vector<MeasurementRow>& rows)
 {
     // The series the notebook shows by default for the same rows.

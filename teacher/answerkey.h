@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,25 @@ struct AnswerKey {
 // The answer key on a bench: `state` holds the instrument errors (fresh
 // from InitBench); every series reads through them.
 AnswerKey ComputeAnswerKey(const ReportSettings& settings, const TBenchState& state, std::string_view decimalSeparator);
+
+// What a student should find on their own bench, following the work sheet:
+// the answer key on that bench, for the motor and supply of their load
+// sweep. R as the sheet computes it (the mean of U / I), Ke as E / N at the
+// sweep's voltage without brake, Kt, the no-load speed and current as the
+// notebook derives them from the sweep, the thresholds without brake as
+// their voltmeter shows them.
+struct OwnAnswerKey {
+    std::optional<double> Resistance;      // ohm
+    std::optional<double> BackEmf;         // mV/(tr/min)
+    std::optional<double> TorqueConstant;  // mN.m/A
+    std::optional<double> NoLoadSpeed;     // tr/min
+    std::optional<double> NoLoadCurrent;   // A
+    std::optional<std::string> StartVoltage;         // the voltmeter's text
+    std::optional<std::string> StillTurningVoltage;
+};
+// `sweepRow` is a row of the student's load sweep: its motor, supply and
+// voltage sliders (or the battery) set the key.
+OwnAnswerKey OwnAnswerKeyOf(std::uint32_t benchNumber, const MeasurementRow& sweepRow, std::string_view decimalSeparator);
 
 // The constants the answer key gives for a series of rows: those of the
 // series the notebook shows by default for them, by the one rule.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "answerkey.h"
 #include "classlist.h"
 #include "classspread.h"
 #include "motorconstants.h"
@@ -14,6 +15,7 @@
 #include "notebookcompleteness.h"
 #include "notebookfile.h"
 #include "result.h"
+#include "reveal.h"
 
 namespace ardemix {
 
@@ -55,6 +57,9 @@ struct CheckedNotebook {
     std::vector<RepeatedRow> Repeated;
     CheckStop Stopped = CheckStop::None;
     NotebookFindings Findings;
+    // What the student should find on their own bench, for the motor and
+    // supply of their load sweep; none without one.
+    std::optional<OwnAnswerKey> OwnKey;
 
     std::size_t count(RowVerdict verdict) const;
     // Whether the summary has nothing to say of it.
@@ -85,12 +90,20 @@ struct SeriesSpread {
     std::vector<ClassSpread> Constants;
 };
 
+// A bench of the class, for after the hand-in: its instruments' errors and
+// the motor its notebooks were taken on.
+struct ClassBench {
+    RevealedBench Errors;
+    int Motor = 0;
+};
+
 struct ClassReport {
     std::vector<ClassFile> Files;
     std::vector<CheckedNotebook> Notebooks;  // in the order their first file was met
     std::optional<std::vector<ClassListEntry>> Students;
     std::vector<ClassListLine> ClassList;    // the list's students in its order, then the files it does not name
     std::vector<SeriesSpread> Spreads;       // series in the order met
+    std::vector<ClassBench> Benches;         // each bench once, in the order met
 
     // Whether the file's line of the summary needs the teacher's eye.
     bool flagged(const ClassFile& file) const;

@@ -153,8 +153,9 @@ val CheckNotebooks(const val& entries, const val& classList)
             problems.push_back(UnreadFileLine(file));
 
     result.set("problems", Strings(problems));
-    result.set("text", CheckReportText(report, listName));
-    result.set("html", CheckReportHtml(report, listName));
+    const CheckReportOptions options{listName};
+    result.set("text", CheckReportText(report, options));
+    result.set("html", CheckReportHtml(report, options));
     result.set("flagged", report.flagged());
     result.set("status", CheckStatusLine(report, problems.size()));
     return result;
