@@ -267,21 +267,23 @@ void ClassCheck::join(std::size_t f, NotebookRead read)
     notebooks.push_back(std::move(notebook));
 }
 
-ClassReport ClassCheck::finish(std::optional<std::vector<ClassListEntry>> students) &&
+ClassReport ClassCheck::finish(std::optional<std::vector<ClassListEntry>> students, const Progress& progress) &&
 {
     std::vector<CheckedNotebook>& notebooks = m_report.Notebooks;
     CopyIndex index;
     for (const CheckedNotebook& notebook : notebooks)
         index.add(notebook.Read);
-    for (CheckedNotebook& notebook : notebooks)
-        CheckOne(notebook, index);
+    for (std::size_t n = 0; n < notebooks.size(); ++n) {
+        CheckOne(notebooks[n], index);
+        notebooks[n].OwnKey = OwnKeyOf(notebooks[n]);
+        if (progress)
+            progress(n + 1, notebooks.size());
+    }
     std::map<std::uint32_t, std::vector<std::size_t>> byBench;
     for (std::size_t n = 0; n < notebooks.size(); ++n)
         byBench[notebooks[n].Read.BenchNumber].push_back(n);
     for (std::size_t n = 0; n < notebooks.size(); ++n)
         notebooks[n].Findings = FindingsOf(notebooks[n], byBench.at(notebooks[n].Read.BenchNumber), n);
-    for (CheckedNotebook& notebook : notebooks)
-        notebook.OwnKey = OwnKeyOf(notebook);
     for (const CheckedNotebook& notebook : notebooks) {
         const bool met = std::any_of(m_report.Benches.begin(), m_report.Benches.end(), [&](const ClassBench& b) {
             return b.Errors.Bench == notebook.Read.BenchNumber;

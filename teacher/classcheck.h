@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,8 +121,12 @@ public:
     // A file that could not be read, and why.
     void addUnread(std::string name, std::string reason);
     // Checks every notebook against its bench and the others; with a class
-    // list, each student beside what they handed in.
-    ClassReport finish(std::optional<std::vector<ClassListEntry>> students = std::nullopt) &&;
+    // list, each student beside what they handed in. `progress`, when given,
+    // hears after each notebook how many are checked out of how many, for a
+    // front end that shows how far the check has gone.
+    using Progress = std::function<void(std::size_t checked, std::size_t notebooks)>;
+    ClassReport finish(std::optional<std::vector<ClassListEntry>> students = std::nullopt,
+                       const Progress& progress = {}) &&;
 
 private:
     void join(std::size_t file, NotebookRead read);

@@ -325,6 +325,23 @@ TEST(ClassSpread, TheLabsSeriesWhateverTheRowsOrder)
 }
 
 
+// A front end hears how far the check has gone: once per notebook, in
+// order, identical files counted once; the report is the same as without.
+TEST(ClassCheckProgress, OncePerNotebookInOrder)
+{
+    const std::string a = NotebookCsv(ShortRows(101, ","), 101, ",");
+    const std::vector<Handed> files = {{"a.csv", a}, {"b.csv", NotebookCsv(ShortRows(202, "."), 202, ".")}, {"c.csv", a}};
+    ClassCheck check;
+    for (const Handed& file : files)
+        check.add(file.Name, file.Bytes);
+    std::vector<std::pair<std::size_t, std::size_t>> heard;
+    const ClassReport report = std::move(check).finish(std::nullopt, [&](std::size_t checked, std::size_t notebooks) {
+        heard.emplace_back(checked, notebooks);
+    });
+    EXPECT_EQ(heard, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 2}, {2, 2}}));
+    EXPECT_EQ(CheckReportText(report), CheckReportText(Check(files)));
+}
+
 // ---- Each student's own answer key ----
 
 // On an honest notebook that follows the work sheet, what the student finds
