@@ -86,10 +86,11 @@ std::string NotebookAtTheCap(std::uint32_t bench)
     return NotebookCsv(rows, bench, ",");
 }
 
-// A file at the cap that is one line of commas after a notebook's headers.
+// A file at the cap that is one line of commas after a notebook's headers,
+// commas that separate its fields (a notebook with decimal points).
 std::string CommasAtTheCap(std::uint32_t bench)
 {
-    std::string csv = NotebookCsv({}, bench, ",");
+    std::string csv = NotebookCsv({}, bench, ".");
     csv.append(kCap - csv.size(), ',');
     return csv;
 }

@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Files, NotANotebook, ::testing::Values(
                }()); }, 5, "colonne « Tension gros » : « 90 » n'est pas une valeur possible"},
     BadFileRow{"FieldMissing", [](std::string csv) { return ReplaceLine(csv, 3, Line(csv, 3).substr(0, Line(csv, 3).rfind(';')) + "\r\n"); }, 4,
                "16 champs au lieu de 17"},
+    // Fields past those the reader keeps still count, up to the last that holds text.
+    BadFileRow{"TextPastThousandsOfFields", [](std::string csv) { return csv + std::string(4999, ';') + "x;;;\r\n"; }, 9,
+               "5000 champs au lieu de 17"},
     BadFileRow{"QuoteNeverClosed", [](std::string csv) { return csv + "\"Crouzet 82 830 501;\r\n"; }, 9,
                "guillemet jamais refermé"}),
     [](const ::testing::TestParamInfo<BadFileRow>& info) { return std::string(info.param.name); });
