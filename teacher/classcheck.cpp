@@ -8,6 +8,7 @@
 #include <set>
 
 #include "benchstate.h"
+#include "classfiles.h"
 #include "labprotocol.h"
 
 namespace ardemix {
@@ -228,7 +229,7 @@ void ClassCheck::add(std::string name, std::string_view bytes)
     m_report.Files.push_back({std::move(name), std::nullopt, std::nullopt});
     ClassFile& file = m_report.Files.back();
     try {
-        Result<NotebookRead> read = ReadNotebookCsv(bytes);
+        Result<NotebookRead> read = ReadNotebookCsv(bytes, kMaxNotebookRows);
         if (read) {
             join(f, std::move(*read));
             return;

@@ -123,6 +123,21 @@ std::string ReplaceLine(std::string csv, int index, const std::string& with)
     return csv.replace(csv.find(old), old.size(), with);
 }
 
+// A reader given a number of rows reads that many, and fails at the first
+// row past them, at its line.
+TEST(ReadNotebookCsv, NoRowPastTheNumberGiven)
+{
+    const std::vector<MeasurementRow> rows = Notebook(101, ",");
+    const std::string csv = NotebookCsv(rows, 101, ",");
+    const auto whole = ReadNotebookCsv(csv, rows.size());
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->Rows.size(), rows.size());
+    const auto cut = ReadNotebookCsv(csv, rows.size() - 1);
+    ASSERT_FALSE(cut.has_value());
+    EXPECT_EQ(cut.error().Line, static_cast<int>(rows.size()) + 2);
+    EXPECT_EQ(cut.error().Message, "plus de 5 lignes : trop long pour être un relevé du carnet");
+}
+
 // Text that is not a notebook CSV: the line at fault and why, in French.
 struct BadFileRow {
     const char* name;

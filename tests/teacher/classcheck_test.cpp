@@ -10,6 +10,7 @@
 
 #include "checkreport.h"
 #include "classcheck.h"
+#include "classfiles.h"
 #include "controls.h"
 #include "labprotocol.h"
 #include "motortable.h"
@@ -324,6 +325,22 @@ TEST(ClassSpread, TheLabsSeriesWhateverTheRowsOrder)
     }
 }
 
+
+// A file of more rows than a notebook holds is not read past them: named
+// with the reason, the rest of the class checked.
+TEST(ClassCheckBounds, TooManyRowsNotRead)
+{
+    const std::vector<MeasurementRow> rows = ShortRows(101, ",");
+    std::vector<MeasurementRow> many;
+    while (many.size() <= kMaxNotebookRows)
+        many.push_back(rows[many.size() % rows.size()]);
+    const ClassReport report = Check({{"long.csv", NotebookCsv(many, 101, ",")}, {"b.csv", NotebookCsv(rows, 202, ",")}});
+    ASSERT_EQ(report.Files.size(), 2u);
+    ASSERT_TRUE(report.Files[0].Unread);
+    EXPECT_EQ(report.Files[0].Unread->Message, "plus de 20 000 lignes : trop long pour être un relevé du carnet");
+    EXPECT_EQ(report.Files[0].Unread->Line, static_cast<int>(kMaxNotebookRows) + 3);
+    EXPECT_TRUE(report.Files[1].Notebook);
+}
 
 // A front end hears how far the check has gone: once per notebook, in
 // order, identical files counted once; the report is the same as without.
