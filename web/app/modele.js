@@ -8,13 +8,21 @@
 'use strict';
 
 /** @type {any} */ (window).ArdemixModele = {
-  /** @returns {Promise<any>} */
-  demarrer() {
+  /**
+   * The model's factory (createArdemixModel), once the browser is found to
+   * run it; for a page that starts the model elsewhere (in a worker).
+   * @returns {Promise<() => Promise<any>>}
+   */
+  fabrique() {
     if (typeof WebAssembly !== 'object')
       return Promise.reject(new Error('ce navigateur n\'exécute pas WebAssembly (trop ancien, ou WebAssembly y est désactivé) : ouvrez la page dans un navigateur récent, Firefox, Chrome, Edge ou Safari'));
     const create = /** @type {any} */ (window).createArdemixModel;
     if (typeof create !== 'function')
       return Promise.reject(new Error(`le fichier ardemix-model.js manque à côté de la page : copiez le dossier ${document.documentElement.dataset.dossier ?? 'ardemix-web'} en entier`));
-    return Promise.resolve().then(() => create());
+    return Promise.resolve(create);
+  },
+  /** @returns {Promise<any>} */
+  demarrer() {
+    return this.fabrique().then(create => create());
   },
 };
