@@ -44,14 +44,34 @@ TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view d
     return ShowReadings(state, decimalSeparator);
 }
 
+namespace {
+
+Real* ErrorOf(TBenchState& state, ReadoutField readout)
+{
+    switch (readout) {
+    case ReadoutField::Tachometer: return &state.TachometerError;
+    case ReadoutField::Ammeter: return &state.AmmeterError;
+    case ReadoutField::Voltmeter: return &state.VoltmeterError;
+    case ReadoutField::Torque: return &state.TorqueError;
+    case ReadoutField::BrakePercent:
+    case ReadoutField::SupplyPanel: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw)
 {
-    // Draw order is part of the bench's identity: ammeter, tachometer,
-    // voltmeter, torque meter.
-    state.AmmeterError = static_cast<Real>(draw()) / 5000;
-    state.TachometerError = static_cast<Real>(draw()) / 5000;
-    state.VoltmeterError = static_cast<Real>(draw()) / 5000;
-    state.TorqueError = static_cast<Real>(draw()) / 5000;
+    // Draw order is part of the bench's identity: the catalogue's slots,
+    // ammeter, tachometer, voltmeter, torque meter.
+    constexpr int kInstruments = 4;
+    Real* slots[kInstruments] = {};
+    for (const InstrumentEntry& instrument : Catalogue().Instruments)
+        if (instrument.ErrorSlot)
+            slots[*instrument.ErrorSlot] = ErrorOf(state, instrument.Readout);
+    for (Real* error : slots)
+        *error = static_cast<Real>(draw()) / 5000;
 }
 
 }  // namespace ardemix

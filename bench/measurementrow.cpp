@@ -9,7 +9,7 @@
 #include <sstream>
 #endif
 
-#include "motortable.h"
+#include "catalogue.h"
 
 namespace ardemix {
 
@@ -100,16 +100,9 @@ SeriesKey SeriesOf(const MeasurementRow& row)
     return SeriesKey{row.MotorIndex, row.SupplyKind, std::lround(row.SetVoltage * 100), row.LockedRotor};
 }
 
-std::string SupplyName(int supplyKind)
-{
-    switch (supplyKind) {
-    case kStabilisedSupply: return "Alimentation stabilisée";
-    case kBattery: return "Batterie";
-    default: return "Aucune alimentation";
-    }
-}
+std::string SupplyName(int supplyKind) { return supplyKind != kNoSupply ? Supply(supplyKind).Name : "Aucune alimentation"; }
 
-std::string ModeName(bool lockedRotor) { return lockedRotor ? "Couple bloqué" : "Couple frein"; }
+std::string ModeName(bool lockedRotor) { return Mode(lockedRotor).Name; }
 
 std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
 {
@@ -119,8 +112,7 @@ std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
         supply += " " + volts;
     else if (series.SupplyKind == kBattery)
         supply += series.SetVoltageHundredths != 0 ? " " + volts : std::string(", contact ouvert");
-    const std::string motor =
-        series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    const std::string motor = series.MotorIndex != kNoMotor ? MotorName(series.MotorIndex) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
 }
 
@@ -134,7 +126,7 @@ std::string SeriesLabelAsSet(const std::vector<MeasurementRow>& rows, const Seri
         supply += ", tension gros " + std::to_string(first->VoltageCoarseStep) + " fin " + std::to_string(first->VoltageFineStep);
     else if (series.SupplyKind == kBattery)
         supply += first->ContactOpen ? ", contact ouvert" : ", contact fermé";
-    const std::string motor = series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    const std::string motor = series.MotorIndex != kNoMotor ? MotorName(series.MotorIndex) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
 }
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "controls.h"
 #include "csv.h"
 #include "measurementtable.h"
 #include "notebooktext.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "settings.h"
 #include "utf8.h"
-#include "wholenumber.h"
 
 namespace ardemix {
 
@@ -55,20 +55,24 @@ Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep
                            + " n'est pas une valeur possible",
                        0, cell(field));
     };
-    std::vector<std::pair<std::string, int>> motors = {{"", 0}};
-    for (int m = 1; m <= kMotorCount; ++m)
-        motors.emplace_back(std::string(MotorName(m)), m);
+    std::vector<std::pair<std::string, int>> motors = {{"", kNoMotor}};
+    for (int m = 1; m <= MotorCount(); ++m)
+        motors.emplace_back(MotorName(m), m);
     const auto motor = OneOf(cell(MeasurementField::Motor), motors);
     if (!motor)
         return bad(MeasurementField::Motor);
     row.MotorIndex = *motor;
-    const auto supply = OneOf<int>(cell(MeasurementField::Supply), {{SupplyName(kNoSupply), kNoSupply},
-                                                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
-                                                                    {SupplyName(kBattery), kBattery}});
+    std::vector<std::pair<std::string, int>> supplies = {{SupplyName(kNoSupply), kNoSupply}};
+    for (const SupplyEntry& entry : Catalogue().Supplies)
+        supplies.emplace_back(entry.Name, entry.Kind);
+    const auto supply = OneOf(cell(MeasurementField::Supply), supplies);
     if (!supply)
         return bad(MeasurementField::Supply);
     row.SupplyKind = *supply;
-    const auto locked = OneOf<bool>(cell(MeasurementField::Mode), {{ModeName(false), false}, {ModeName(true), true}});
+    std::vector<std::pair<std::string, bool>> modes;
+    for (const ModeEntry& entry : Catalogue().Modes)
+        modes.emplace_back(entry.Name, entry.Locked);
+    const auto locked = OneOf(cell(MeasurementField::Mode), modes);
     if (!locked)
         return bad(MeasurementField::Mode);
     row.LockedRotor = *locked;
@@ -84,17 +88,17 @@ Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep
     if (!contactOpen)
         return bad(MeasurementField::Contact);
     row.ContactOpen = *contactOpen;
-    const std::pair<MeasurementField, std::pair<int*, int>> steps[] = {
-        {MeasurementField::VoltageCoarseStep, {&row.VoltageCoarseStep, kCoarseVoltageMax}},
-        {MeasurementField::VoltageFineStep, {&row.VoltageFineStep, kFineVoltageMax}},
-        {MeasurementField::BrakeCoarseStep, {&row.BrakeCoarseStep, kCoarseBrakeMax}},
-        {MeasurementField::BrakeFineStep, {&row.BrakeFineStep, kFineBrakeMax}},
+    const std::tuple<MeasurementField, Control, int*> steps[] = {
+        {MeasurementField::VoltageCoarseStep, Control::CoarseVoltage, &row.VoltageCoarseStep},
+        {MeasurementField::VoltageFineStep, Control::FineVoltage, &row.VoltageFineStep},
+        {MeasurementField::BrakeCoarseStep, Control::CoarseBrake, &row.BrakeCoarseStep},
+        {MeasurementField::BrakeFineStep, Control::FineBrake, &row.BrakeFineStep},
     };
-    for (const auto& [field, target] : steps) {
-        const auto position = ParseWholeNumber(cell(field), 0, target.second);
+    for (const auto& [field, control, target] : steps) {
+        const Result<int> position = ReadPosition(control, cell(field));
         if (!position)
             return bad(field);
-        *target.first = *position;
+        *target = *position;
     }
     const auto fromRest =
         OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
@@ -121,7 +125,7 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
     std::string text(kUtf8ByteOrderMark);
     text +=
         CsvRecord({"Banc n° " + std::to_string(benchNumber),
-                   last.MotorIndex != kNoMotor ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
+                   last.MotorIndex != kNoMotor ? Motor(last.MotorIndex).Caption() : "Aucun moteur",
                    SupplyName(last.SupplyKind)},
                   csv.FieldSeparator);
     text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);

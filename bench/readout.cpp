@@ -94,19 +94,58 @@ std::string FormatReading(Real value, int decimals, std::string_view decimalSepa
 
 TReadout ShowReadings(const TBenchState& s, std::string_view sep)
 {
+    const auto shown = [&](ReadoutField field, Real value) {
+        return FormatReading(value, Instrument(field).Decimals, sep);
+    };
     TReadout r;
-    r.TachometerText = FormatReading(s.TachometerReading, 0, sep);
-    r.BrakePercentText = FormatReading(s.BrakePercent, 2, sep);
-    r.AmmeterText = FormatReading(s.AmmeterReading, 2, sep);
-    r.VoltmeterText = FormatReading(s.VoltmeterReading, 2, sep);
-    r.SupplyPanelText = FormatReading(s.VoltmeterReading, 2, sep);
-    r.TorqueText = FormatReading(s.TorqueReading, 0, sep);
+    r.TachometerText = shown(ReadoutField::Tachometer, s.TachometerReading);
+    r.BrakePercentText = shown(ReadoutField::BrakePercent, s.BrakePercent);
+    r.AmmeterText = shown(ReadoutField::Ammeter, s.AmmeterReading);
+    r.VoltmeterText = shown(ReadoutField::Voltmeter, s.VoltmeterReading);
+    r.SupplyPanelText = shown(ReadoutField::SupplyPanel, s.VoltmeterReading);
+    r.TorqueText = shown(ReadoutField::Torque, s.TorqueReading);
     // The open battery shows its EMF exactly: no instrument error.
     if (s.BatteryOpen == 1)
-        r.VoltmeterText = FormatReading(s.OpenCircuitVoltage, 2, sep);
+        r.VoltmeterText = shown(ReadoutField::Voltmeter, s.OpenCircuitVoltage);
     // Any current at all, even one that shows as 0.00, locks the selector.
     r.BrakeModeEnabled = s.TachometerReading == 0 && s.AmmeterReading == 0;
     return r;
+}
+
+const std::string& ReadoutText(const TReadout& r, ReadoutField field)
+{
+    switch (field) {
+    case ReadoutField::Tachometer: return r.TachometerText;
+    case ReadoutField::BrakePercent: return r.BrakePercentText;
+    case ReadoutField::Ammeter: return r.AmmeterText;
+    case ReadoutField::Voltmeter: return r.VoltmeterText;
+    case ReadoutField::SupplyPanel: return r.SupplyPanelText;
+    case ReadoutField::Torque: break;
+    }
+    return r.TorqueText;
+}
+
+std::string SpokenReading(ReadoutField field, std::string_view shown, std::string_view sep)
+{
+    const InstrumentEntry& instrument = Instrument(field);
+    const std::size_t first = shown.find_first_not_of(' ');
+    shown = first == std::string_view::npos ? std::string_view() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+    // Below two: a whole part of 0 or 1 as FormatReading writes it (a
+    // million and more take the form 1E6).
+    std::string_view magnitude = shown.starts_with('-') ? shown.substr(1) : shown;
+    const bool below2 = !magnitude.empty() && (magnitude[0] == '0' || magnitude[0] == '1')
+                        && (magnitude.size() == 1 || (!sep.empty() && magnitude.substr(1).starts_with(sep)));
+    return instrument.SpokenName + " : " + std::string(shown) + " "
+           + (below2 ? instrument.UnitSingular : instrument.UnitPlural);
+}
+
+std::string SpokenInstruments(const TReadout& readout, std::string_view sep)
+{
+    std::string said;
+    for (const InstrumentEntry& instrument : Catalogue().Instruments)
+        if (instrument.ErrorSlot)
+            said += (said.empty() ? "" : " ; ") + SpokenReading(instrument.Readout, ReadoutText(readout, instrument.Readout), sep);
+    return said;
 }
 
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue.h"
 #include "extended.h"
 
 namespace ardemix {
@@ -30,6 +31,16 @@ std::string FormatReading(Real value, int decimals, std::string_view decimalSepa
 
 // The six texts and the selector state of the present readings.
 TReadout ShowReadings(const TBenchState& state, std::string_view decimalSeparator);
+
+// The text `readout` shows for one of the catalogue's readouts.
+const std::string& ReadoutText(const TReadout& readout, ReadoutField field);
+
+// How a screen reader says a readout: its name, the value as shown, and
+// its unit in words, singular below two as French has it ("Voltmètre :
+// 12,05 volts", "Compte-tours : 1 tour par minute").
+std::string SpokenReading(ReadoutField field, std::string_view shown, std::string_view decimalSeparator);
+// The four instruments in the catalogue's order, as one announcement.
+std::string SpokenInstruments(const TReadout& readout, std::string_view decimalSeparator);
 
 // Decimal separator of the user's regional settings (LC_ALL, LC_NUMERIC,
 // LANG), a full stop when none is set or the locale is unknown. Reads the

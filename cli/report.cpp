@@ -9,7 +9,7 @@
 #include "controls.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "seriesplots.h"
 #include "settings.h"
 #include "solver.h"

@@ -84,16 +84,6 @@ QAccessibleInterface* BenchFactory(const QString&, QObject* object)
 
 }  // namespace
 
-QString SpokenReadout::say(const QString& shown) const
-{
-    QString number = shown.trimmed();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool isNumber = false;
-    const double value = number.toDouble(&isNumber);
-    const char* unit = isNumber && std::fabs(value) < 2 ? singular : plural;
-    return QString::fromUtf8(instrument) + QStringLiteral(" : ") + shown.trimmed() + QLatin1Char(' ') + QString::fromUtf8(unit);
-}
-
 void InstallBenchAccessibility()
 {
     static const bool installed = [] {

@@ -44,7 +44,7 @@
 #include "errorbox.h"
 #include "measurementtable.h"
 #include "menukey.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "notebookreport.h"
 #include "questionbox.h"
 #include "reportcharts.h"

@@ -240,6 +240,9 @@ test('the printed report (Imprimer → PDF) has the title, students, class, date
     const rows = await page.locator('#tableau tbody tr').count();
     const firstRow = await page.$$eval('#tableau tbody tr:first-child td', cells => cells.map(c => c.textContent));
     const series = await page.$eval('#serie', el => /** @type {HTMLSelectElement} */ (el).selectedOptions[0].textContent);
+    // Named by the sliders as set: the supply's true voltage would give the
+    // voltmeter's error away.
+    assert.match(series, /^Crouzet 82 830 501 — Alimentation stabilisée, tension gros \d+ fin 0 — Couple frein$/);
     const file = path.join(work, 'compte-rendu.pdf');
     // As the browser's "Imprimer → PDF" does: the print media, after beforeprint.
     await page.pdf({ path: file, format: 'A4' });
@@ -348,13 +351,16 @@ test('a storage the browser refuses, or that does not read back, stops nothing a
 });
 
 test('a bench number the address gets wrong is said, and the page runs on a bench of its own', async () => {
-  for (const [query, shown] of [['?banc=abc', 'abc'], ['?banc=4294967296', '4294967296'], ['?banc=-1', '-1']]) {
+  // The program gives bench numbers from 0 to 999999 only: one past it is
+  // refused as any other bad number is, not taken and then failed by the check.
+  for (const [query, shown] of [['?banc=abc', 'abc'], ['?banc=1000000', '1000000'], ['?banc=4294967296', '4294967296'],
+    ['?banc=-1', '-1']]) {
     const { browser, page, errors } = await open(query);
     try {
       const bench = Number((await page.textContent('#banc')).replace('Banc n° ', ''));
-      assert.ok(Number.isInteger(bench) && bench >= 0 && bench <= 4294967295, query);
+      assert.ok(Number.isInteger(bench) && bench >= 0 && bench <= 999999, query);
       assert.equal(await page.textContent('#message-releve'),
-        `« ${shown} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${bench}. Demandez l'adresse exacte à votre professeur.`);
+        `« ${shown} » n'est pas un numéro de banc (de 0 à 999999) : ce banc-ci est le n° ${bench}. Demandez l'adresse exacte à votre professeur.`);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

@@ -223,8 +223,8 @@ private slots:
         BenchWindow form(std::uint32_t{4242});
         QCOMPARE(form.benchNumber(), 4242u);
         NotebookWindow notebook(form);
-        form.onStabilisedSupplyChosen();
-        form.onCrouzetMotorChosen();
+        form.onSupplyChosen(kStabilisedSupply);
+        form.onMotorChosen(kCrouzetMotor);
         form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
         form.moveSlider(BenchWindow::Slider::CoarseBrake, 40);
         notebook.SweepCoarseBrake(0, 100, 25);
@@ -250,8 +250,8 @@ private slots:
     {
         BenchWindow form(std::uint32_t{4242});
         NotebookWindow notebook(form);
-        form.onStabilisedSupplyChosen();
-        form.onMaxonMotorChosen();
+        form.onSupplyChosen(kStabilisedSupply);
+        form.onMotorChosen(kMaxonMotor);
         form.moveSlider(BenchWindow::Slider::CoarseVoltage, 40);
         form.moveSlider(BenchWindow::Slider::CoarseBrake, 30);
         notebook.SweepCoarseBrake(0, 200, 8);
@@ -395,8 +395,8 @@ private slots:
         // number 3, with the same motor and supply.
         BenchWindow numbered(std::uint32_t{3});
         NotebookWindow numberedNotebook(numbered);
-        numbered.onStabilisedSupplyChosen();
-        numbered.onCrouzetMotorChosen();
+        numbered.onSupplyChosen(kStabilisedSupply);
+        numbered.onMotorChosen(kCrouzetMotor);
         numberedNotebook.NoteMeasurement();
         numberedNotebook.WriteCsv(path);
         QVERIFY2(ReadAll(path).startsWith(firstLine), ReadAll(path).constData());
@@ -835,8 +835,8 @@ private slots:
         QFETCH(int, column);
         ProgramWindows windows;
         windows.Bench.setCloseQuestion([] { return true; });
-        windows.Bench.onStabilisedSupplyChosen();
-        windows.Bench.onCrouzetMotorChosen();
+        windows.Bench.onSupplyChosen(kStabilisedSupply);
+        windows.Bench.onMotorChosen(kCrouzetMotor);
         windows.Bench.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
         windows.Bench.moveSlider(BenchWindow::Slider::CoarseBrake, 20);
         windows.Bench.show();

@@ -11,17 +11,6 @@ const $ = id => /** @type {any} */ (document.getElementById(id));
 const SEPARATOR = ',';
 const STORAGE = 'ardemix.releve';
 const LAST_BENCH = 'ardemix.banc';
-const STABILISED = 1;
-const BATTERY = 2;
-
-/**
- * A bench number written as text (the address, the storage), or null when
- * it is not one: digits only, within 32 bits, as the desktop takes it.
- * @param {string | null} text
- */
-function benchNumberIn(text) {
-  return text !== null && /^\d{1,10}$/.test(text) && Number(text) <= 4294967295 ? Number(text) : null;
-}
 
 /** Constants and model curves: the teacher's setting (reglages.js or ?constantes=1). */
 function constantsShown() {
@@ -30,14 +19,6 @@ function constantsShown() {
   const settings = /** @type {any} */ (window).ARDEMIX_REGLAGES;
   return Boolean(settings && settings.constantes);
 }
-
-// The instruments as a screen reader says them: units in words.
-const SPOKEN = [
-  ['ammeterText', 'Ampère-mètre', 'ampères'],
-  ['torqueText', 'Mesure de couple', 'millinewtons-mètres'],
-  ['voltmeterText', 'Voltmètre', 'volts'],
-  ['tachometerText', 'Compte-tours', 'tours par minute'],
-];
 
 // The browser's storage, or null where the browser refuses it (cookies
 // blocked, some private modes), so that the page still works without it.
@@ -72,8 +53,81 @@ function keep(key, value) {
   }
 }
 
+/**
+ * Builds from the catalogue what the page shows of the bench itself: the
+ * supply and motor menus, the documents, the modes, the sliders' names and
+ * ranges, the instruments' captions and units, the panels' captions.
+ * @param {any} catalogue
+ * @param {any} model
+ */
+function buildBench(catalogue, model) {
+  /** @param {string} id @param {string} text */
+  const button = (id, text) => {
+    const li = document.createElement('li');
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = id;
+    b.textContent = text;
+    li.append(b);
+    return li;
+  };
+  for (const supply of catalogue.supplies) {
+    $('liste-alimentations').append(button(`cmd-${supply.slug}`, supply.menuCaption));
+    $(`legende-${supply.slug}`).textContent = supply.panelCaption;
+  }
+  for (const motor of catalogue.motors) $('liste-moteurs').append(button(`cmd-moteur-${motor.index}`, motor.caption));
+  const documents = $('liste-documents');
+  const first = documents.firstElementChild;
+  for (const document_ of catalogue.documents) {
+    const li = document.createElement('li');
+    const a = document.createElement('a');
+    a.href = document_.path.split('/').map(encodeURIComponent).join('/');
+    a.target = '_blank';
+    a.textContent = document_.caption;
+    li.append(a);
+    documents.insertBefore(li, first);
+  }
+  for (const mode of catalogue.modes) $(`mode-${mode.slug}`).after(` ${mode.name}`);
+  for (const slider of catalogue.sliders) {
+    const el = $(slider.slug);
+    el.min = String(slider.min);
+    el.max = String(slider.max);
+    el.setAttribute('aria-label', slider.name);
+    /** @type {HTMLLabelElement} */ (document.querySelector(`label[for="${slider.slug}"]`)).textContent = slider.caption;
+  }
+  for (const instrument of catalogue.instruments) {
+    if (instrument.errorSlot === null) continue;
+    $(`unite-${instrument.slug}`).textContent = instrument.unitLabel;
+    $(`nom-${instrument.slug}`).textContent = instrument.caption;
+  }
+  const brake = catalogue.instruments.find(i => i.key === 'brakePercentText');
+  const supplyPanel = catalogue.instruments.find(i => i.key === 'supplyPanelText');
+  $('etiquette-frein').textContent = brake.caption;
+  $('etiquette-alim').textContent = supplyPanel.unitLabel;
+  $('note-instruments').textContent = catalogue.instrumentNote;
+  const coarseBrake = catalogue.sliders.find(s => s.slug === 'frein-gros');
+  for (const id of ['balayage-de', 'balayage-a']) {
+    $(id).min = String(coarseBrake.min);
+    $(id).max = String(coarseBrake.max);
+  }
+  $('balayage-pas').min = String(catalogue.sweep.smallestStep);
+  $('balayage-pas').max = String(coarseBrake.max);
+  $('balayage-de').value = String(catalogue.sweep.from);
+  $('balayage-a').value = String(catalogue.sweep.to);
+  $('balayage-pas').value = String(catalogue.sweep.step);
+}
+
 async function start() {
   const model = await /** @type {any} */ (window).ArdemixModele.demarrer();
+  // What the bench is made of and what its parts are called: the model's
+  // catalogue, which the menus, captions and ranges below are built from.
+  const catalogue = model.catalogue();
+  /**
+   * A bench number written as text (the address, the storage), or null when
+   * it is not one the program gives.
+   * @param {string | null} text
+   */
+  const benchNumberIn = text => (text === null ? null : model.readBenchNumber(text));
   // The teacher's ?banc=N, else drawn as the desktop draws it; a number in
   // the address that is not one counts as none.
   const addressBench = new URLSearchParams(location.search).get('banc');
@@ -143,13 +197,17 @@ async function start() {
   const b = activeBench;
   $('banc').textContent = `Banc n° ${benchNumber}`;
 
+  buildBench(catalogue, model);
+  const bySlug = slug => catalogue.sliders.find(s => s.slug === slug);
   const sliders = {
-    fineBrake: { el: $('frein-fin'), max: model.fineBrakeMax, store: p => b.storeBrakeFine(p) },
-    coarseBrake: { el: $('frein-gros'), max: model.coarseBrakeMax, store: p => b.storeBrakeCoarse(p) },
-    fineVoltage: { el: $('tension-fin'), max: model.fineVoltageMax, store: p => b.storeVoltageFine(p) },
-    coarseVoltage: { el: $('tension-gros'), max: model.coarseVoltageMax, store: p => b.storeVoltageCoarse(p) },
+    fineBrake: { el: $('frein-fin'), entry: bySlug('frein-fin') },
+    coarseBrake: { el: $('frein-gros'), entry: bySlug('frein-gros') },
+    fineVoltage: { el: $('tension-fin'), entry: bySlug('tension-fin') },
+    coarseVoltage: { el: $('tension-gros'), entry: bySlug('tension-gros') },
   };
-  for (const s of Object.values(sliders)) s.el.max = String(s.max);
+  /** A slider says its value in its unit, as the desktop's does. */
+  const sayPosition = s => s.el.setAttribute('aria-valuetext',
+    `${model.formatReading(Number(s.el.value) * s.entry.unitPerStep, 2, SEPARATOR)}${s.entry.unitSymbol}`);
 
   let lastSpoken = '';
   /** Shows a readout: the instruments, the brake mode's availability, the live announcement. */
@@ -160,13 +218,11 @@ async function start() {
     $('tours').textContent = readout.tachometerText;
     $('lecture-frein').textContent = readout.brakePercentText;
     $('lecture-alim').textContent = readout.supplyPanelText;
-    // The sliders say where they stand in the readout's words.
-    for (const id of ['frein-fin', 'frein-gros']) $(id).setAttribute('aria-valuetext', `${readout.brakePercentText} % de freinage`);
-    for (const id of ['tension-fin', 'tension-gros']) $(id).setAttribute('aria-valuetext', `${readout.supplyPanelText} volts`);
+    for (const s of Object.values(sliders)) sayPosition(s);
     $('mode-couple-frein').disabled = !readout.brakeModeEnabled;
     $('mode-couple-bloque').disabled = !readout.brakeModeEnabled;
     $('mode-frein').classList.toggle('inactif', !readout.brakeModeEnabled);
-    const spoken = SPOKEN.map(([key, name, unit]) => `${name} : ${readout[key]} ${unit}`).join(' ; ');
+    const spoken = model.spokenInstruments(readout, SEPARATOR);
     if (spoken !== lastSpoken) {
       lastSpoken = spoken;
       $('annonce').textContent = spoken;
@@ -185,10 +241,9 @@ async function start() {
     $('contact-ouvert').checked = s.contactOpen;
     $('contact-ferme').checked = !s.contactOpen;
     showLockPanels(s.lockedRotor);
-    const supply = b.supplyKind();
-    $('panneau-stabilisee').hidden = supply !== STABILISED;
-    $('panneau-batterie').hidden = supply !== BATTERY;
-    $('bandeau-alimentation').hidden = supply !== 0;
+    const supply = s.supply;
+    for (const entry of catalogue.supplies) $(`panneau-${entry.slug}`).hidden = supply !== entry.kind;
+    $('bandeau-alimentation').hidden = catalogue.supplies.some(entry => entry.kind === supply);
     showPicture();
   }
 
@@ -197,74 +252,64 @@ async function start() {
     $('alerte-verrou').hidden = !locked;
   }
 
-  // The bench's picture per state: the motor on the stabilised supply, the
-  // battery with its contact open or closed.
+  // The bench's picture for its state, as the catalogue gives it.
   function showPicture() {
-    const supply = b.supplyKind();
     const img = $('image-banc');
-    const src = supply === STABILISED ? 'image/moteur.jpg' : supply === BATTERY ? (b.batteryOpen() ? 'image/batO.jpg' : 'image/batF.jpg') : '';
+    const src = b.picture();
     img.hidden = src === '';
     if (src && img.getAttribute('src') !== src) img.setAttribute('src', src);
   }
 
   function slider(s) {
     s.el.addEventListener('input', () => {
-      if (s.store(Number(s.el.value))) show(b.solve());
+      // The model refuses (in words) what the bench cannot take; a slider's
+      // own range never asks it.
+      const outcome = b.moveSlider(s.entry.control, Number(s.el.value));
+      if (typeof outcome !== 'string') show(outcome);
     });
   }
   Object.values(sliders).forEach(slider);
 
-  function chooseSupply(kind, caption) {
-    show(b.supplyCommand(kind));
-    const headline = $('titre-alimentation');
-    headline.textContent = caption;
-    headline.classList.remove('rouge');
-    showControls();
-    closeMenus();
+  for (const supply of catalogue.supplies) {
+    $(`cmd-${supply.slug}`).addEventListener('click', () => {
+      show(b.supplyCommand(supply.kind));
+      const headline = $('titre-alimentation');
+      headline.textContent = supply.name;
+      headline.classList.remove('rouge');
+      showControls();
+      closeMenus();
+    });
   }
-  $('cmd-stabilisee').addEventListener('click', () => chooseSupply(STABILISED, 'Alimentation stabilisée'));
-  $('cmd-batterie').addEventListener('click', () => chooseSupply(BATTERY, 'Batterie'));
 
-  for (let motor = 1; motor <= model.motorCount; motor += 1) {
-    const li = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = `cmd-moteur-${motor}`;
-    button.textContent = `Moteur ${model.motorName(motor)}`;
-    button.addEventListener('click', () => {
-      show(b.motorCommand(motor));
+  for (const motor of catalogue.motors) {
+    $(`cmd-moteur-${motor.index}`).addEventListener('click', () => {
+      show(b.motorCommand(motor.index));
       const headline = $('titre-moteur');
-      headline.textContent = `Moteur ${model.motorName(motor)}`;
+      headline.textContent = motor.caption;
       headline.classList.remove('rouge');
       // Before any supply the bench's reset moves no control: the brake
       // sliders and the mode the student chose stay as they are, as in the
       // desktop window, until the first supply command resets them.
-      if (b.supplyKind() !== 0) showControls();
+      if (b.settings().supply !== 0) showControls();
       closeMenus();
     });
-    li.append(button);
-    $('liste-moteurs').append(li);
   }
 
-  $('mode-couple-frein').addEventListener('change', () => {
-    b.setLockedRotor(false);
-    show(b.solve());
-    showLockPanels(false);
-  });
-  $('mode-couple-bloque').addEventListener('change', () => {
-    b.setLockedRotor(true);
-    show(b.solve());
-    showLockPanels(true);
-  });
+  for (const mode of catalogue.modes) {
+    $(`mode-${mode.slug}`).addEventListener('change', () => {
+      show(b.selectMode(mode.locked));
+      showLockPanels(mode.locked);
+    });
+  }
   $('contact-ouvert').addEventListener('change', () => {
-    b.storeContactOpen();
+    const outcome = b.selectContact(true);
     showPicture();
-    show(b.solve());
+    if (typeof outcome !== 'string') show(outcome);
   });
   $('contact-ferme').addEventListener('change', () => {
-    b.storeContactClosed();
+    const outcome = b.selectContact(false);
     showPicture();
-    show(b.solve());
+    if (typeof outcome !== 'string') show(outcome);
   });
 
   function closeMenus() {
@@ -419,8 +464,7 @@ async function start() {
   show(b.readout());
   showControls();
   showNotebook();
-  if (addressBench !== null && asked === null)
-    say(`« ${addressBench.slice(0, 40)} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${benchNumber}. Demandez l'adresse exacte à votre professeur.`);
+  if (addressBench !== null && asked === null) say(model.addressBenchRefusal(addressBench, benchNumber));
   else if (!storage) say(NOT_KEPT);
   else if (setAside) say(setAside);
   document.body.dataset.pret = '1';

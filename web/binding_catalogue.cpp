@@ -1,0 +1,143 @@
+// The bench's catalogue for the pages, through embind: the menus, captions,
+// ranges and spoken forms the page builds itself from, as plain data.
+//
+//   const catalogue = model.catalogue();
+//   catalogue.motors[0].caption          // "Moteur Crouzet 82 830 501"
+//   catalogue.sliders[0].max             // 75
+//   model.readBenchNumber('1000000')     // null: not one of the program's
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "catalogue.h"
+#include "messages.h"
+#include "notebook.h"
+#include "readout.h"
+
+namespace ardemix {
+namespace {
+
+using emscripten::val;
+
+template <class Rows, class Entry>
+val ArrayOf(const Rows& rows, Entry entry)
+{
+    val array = val::array();
+    for (const auto& row : rows)
+        array.call<void>("push", entry(row));
+    return array;
+}
+
+val CatalogueValue()
+{
+    const BenchCatalogue& c = Catalogue();
+    val result = val::object();
+    int index = 0;
+    result.set("motors", ArrayOf(c.Motors, [&index](const MotorEntry& m) {
+                   val motor = val::object();
+                   motor.set("index", ++index);
+                   motor.set("maker", m.Maker);
+                   motor.set("model", m.Model);
+                   motor.set("name", m.Name());
+                   motor.set("caption", m.Caption());
+                   motor.set("picture", m.Picture);
+                   motor.set("document", m.Document);
+                   return motor;
+               }));
+    result.set("supplies", ArrayOf(c.Supplies, [](const SupplyEntry& s) {
+                   val supply = val::object();
+                   supply.set("kind", s.Kind);
+                   supply.set("name", s.Name);
+                   supply.set("menuCaption", s.MenuCaption);
+                   supply.set("panelCaption", s.PanelCaption);
+                   supply.set("slug", s.Slug);
+                   return supply;
+               }));
+    result.set("modes", ArrayOf(c.Modes, [](const ModeEntry& m) {
+                   val mode = val::object();
+                   mode.set("locked", m.Locked);
+                   mode.set("name", m.Name);
+                   mode.set("slug", m.Slug);
+                   return mode;
+               }));
+    result.set("instruments", ArrayOf(c.Instruments, [](const InstrumentEntry& i) {
+                   val instrument = val::object();
+                   instrument.set("key", i.Key);
+                   instrument.set("slug", i.Slug);
+                   instrument.set("caption", i.Caption);
+                   instrument.set("unit", i.Unit);
+                   instrument.set("unitLabel", i.UnitLabel);
+                   instrument.set("spokenName", i.SpokenName);
+                   instrument.set("unitSingular", i.UnitSingular);
+                   instrument.set("unitPlural", i.UnitPlural);
+                   instrument.set("decimals", i.Decimals);
+                   instrument.set("errorSlot", i.ErrorSlot ? val(*i.ErrorSlot) : val::null());
+                   return instrument;
+               }));
+    result.set("instrumentNote", c.InstrumentNote);
+    result.set("sliders", ArrayOf(c.Sliders, [](const SliderEntry& s) {
+                   val slider = val::object();
+                   slider.set("control", static_cast<int>(s.Which));
+                   slider.set("slug", s.Slug);
+                   slider.set("name", s.Name);
+                   slider.set("caption", s.Caption);
+                   slider.set("supply", s.Supply);
+                   slider.set("min", 0);
+                   slider.set("max", s.Max);
+                   slider.set("unitPerStep", s.UnitPerStep);
+                   slider.set("unitSymbol", s.UnitSymbol);
+                   slider.set("unitDescription", s.UnitDescription);
+                   return slider;
+               }));
+    val benchNumbers = val::object();
+    benchNumbers.set("min", 0);
+    benchNumbers.set("max", kLargestBenchNumber);
+    result.set("benchNumbers", benchNumbers);
+    const SweepRange sweep;
+    val sweepDefaults = val::object();
+    sweepDefaults.set("from", sweep.from);
+    sweepDefaults.set("to", sweep.to);
+    sweepDefaults.set("step", sweep.step);
+    sweepDefaults.set("smallestStep", kSmallestSweepStep);
+    result.set("sweep", sweepDefaults);
+    result.set("documents", ArrayOf(DocumentList(), [](const DocumentEntry& d) {
+                   val document = val::object();
+                   document.set("caption", d.ListCaption);
+                   document.set("path", d.Path);
+                   return document;
+               }));
+    return result;
+}
+
+// A bench number as the address or the storage writes it, or null when it
+// is not one the program gives.
+val ReadBenchNumberOf(const std::string& text)
+{
+    const Result<std::uint32_t> number = ReadBenchNumber(text);
+    return number ? val(*number) : val::null();
+}
+
+}  // namespace
+}  // namespace ardemix
+
+EMSCRIPTEN_BINDINGS(ardemix_catalogue)
+{
+    using namespace emscripten;
+    using namespace ardemix;
+    function("catalogue", &CatalogueValue);
+    function("readBenchNumber", &ReadBenchNumberOf);
+    function("addressBenchRefusal", optional_override([](const std::string& asked, std::uint32_t benchNumber) {
+                 return AddressBenchRefusal(asked, benchNumber);
+             }));
+    function("spokenInstruments", optional_override([](const TReadout& readout, const std::string& separator) {
+                 return SpokenInstruments(readout, separator);
+             }));
+    function("spokenReading", optional_override([](const std::string& key, const std::string& shown,
+                                                   const std::string& separator) {
+                 for (const InstrumentEntry& instrument : Catalogue().Instruments)
+                     if (instrument.Key == key)
+                         return SpokenReading(instrument.Readout, shown, separator);
+                 return std::string();
+             }));
+}
