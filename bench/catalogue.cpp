@@ -81,6 +81,14 @@ BenchCatalogue MakeBuiltInCatalogue()
          "en % de freinage"},
     };
 
+    c.BrakePanel = {"Verrouillage mécanique pour mesure couple bloqué.",
+                    {"Verrouilage mécanique,", "accessible si vitesse = 0 et couple = 0."},
+                    {"Attention, risque de détérioration", "dû aux fortes intensités"},
+                    "Intensité de freinage %  (freinage maxi=280mN.m)"};
+
+    c.ContactOpenCaption = "Contact ouvert";
+    c.ContactClosedCaption = "Contact fermé";
+
     c.Pictures = {
         {kStabilisedSupply, false, "image/moteur.jpg"},
         {kBattery, true, "image/batO.jpg"},

@@ -115,6 +115,14 @@ struct PictureEntry {
     std::string Path;  // relative to the program's folder, with '/'
 };
 
+// The captions of the brake's panel, around its mode selector and sliders.
+struct BrakePanelTexts {
+    std::string LockStrip;                 // under the mode selector
+    std::vector<std::string> LockHint;     // beside it in "Couple frein", line by line
+    std::vector<std::string> LockWarning;  // beside it in "Couple bloqué"
+    std::string BrakeStrip;                // under the brake's sliders
+};
+
 // The documents of the menus besides the motors' data sheets.
 enum class BenchDocument { Contents, Course, MakerNote, BrakeOverview, BrakeNotice, SupplyNotice, Assignment };
 
@@ -132,6 +140,9 @@ struct BenchCatalogue {
     std::vector<InstrumentEntry> Instruments;  // in ReadoutField's order
     std::string InstrumentNote;                // what the instruments' panel says of their errors
     std::vector<SliderEntry> Sliders;          // in Control's order
+    BrakePanelTexts BrakePanel;
+    std::string ContactOpenCaption;    // the battery contact's two buttons
+    std::string ContactClosedCaption;
     std::vector<PictureEntry> Pictures;
     std::vector<DocumentEntry> Documents;  // in the order one list shows them, the data sheets after MakerNote
 };

@@ -14,4 +14,29 @@ namespace ardemix {
 // l'adresse exacte à votre professeur."
 std::string AddressBenchRefusal(std::string_view asked, std::uint32_t benchNumber);
 
+// "Banc n° 4242": how every edition names the bench a student works on.
+std::string BenchCaption(std::uint32_t benchNumber);
+
+// "Série tracée : Crouzet 82 830 501 — …", above the curves of a report.
+std::string ShownSeriesCaption(std::string_view seriesLabel);
+
+// The name proposed for an exported file: "releve-banc-4242-2026-03-09.csv",
+// so that the exports of several sessions and benches stand apart.
+std::string ExportFileName(std::string_view what, std::uint32_t benchNumber, std::string_view isoDate,
+                           std::string_view extension);
+
+// The printed report's first line in the browser: the bench, the students
+// (or that they were not given), the class when given, the date.
+std::string PrintedReportHeader(std::uint32_t benchNumber, std::string_view names, std::string_view group,
+                                std::string_view date);
+
+// Where the curves go before any row is noted.
+std::string NoCurvesYet();
+
+// The browser edition's storage: the rows could not be kept, or what was
+// kept could not be read back and is set aside (`unreadRows` of `rows`;
+// rows < 0 when the whole notebook is unreadable).
+std::string NotebookNotKept();
+std::string KeptNotebookSetAside(int unreadRows, int rows);
+
 }  // namespace ardemix

@@ -126,7 +126,7 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
     text +=
         CsvRecord({"Banc n° " + std::to_string(benchNumber),
                    last.MotorIndex != kNoMotor ? Motor(last.MotorIndex).Caption() : "Aucun moteur",
-                   SupplyName(last.SupplyKind)},
+                   SupplyName(last.SupplyKind), std::string(kFormatPrefix) + std::to_string(kNotebookFormatVersion)},
                   csv.FieldSeparator);
     text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);
     for (const MeasurementRow& row : rows)
@@ -149,6 +149,7 @@ Result<NotebookRead> ReadNotebookCsv(std::string_view text)
         });
     if (!layout)
         return layout.error();
+    file.FormatVersion = layout->FormatVersion;
     file.BenchNumber = layout->BenchNumber;
     file.DecimalSeparator = layout->DecimalSeparator;
     file.Encoding = layout->Encoding;

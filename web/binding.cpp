@@ -158,6 +158,9 @@ val ViewOf(const Notebook& notebook, const std::string& separator)
         val entry = val::object();
         entry.set("title", plot.Plot.Title);
         entry.set("unit", plot.Plot.Unit);
+        entry.set("heading", PlotHeading(plot.Plot));
+        entry.set("description", PlotDescription(plot.Plot));
+        entry.set("axisTitle", TorqueAxisTitle());
         entry.set("points", Points(plot.Plot.Points));
         if (plot.Plot.Fit) {
             val fit = val::object();

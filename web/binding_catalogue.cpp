@@ -76,6 +76,19 @@ val CatalogueValue()
                    return instrument;
                }));
     result.set("instrumentNote", c.InstrumentNote);
+    const auto lines = [](const std::vector<std::string>& texts) {
+        return ArrayOf(texts, [](const std::string& text) { return val(text); });
+    };
+    val brakePanel = val::object();
+    brakePanel.set("lockStrip", c.BrakePanel.LockStrip);
+    brakePanel.set("lockHint", lines(c.BrakePanel.LockHint));
+    brakePanel.set("lockWarning", lines(c.BrakePanel.LockWarning));
+    brakePanel.set("brakeStrip", c.BrakePanel.BrakeStrip);
+    result.set("brakePanel", brakePanel);
+    val contact = val::object();
+    contact.set("open", c.ContactOpenCaption);
+    contact.set("closed", c.ContactClosedCaption);
+    result.set("contact", contact);
     result.set("sliders", ArrayOf(c.Sliders, [](const SliderEntry& s) {
                    val slider = val::object();
                    slider.set("control", static_cast<int>(s.Which));
@@ -130,6 +143,21 @@ EMSCRIPTEN_BINDINGS(ardemix_catalogue)
     function("addressBenchRefusal", optional_override([](const std::string& asked, std::uint32_t benchNumber) {
                  return AddressBenchRefusal(asked, benchNumber);
              }));
+    // What the page says besides the catalogue, in the model's words.
+    function("benchCaption", &BenchCaption);
+    function("shownSeriesCaption",
+             optional_override([](const std::string& label) { return ShownSeriesCaption(label); }));
+    function("exportFileName", optional_override([](const std::string& what, std::uint32_t benchNumber,
+                                                    const std::string& isoDate, const std::string& extension) {
+                 return ExportFileName(what, benchNumber, isoDate, extension);
+             }));
+    function("printedReportHeader", optional_override([](std::uint32_t benchNumber, const std::string& names,
+                                                         const std::string& group, const std::string& date) {
+                 return PrintedReportHeader(benchNumber, names, group, date);
+             }));
+    function("noCurvesYet", &NoCurvesYet);
+    function("notebookNotKept", &NotebookNotKept);
+    function("keptNotebookSetAside", &KeptNotebookSetAside);
     function("spokenInstruments", optional_override([](const TReadout& readout, const std::string& separator) {
                  return SpokenInstruments(readout, separator);
              }));

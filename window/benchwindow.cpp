@@ -340,7 +340,8 @@ void BenchWindow::createBrakeModeArea(BenchPanel* panel21)
 {
     BenchPanel* panel1 = MakePanel(QStringLiteral("Panel1"), panel21);
     panel21->alignChild(panel1, BenchPanel::Align::Top, 56);
-    BenchPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Text("Verrouillage mécanique pour mesure couple bloqué."));
+    const BrakePanelTexts& texts = Catalogue().BrakePanel;
+    BenchPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Caption(texts.LockStrip));
     panel21->alignChild(panel24, BenchPanel::Align::Bottom, kStripHeight);
 
     m_brakeModeSelector = MakePanel(QStringLiteral("Panel15"), panel1);
@@ -354,15 +355,16 @@ void BenchWindow::createBrakeModeArea(BenchPanel* panel21)
     m_lockHint = MakePanel(QStringLiteral("Panel17"), panel1);
     m_lockHint->setSingleBorder(true);
     panel1->alignChild(m_lockHint, BenchPanel::Align::Fill);
-    MakeLabel(QStringLiteral("Label3"), m_lockHint, Text("Verrouilage mécanique,"), 78, 9, kGreenText);
-    MakeLabel(QStringLiteral("Label4"), m_lockHint, Text("accessible si vitesse = 0 et couple = 0."), 50, 27, kGreenText);
+    MakeLabel(QStringLiteral("Label3"), m_lockHint, Caption(texts.LockHint.at(0)), 78, 9, kGreenText);
+    MakeLabel(QStringLiteral("Label4"), m_lockHint, Caption(texts.LockHint.at(1)), 50, 27, kGreenText);
 
     m_lockWarning = MakePanel(QStringLiteral("Panel20"), panel1);
     m_lockWarning->setSingleBorder(true);
     m_lockWarning->hide();
     panel1->alignChild(m_lockWarning, BenchPanel::Align::Fill);
-    MakeLabel(QStringLiteral("Label7"), m_lockWarning, Text("Attention, risque de détérioration "), 54, 9, kRedText);
-    MakeLabel(QStringLiteral("Label6"), m_lockWarning, Text("dû aux fortes intensités"), 77, 27, kRedText);
+    // The design's first line ends in a blank.
+    MakeLabel(QStringLiteral("Label7"), m_lockWarning, Caption(texts.LockWarning.at(0) + " "), 54, 9, kRedText);
+    MakeLabel(QStringLiteral("Label6"), m_lockWarning, Caption(texts.LockWarning.at(1)), 77, 27, kRedText);
 }
 
 void BenchWindow::createBrakeControls(BenchPanel* panel7)
@@ -376,7 +378,7 @@ void BenchWindow::createBrakeControls(BenchPanel* panel7)
     m_brakePercentReadout = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
     m_brakePercentReadout->setAccessibleName(Caption(brake.SpokenName + " (" + brake.Unit + ")"));
     BenchPanel* panel16 = MakeStrip(QStringLiteral("Panel16"), panel7,
-                                Text("Intensité de freinage %  (freinage maxi=280mN.m)") + QString(14, QLatin1Char(' ')));
+                                Caption(Catalogue().BrakePanel.BrakeStrip) + QString(14, QLatin1Char(' ')));
     panel7->alignChild(panel16, BenchPanel::Align::Bottom, kStripHeight);
 }
 
@@ -408,8 +410,8 @@ void BenchWindow::createSupplyArea(BenchPanel* panel34)
     panel34->alignChild(m_batteryPanel, BenchPanel::Align::Bottom, 73);
     BenchPanel* panel30 = MakePanel(QStringLiteral("Panel30"), m_batteryPanel);
     panel30->setGeometry(60, 8, 245, 41);
-    m_contactOpenButton = MakeRadio(QStringLiteral("RadioButton3"), panel30, Text("Contact ouvert"), {60, 2, 113, 17});
-    m_contactClosedButton = MakeRadio(QStringLiteral("RadioButton4"), panel30, Text("Contact fermé"), {60, 22, 113, 17});
+    m_contactOpenButton = MakeRadio(QStringLiteral("RadioButton3"), panel30, Caption(Catalogue().ContactOpenCaption), {60, 2, 113, 17});
+    m_contactClosedButton = MakeRadio(QStringLiteral("RadioButton4"), panel30, Caption(Catalogue().ContactClosedCaption), {60, 22, 113, 17});
     BenchPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), m_batteryPanel, Caption(Supply(kBattery).PanelCaption));
     m_batteryPanel->alignChild(panel32, BenchPanel::Align::Bottom, kStripHeight);
 }
@@ -419,7 +421,7 @@ void BenchWindow::createInstruments(BenchPanel* panel2)
 {
     BenchPanel* panel8 = MakePanel(QStringLiteral("Panel8"), panel2);
     panel2->alignChild(panel8, BenchPanel::Align::Right, 395);
-    MakeLabel(QStringLiteral("Label1"), panel8, Text("Les instruments de mesure ont une erreur de +/- 2% maxi"), 64, 32);
+    MakeLabel(QStringLiteral("Label1"), panel8, Caption(Catalogue().InstrumentNote), 64, 32);
 
     BenchPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Text("Instruments de mesure"), kSilver);
     panel8->alignChild(panel19, BenchPanel::Align::Bottom, kFooterHeight);

@@ -259,13 +259,16 @@ test('the printed report (Imprimer → PDF) has the title, students, class, date
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
       return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
     };
+    // Named as the desktop names its exports: what, the bench, the day.
+    const now = new Date();
+    const day = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
     const svg = await saved('#exporter-svg');
-    assert.equal(svg.name, `courbes-banc-${BENCH}.svg`);
+    assert.equal(svg.name, `courbes-banc-${BENCH}-${day}.svg`);
     const svgText = svg.bytes.toString('utf8');
     assert.match(svgText, /^(<\?xml[^>]*>\s*)?<svg[^>]*xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
     for (const title of ['Vitesse (tr/min)', 'Courant (A)', 'Puissance utile (W)', 'Rendement (%)']) assert.ok(svgText.includes(title), title);
     const png = await saved('#exporter-png');
-    assert.equal(png.name, `courbes-banc-${BENCH}.png`);
+    assert.equal(png.name, `courbes-banc-${BENCH}-${day}.png`);
     assert.deepEqual([...png.bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     const [width, height] = [png.bytes.readUInt32BE(16), png.bytes.readUInt32BE(20)];
     assert.ok(width >= 600 && height >= 400, `a readable picture: ${width} × ${height}`);

@@ -366,12 +366,12 @@ private slots:
         QTest::addRow("comma")
             << QByteArray("fr_FR.UTF-8")
             << QByteArray("\xEF\xBB\xBF"
-                          "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
+                          "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée;format 1\r\n")
             << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
         QTest::addRow("full stop")
             << QByteArray("C.UTF-8")
             << QByteArray("\xEF\xBB\xBF"
-                          "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
+                          "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée,format 1\r\n")
             << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
     }
 

@@ -105,6 +105,13 @@ function buildBench(catalogue, model) {
   $('etiquette-frein').textContent = brake.caption;
   $('etiquette-alim').textContent = supplyPanel.unitLabel;
   $('note-instruments').textContent = catalogue.instrumentNote;
+  const brakePanel = catalogue.brakePanel;
+  $('legende-verrou').textContent = brakePanel.lockStrip;
+  $('conseil-verrou').textContent = brakePanel.lockHint.join(' ');
+  $('alerte-verrou').textContent = brakePanel.lockWarning.join(' ');
+  $('legende-frein').textContent = brakePanel.brakeStrip;
+  $('contact-ouvert').after(` ${catalogue.contact.open}`);
+  $('contact-ferme').after(` ${catalogue.contact.closed}`);
   const coarseBrake = catalogue.sliders.find(s => s.slug === 'frein-gros');
   for (const id of ['balayage-de', 'balayage-a']) {
     $(id).min = String(coarseBrake.min);
@@ -160,7 +167,8 @@ async function start() {
     row !== null && typeof row === 'object' &&
     Object.keys(shape).every(k => typeof row[k] === typeof shape[k] && (typeof row[k] !== 'number' || Number.isFinite(row[k])));
   /**
-   * Notes the rows of a kept text; says what could not be read back, or ''.
+   * Notes the rows of a kept text; says, in the model's words, what could
+   * not be read back, or ''.
    * @param {string} text
    */
   function readBack(text) {
@@ -180,7 +188,7 @@ async function start() {
       }
     }
     if (Array.isArray(rows) && unreadable === 0) return '';
-    return Array.isArray(rows) ? `${unreadable} ligne${unreadable > 1 ? 's' : ''} sur ${rows.length}` : 'le relevé entier';
+    return model.keptNotebookSetAside(unreadable, Array.isArray(rows) ? rows.length : -1);
   }
   // The rows kept by an earlier visit. What cannot be read back (a storage
   // edited by hand, or written by another version) is set aside under its
@@ -191,11 +199,11 @@ async function start() {
     const unread = readBack(keptRows);
     if (unread) {
       keep(`${STORAGE}.${benchNumber}.illisible`, keptRows);
-      setAside = `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
+      setAside = unread;
     }
   }
   const b = activeBench;
-  $('banc').textContent = `Banc n° ${benchNumber}`;
+  $('banc').textContent = model.benchCaption(benchNumber);
 
   buildBench(catalogue, model);
   const bySlug = slug => catalogue.sliders.find(s => s.slug === slug);
@@ -317,7 +325,7 @@ async function start() {
   }
 
   // ---- The notebook ----
-  const NOT_KEPT = 'Le navigateur n\'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.';
+  const NOT_KEPT = model.notebookNotKept();
   /** Keeps the rows in the browser; false when it refused them. */
   function save() {
     return keep(`${STORAGE}.${benchNumber}`, JSON.stringify(notebook.rows())) && keep(LAST_BENCH, String(benchNumber));
@@ -371,6 +379,12 @@ async function start() {
     saveAndSay('');
   });
 
+  /** The desktop's name for an export: what, the bench and today's date. */
+  function exportName(what, extension) {
+    const d = new Date();
+    const iso = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    return model.exportFileName(what, benchNumber, iso, extension);
+  }
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type }));
     const a = document.createElement('a');
@@ -382,23 +396,22 @@ async function start() {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
   $('exporter-csv').addEventListener('click', () => {
-    download(notebook.csv(benchNumber, SEPARATOR), `releve-banc-${benchNumber}.csv`, 'text/csv');
+    download(notebook.csv(benchNumber, SEPARATOR), exportName('releve', 'csv'), 'text/csv');
     notebook.markExported();
   });
   $('exporter-svg').addEventListener('click', () => {
     const svg = /** @type {any} */ (window).ArdemixCourbes.svgText($('courbes'));
-    if (svg) download(svg, `courbes-banc-${benchNumber}.svg`, 'image/svg+xml');
+    if (svg) download(svg, exportName('courbes', 'svg'), 'image/svg+xml');
   });
   $('exporter-png').addEventListener('click', async () => {
     const blob = await /** @type {any} */ (window).ArdemixCourbes.pngBlob($('courbes'));
-    if (blob) download(blob, `courbes-banc-${benchNumber}.png`, 'image/png');
+    if (blob) download(blob, exportName('courbes', 'png'), 'image/png');
   });
   $('imprimer').addEventListener('click', () => window.print());
   window.addEventListener('beforeprint', () => {
     const names = $('noms').value.trim();
     const group = $('classe').value.trim();
-    $('impression-entete').textContent =
-      `Banc n° ${benchNumber} — ${names || 'noms non indiqués'}${group ? ` — classe ${group}` : ''} — ${new Date().toLocaleDateString('fr-FR')}`;
+    $('impression-entete').textContent = model.printedReportHeader(benchNumber, names, group, new Date().toLocaleDateString('fr-FR'));
   });
   for (const id of ['noms', 'classe']) {
     const field = $(id);
@@ -444,7 +457,7 @@ async function start() {
     picker.disabled = view.series.length === 0;
     // The picker is not printed: the report names the series it draws.
     const drawn = view.series.find(s => JSON.stringify(s.key) === JSON.stringify(view.shown));
-    $('impression-serie').textContent = drawn ? `Série tracée : ${drawn.label}` : '';
+    $('impression-serie').textContent = drawn ? model.shownSeriesCaption(drawn.label) : '';
     $('constantes').hidden = !showConstants || view.series.length === 0;
     $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
     $('constantes-source').textContent = showConstants ? view.constantsSource : '';
