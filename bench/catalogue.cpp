@@ -65,20 +65,25 @@ BenchCatalogue MakeBuiltInCatalogue()
     // The errors of the draw, k / 5000 for k from kErrorDrawMin to kErrorDrawMax, rounded.
     c.InstrumentNote = "Les instruments de mesure ont une erreur de +/- 2% maxi";
 
-    // Brake units as a share of the brake's full scale, as the readout shows.
+    // Brake units as a share of the brake's full scale, as the readout shows;
+    // the readout stops at 100 %.
     const double percentPerUnit = 100.0 / static_cast<double>(kBrakeFullScale);
+    const double coarseVolts = 1.0 / static_cast<double>(kCoarseVoltageDivisor);
+    const double fineVolts = 1.0 / static_cast<double>(kFineVoltageDivisor);
+    const double largestVoltage = kCoarseVoltageMax * coarseVolts + kFineVoltageMax * fineVolts;
     c.Sliders = {
         {Control::CoarseVoltage, "Tension gros", "gros", "tension-gros", "coarse",
          "curseur de tension gros, 0,2 V par pas (alimentation stabilisée)", kStabilisedSupply, kCoarseVoltageMax,
-         1.0 / static_cast<double>(kCoarseVoltageDivisor), " V", "en volts"},
+         ReadoutField::SupplyPanel, coarseVolts, largestVoltage, "lue sur l'afficheur, en volts"},
         {Control::FineVoltage, "Tension fin", "fin", "tension-fin", "fine",
          "curseur de tension fin, 0,01 V par pas (alimentation stabilisée)", kStabilisedSupply, kFineVoltageMax,
-         1.0 / static_cast<double>(kFineVoltageDivisor), " V", "en volts"},
+         ReadoutField::SupplyPanel, fineVolts, largestVoltage, "lue sur l'afficheur, en volts"},
         {Control::FineBrake, "Freinage fin", "fin", "frein-fin", "brake_fine", "curseur de frein fin, 0,1 unité par pas",
-         kNoSupply, kFineBrakeMax, percentPerUnit / static_cast<double>(kFineBrakeDivisor), " %", "en % de freinage"},
+         kNoSupply, kFineBrakeMax, ReadoutField::BrakePercent, percentPerUnit / static_cast<double>(kFineBrakeDivisor),
+         100, "lue sur l'afficheur, en % de freinage"},
         {Control::CoarseBrake, "Freinage gros", "gros", "frein-gros", "brake_coarse",
-         "curseur de frein gros, 1 unité par pas", kNoSupply, kCoarseBrakeMax, percentPerUnit, " %",
-         "en % de freinage"},
+         "curseur de frein gros, 1 unité par pas", kNoSupply, kCoarseBrakeMax, ReadoutField::BrakePercent,
+         percentPerUnit, 100, "lue sur l'afficheur, en % de freinage"},
     };
 
     c.BrakePanel = {"Verrouillage mécanique pour mesure couple bloqué.",

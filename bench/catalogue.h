@@ -103,9 +103,12 @@ struct SliderEntry {
     std::string ScriptHelp;       // what --help says of the word
     std::int32_t Supply;          // the supply whose panel holds it; kNoSupply for any
     int Max = 0;                  // positions 0 to Max
-    double UnitPerStep = 0;       // what one position is worth, in the unit below
-    std::string UnitSymbol;       // " V"
-    std::string UnitDescription;  // "en volts"
+    // What a screen reader hears of the slider: the readout beside it, as
+    // a sighted student reads it, never the position or the value set.
+    ReadoutField Readout = ReadoutField::SupplyPanel;
+    double UnitPerStep = 0;          // what one position adds to the value set, in the readout's unit
+    double ReadingMaximum = 0;       // the readout's largest value without an instrument error
+    std::string ReadingDescription;  // "lue sur l'afficheur, en volts"
 };
 
 // Which picture the bench shows in each state.

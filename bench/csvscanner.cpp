@@ -58,24 +58,6 @@ CsvScanner::Step CsvScanner::next(std::vector<std::string>& fields)
     }
 }
 
-char SeparatorMatching(std::string_view text, const std::vector<std::string>& wanted, int recordIndex)
-{
-    for (const char separator : {';', ',', '\t'}) {
-        CsvScanner scanner(text, separator);
-        std::vector<std::string> fields;
-        for (int r = 0; r <= recordIndex; ++r) {
-            if (scanner.next(fields) != CsvScanner::Step::Record)
-                break;
-            if (r == recordIndex) {
-                DropPadding(fields, wanted.size());
-                if (fields == wanted)
-                    return separator;
-            }
-        }
-    }
-    return 0;
-}
-
 void DropPadding(std::vector<std::string>& fields, std::size_t width)
 {
     while (fields.size() > width && fields.back().empty())

@@ -31,11 +31,6 @@ private:
     int m_recordLine = 0;
 };
 
-// The separator among ';', ',' and tab that splits `firstLines` (a few
-// lines of a file) into records whose fields match `wanted` in one record;
-// 0 when none does. Used to tell which convention a spreadsheet saved in.
-char SeparatorMatching(std::string_view text, const std::vector<std::string>& wanted, int recordIndex);
-
 // `fields` without the empty fields a spreadsheet pads a short row with,
 // down to `width` fields.
 void DropPadding(std::vector<std::string>& fields, std::size_t width);

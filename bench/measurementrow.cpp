@@ -10,6 +10,7 @@
 #endif
 
 #include "catalogue.h"
+#include "solver.h"
 
 namespace ardemix {
 
@@ -128,6 +129,16 @@ std::string SeriesLabelAsSet(const std::vector<MeasurementRow>& rows, const Seri
         supply += first->ContactOpen ? ", contact ouvert" : ", contact fermé";
     const std::string motor = series.MotorIndex != kNoMotor ? MotorName(series.MotorIndex) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
+}
+
+MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, bool fromRest, std::string_view sep)
+{
+    TBenchState s{};
+    InitBench(s, SeededErrorDraw(benchNumber), sep);
+    // The solve depends on its past only through whether the motor stood still.
+    ApplySettings(s, SettingsOf(row, fromRest ? StartFrom::Rest : StartFrom::Running));
+    const TReadout readout = SolveOperatingPoint(s, sep);
+    return NoteMeasurement(s, readout, sep);
 }
 
 }  // namespace ardemix

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ MeasurementRow NoteMeasurement(const TBenchState& state, const TReadout& readout
 
 // The settings that reproduce `row`, the motor found as `start` says.
 BenchSettings SettingsOf(const MeasurementRow& row, StartFrom start);
+
+// The row the bench numbered `benchNumber` gives for the settings of `row`:
+// the bench started as its window starts it, set as the row says, solved
+// from rest or with the motor already turning.
+MeasurementRow ReplayRow(std::uint32_t benchNumber, const MeasurementRow& row, bool fromRest,
+                         std::string_view decimalSeparator);
 
 // Derived columns.
 double AbsorbedPower(const MeasurementRow& row);              // W, U x I

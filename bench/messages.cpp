@@ -39,13 +39,13 @@ std::string NotebookNotKept()
     return "Le navigateur n'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.";
 }
 
-std::string KeptNotebookSetAside(int unreadRows, int rows)
+std::string KeptNotebookSetAside(int unreadRows, int rows, bool setAside)
 {
     const std::string what = rows < 0 ? std::string("le relevé entier")
                                       : std::to_string(unreadRows) + (unreadRows > 1 ? " lignes" : " ligne") + " sur "
                                             + std::to_string(rows);
-    return "Le relevé gardé dans le navigateur n'a pas pu être relu (" + what
-           + ") : il est mis de côté, rien n'est effacé.";
+    return "Le relevé gardé dans le navigateur n'a pas pu être relu (" + what + ") : "
+           + (setAside ? "il est mis de côté" : "il reste tel quel") + ", rien n'est effacé.";
 }
 
 }  // namespace ardemix

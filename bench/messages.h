@@ -34,9 +34,10 @@ std::string PrintedReportHeader(std::uint32_t benchNumber, std::string_view name
 std::string NoCurvesYet();
 
 // The browser edition's storage: the rows could not be kept, or what was
-// kept could not be read back and is set aside (`unreadRows` of `rows`;
-// rows < 0 when the whole notebook is unreadable).
+// kept could not be read back (`unreadRows` of `rows`; rows < 0 when the
+// whole notebook is unreadable), and is set aside under a key of its own
+// or, where the browser refused that too, left as it is.
 std::string NotebookNotKept();
-std::string KeptNotebookSetAside(int unreadRows, int rows);
+std::string KeptNotebookSetAside(int unreadRows, int rows, bool setAside);
 
 }  // namespace ardemix

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,5 +31,32 @@ struct RepeatedRow {
 // The rows of `file` held more than kRepeatedRowLimit times, in the order
 // of their first line.
 std::vector<RepeatedRow> RepeatedRows(const NotebookRead& file);
+
+// Where a notebook stands against those two rules, as a student sees it
+// before handing it in ("Où en suis-je ?"): the series still missing, and
+// how many rows the file would hold too often. It names no value of any row.
+struct NotebookProgress {
+    std::vector<AssignmentSeries> Missing;  // MissingSeries
+    std::size_t RepeatedRows = 0;           // distinct rows held more than kRepeatedRowLimit times
+    bool Complete() const { return Missing.empty() && RepeatedRows == 0; }
+    bool operator==(const NotebookProgress&) const = default;
+};
+// The rules applied to the file these rows export to: the cells compared
+// are the ones the CSV writes.
+NotebookProgress ProgressOf(const std::vector<MeasurementRow>& rows);
+
+// One line of the checklist, as both editions show it: what is asked,
+// whether it is done, and the line itself ("Rotor bloqué : fait", or what
+// is still to do).
+struct ProgressLine {
+    std::string Item;  // "Rotor bloqué", "Marche à vide", "Balayage du frein", "Lignes répétées"
+    bool Done = false;
+    std::string Text;
+};
+// The three series in the assignment's order, then the repeated rows.
+std::vector<ProgressLine> ProgressChecklist(const NotebookProgress& progress);
+// The verdict the teacher's check would give: "Complet pour le contrôle du
+// professeur." or "Incomplet pour le contrôle du professeur : …".
+std::string ProgressSummary(const NotebookProgress& progress);
 
 }  // namespace ardemix

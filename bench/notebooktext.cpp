@@ -55,16 +55,78 @@ bool Blank(const std::vector<std::string>& fields)
     return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trimmed(f).empty(); });
 }
 
+// A record as a spreadsheet may have saved it, put back as the notebook
+// wrote it: spaces around the separators dropped, and at its end a run of
+// another separator (a spreadsheet that guessed the comma pads each line of
+// a semicolon file with ",,,,") dropped too.
+void Clean(std::vector<std::string>& fields, char separator)
+{
+    if (!fields.empty()) {
+        std::string& last = fields.back();
+        const std::size_t kept = last.find_last_not_of(separator == ';' ? ",\t " : separator == ',' ? ";\t " : ";, ");
+        last.erase(kept == std::string::npos ? 0 : kept + 1);
+    }
+    for (std::string& field : fields)
+        field = std::string(Trimmed(field));
+}
+
+// The next record of `scanner`, cleaned.
+CsvScanner::Step NextRecord(CsvScanner& scanner, std::vector<std::string>& fields, char separator)
+{
+    const CsvScanner::Step step = scanner.next(fields);
+    if (step == CsvScanner::Step::Record)
+        Clean(fields, separator);
+    return step;
+}
+
+// The separator among ';', ',' and tab with which the `index`-th record
+// reads `wanted`, cleaned, or 0: which convention a spreadsheet saved in.
+char HeaderSeparator(std::string_view text, const std::vector<std::string>& wanted, int index)
+{
+    for (const char separator : {';', ',', '\t'}) {
+        CsvScanner scanner(text, separator);
+        std::vector<std::string> fields;
+        for (int r = 0; r <= index && NextRecord(scanner, fields, separator) == CsvScanner::Step::Record; ++r) {
+            DropPadding(fields, wanted.size());
+            if (r == index && fields == wanted)
+                return separator;
+        }
+    }
+    return 0;
+}
+
 // The first field of the first record, with whichever separator splits it.
 std::optional<std::string> FirstCell(std::string_view text)
 {
     std::vector<std::string> fields;
     for (const char separator : {';', ',', '\t'}) {
         CsvScanner scanner(text, separator);
-        if (scanner.next(fields) == CsvScanner::Step::Record && Trimmed(fields[0]).starts_with(kBenchPrefix))
+        if (NextRecord(scanner, fields, separator) == CsvScanner::Step::Record && fields[0].starts_with(kBenchPrefix))
             return fields[0];
     }
     return std::nullopt;
+}
+
+// Lines as a spreadsheet may have ended them: by a carriage return alone
+// (the old Macintosh CSV), with no line feed in the whole file.
+void EndLinesWithLineFeeds(std::string& text)
+{
+    if (text.find('\n') == std::string::npos)
+        std::replace(text.begin(), text.end(), '\r', '\n');
+}
+
+// The line "sep=;" that some spreadsheets write first to name the separator:
+// its length, line break included, or 0.
+std::size_t SeparatorHintLength(std::string_view text)
+{
+    const std::size_t end = text.find('\n');
+    std::string_view line = Trimmed(text.substr(0, end));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+        line = line.substr(1, line.size() - 2);
+    const bool hint = line.size() == 5 && (line.substr(0, 4) == "sep=" || line.substr(0, 4) == "SEP=");
+    return hint ? (end == std::string_view::npos ? text.size() : end + 1) : 0;
 }
 
 }  // namespace
@@ -81,32 +143,39 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
         const int at = decoded->Encoding == TextEncoding::Windows1252 ? std::min(*line, LineOf(bytes, utf8Prefix)) : *line;
         return AtLine(at, std::string(notText));
     }
-    const std::string_view text = decoded->Utf8;
+    EndLinesWithLineFeeds(decoded->Utf8);
+    std::string_view text = decoded->Utf8;
+    // Lines are counted in the file as it is, the separator's line included.
+    const int hintLines = SeparatorHintLength(text) > 0 ? 1 : 0;
+    text.remove_prefix(SeparatorHintLength(text));
+    const auto lineOf = [&](int line) { return line + hintLines; };
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return AtLine(1, "fichier vide : ce n'est pas un relevé CSV du carnet");
 
     NotebookTextLayout layout;
     layout.Encoding = decoded->Encoding;
     const std::vector<std::string> headers = NotebookCsvHeaders();
-    layout.FieldSeparator = SeparatorMatching(text, headers, 1);
+    layout.FieldSeparator = HeaderSeparator(text, headers, 1);
     if (layout.FieldSeparator == 0) {
-        if (SeparatorMatching(text, headers, 0) != 0)
-            return AtLine(1, "numéro de banc absent : le relevé doit commencer par « Banc n° N »");
+        if (HeaderSeparator(text, headers, 0) != 0)
+            return AtLine(lineOf(1), "numéro de banc absent : le relevé doit commencer par « Banc n° N »");
         if (FirstCell(text))
-            return AtLine(2, "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus");
-        return AtLine(1, "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête");
+            return AtLine(lineOf(2), "ce n'est pas un relevé CSV du carnet : en-têtes de colonnes inattendus");
+        return AtLine(lineOf(1), "ce n'est pas un relevé CSV du carnet : pas de « Banc n° N » en tête");
     }
 
-    CsvScanner scanner(text, layout.FieldSeparator);
+    const char separator = layout.FieldSeparator;
+    CsvScanner scanner(text, separator);
     std::vector<std::string> fields;
     if (scanner.next(fields) != CsvScanner::Step::Record)
-        return AtLine(scanner.line(), "guillemet jamais refermé");
-    const std::string first = fields[0];
-    const std::string_view trimmed = Trimmed(first);
+        return AtLine(lineOf(scanner.line()), "guillemet jamais refermé");
+    const std::string first = fields[0];  // as written, for the message
+    Clean(fields, separator);
+    const std::string_view trimmed = fields[0];
     const std::string_view digits = trimmed.substr(std::min(trimmed.size(), kBenchPrefix.size()));
     const Result<long long> number = ParseWholeNumber(digits, 0, UINT32_MAX);
     if (!trimmed.starts_with(kBenchPrefix) || !number)
-        return AtLine(1, "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
+        return AtLine(lineOf(1), "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
     layout.BenchNumber = static_cast<std::uint32_t>(*number);
     for (std::size_t i = 1; i < fields.size(); ++i) {
         const std::string_view cell = Trimmed(fields[i]);
@@ -127,8 +196,8 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
     const std::size_t width = columns.size();
     std::map<char, std::size_t> marks;
     {
-        CsvScanner counting(text, layout.FieldSeparator);
-        for (int r = 0; counting.next(fields) == CsvScanner::Step::Record; ++r) {
+        CsvScanner counting(text, separator);
+        for (int r = 0; NextRecord(counting, fields, separator) == CsvScanner::Step::Record; ++r) {
             if (r < 2)
                 continue;
             DropPadding(fields, width);
@@ -147,23 +216,23 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
 
     scanner.next(fields);  // the headers, matched above
     for (;;) {
-        const CsvScanner::Step step = scanner.next(fields);
+        const CsvScanner::Step step = NextRecord(scanner, fields, separator);
         if (step == CsvScanner::Step::End)
             break;
         if (step == CsvScanner::Step::QuoteNotClosed)
-            return AtLine(scanner.line(), "guillemet jamais refermé");
+            return AtLine(lineOf(scanner.line()), "guillemet jamais refermé");
         if (Blank(fields))
             continue;
         DropPadding(fields, width);
         if (fields.size() != width)
-            return AtLine(scanner.line(), std::to_string(fields.size()) + " champs au lieu de "
-                                                         + std::to_string(width));
+            return AtLine(lineOf(scanner.line()), std::to_string(fields.size()) + " champs au lieu de "
+                                                                 + std::to_string(width));
         for (std::size_t c = 0; c < width; ++c)
             if (columns[c]->IsNumber())
                 if (auto canonical = CanonicalReading(fields[c], columns[c]->Decimals, mark, layout.DecimalSeparator))
                     fields[c] = std::move(*canonical);
-        if (const Result<Done> done = row(layout, scanner.line(), fields); !done)
-            return Failure(done.error().Message, scanner.line(), done.error().Subject);
+        if (const Result<Done> done = row(layout, lineOf(scanner.line()), fields); !done)
+            return Failure(done.error().Message, lineOf(scanner.line()), done.error().Subject);
     }
     return layout;
 }

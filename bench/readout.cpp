@@ -125,7 +125,7 @@ const std::string& ReadoutText(const TReadout& r, ReadoutField field)
     return r.TorqueText;
 }
 
-std::string SpokenReading(ReadoutField field, std::string_view shown, std::string_view sep)
+std::string SpokenValue(ReadoutField field, std::string_view shown, std::string_view sep)
 {
     const InstrumentEntry& instrument = Instrument(field);
     const std::size_t first = shown.find_first_not_of(' ');
@@ -135,8 +135,12 @@ std::string SpokenReading(ReadoutField field, std::string_view shown, std::strin
     std::string_view magnitude = shown.starts_with('-') ? shown.substr(1) : shown;
     const bool below2 = !magnitude.empty() && (magnitude[0] == '0' || magnitude[0] == '1')
                         && (magnitude.size() == 1 || (!sep.empty() && magnitude.substr(1).starts_with(sep)));
-    return instrument.SpokenName + " : " + std::string(shown) + " "
-           + (below2 ? instrument.UnitSingular : instrument.UnitPlural);
+    return std::string(shown) + " " + (below2 ? instrument.UnitSingular : instrument.UnitPlural);
+}
+
+std::string SpokenReading(ReadoutField field, std::string_view shown, std::string_view sep)
+{
+    return Instrument(field).SpokenName + " : " + SpokenValue(field, shown, sep);
 }
 
 std::string SpokenInstruments(const TReadout& readout, std::string_view sep)

@@ -39,6 +39,8 @@ const std::string& ReadoutText(const TReadout& readout, ReadoutField field);
 // its unit in words, singular below two as French has it ("Voltmètre :
 // 12,05 volts", "Compte-tours : 1 tour par minute").
 std::string SpokenReading(ReadoutField field, std::string_view shown, std::string_view decimalSeparator);
+// The value and its unit alone: "12,05 volts".
+std::string SpokenValue(ReadoutField field, std::string_view shown, std::string_view decimalSeparator);
 // The four instruments in the catalogue's order, as one announcement.
 std::string SpokenInstruments(const TReadout& readout, std::string_view decimalSeparator);
 

@@ -125,6 +125,15 @@ std::optional<DecodedText> DecodeText(std::string_view bytes)
                                std::move(*text)};
         }
     }
+    // UTF-16 saved without its mark: text that starts with a character of
+    // the ASCII range has a zero byte beside it, which no other encoding of
+    // text holds.
+    if (bytes.size() >= 2 && bytes.size() % 2 == 0 && (bytes[0] == '\0') != (bytes[1] == '\0')) {
+        const bool little = bytes[1] == '\0';
+        if (auto text = FromUtf16(bytes, little); text && text->find('\0') == std::string::npos)
+            return DecodedText{little ? TextEncoding::Utf16LittleEndian : TextEncoding::Utf16BigEndian,
+                               std::move(*text)};
+    }
     if (IsUtf8(bytes))
         return DecodedText{TextEncoding::Utf8, std::string(bytes)};
     auto text = FromWindows1252(bytes);

@@ -31,8 +31,9 @@ std::size_t Utf8ValidPrefix(std::string_view text);
 inline bool IsUtf8(std::string_view text) { return Utf8ValidPrefix(text) == text.size(); }
 
 // `bytes` as UTF-8 text: a byte-order mark decides (UTF-8, UTF-16 LE or BE);
-// without one, well-formed UTF-8 is taken as it is and anything else is read
-// as Windows-1252. Nothing when the bytes cannot be that text (a UTF-16 file
+// without one, text whose first character is ASCII with a zero byte beside
+// it is UTF-16 (LE or BE by the zero's place), well-formed UTF-8 is taken as
+// it is and anything else is read as Windows-1252. Nothing when the bytes cannot be that text (a UTF-16 file
 // of an odd length or with a lone surrogate, a byte Windows-1252 leaves
 // undefined, a UTF-8 byte-order mark before malformed UTF-8).
 std::optional<DecodedText> DecodeText(std::string_view bytes);

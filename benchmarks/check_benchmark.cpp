@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "notebookfile.h"
 #include "controls.h"
-#include "notebookcheck.h"
+#include "measurementrow.h"
+#include "notebookfile.h"
 
 namespace {
 

@@ -12,12 +12,14 @@
 #include <optional>
 
 #include "benchscript.h"
-#include "classcheck.h"
+#include "answerkey.h"
+#include "answerkeypage.h"
+#include "checkcommand.h"
+#include "revealcommand.h"
 #include "descriptorbuffer.h"
 #include "catalogue.h"
 #include "portableio.h"
 #include "readout.h"
-#include "report.h"
 #include "systemerror.h"
 #include "wholenumber.h"
 
@@ -241,6 +243,7 @@ std::string BenchCliUsage()
         ardemix-bench report --motor )" + MotorNumbers("|", "|") + R"( [--supply stabilised|battery] [--coarse P] [--fine P]
                              [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
         ardemix-bench check [--html] [--classe LISTE.csv] [--] FICHIER.csv... | DOSSIER...
+        ardemix-bench reveal [--decimal-separator C] N...
 
 Fait tourner le modèle du banc Ardemix sans fenêtre et écrit ce que ses
 instruments affichent, en tableau séparé par des tabulations : un en-tête,
@@ -302,7 +305,7 @@ Exemple : ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > 
 check lit les fichiers CSV des relevés des élèves (un dossier vaut pour tous
 ses fichiers et ceux de ses sous-dossiers, sans suivre les liens vers des
 dossiers, jusqu'à 8 niveaux et 20000 fichiers), tels que le carnet les écrit
-ou qu'un tableur les enregistre (UTF-8, UTF-16 avec BOM ou Windows-1252 ;
+ou qu'un tableur les enregistre (UTF-8, UTF-16 ou Windows-1252 ;
 points-virgules, virgules ou tabulations ; « 0,4 » vaut « 0,40 »), rejoue les
 réglages de chaque ligne sur le banc que nomme la ligne « Banc n° N » du
 fichier, depuis le repos et en marche, et écrit un tableau par élève puis un
@@ -320,6 +323,11 @@ un fichier, même s'il commence par '-'. Un fichier qui n'est pas un CSV de
 relevé est nommé sur la sortie d'erreur avec la ligne en cause ; aucun
 fichier n'est modifié.
 
+reveal, après la remise des relevés, dévoile chaque banc N : l'erreur de chacun
+de ses quatre appareils (chaque lecture vaut la valeur vraie × (1 + erreur)),
+puis les vraies constantes des trois moteurs, pour que la classe compte ses
+intervalles qui contiennent la vraie valeur.
+
 )" + ExitStatusList()
            + R"(Chaque échec écrit un message sur la sortie d'erreur (check : un par fichier
 illisible).
@@ -329,7 +337,9 @@ illisible).
 int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     if (!args.empty() && args[0] == "check")
-        return RunClassCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+        return RunCheckCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    if (!args.empty() && args[0] == "reveal")
+        return RunRevealCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     Options o;
     if (const auto bad = ParseOptions(args, o)) {
         err << "ardemix-bench: " << *bad << '\n' << kSeeHelp;
@@ -361,7 +371,7 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
 
     if (o.report) {
         o.reportSettings.benchLabel = benchLabel;
-        out << AnswerKeyHtml(o.reportSettings, state, separator);
+        out << AnswerKeyHtml(o.reportSettings, ComputeAnswerKey(o.reportSettings, state, separator), separator);
         return OutputWritten(out, err) ? kExitOk : kExitOutput;
     }
 

@@ -1,6 +1,9 @@
 #include "windowplacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
@@ -63,7 +66,7 @@ PairPlacement PlaceSecondWindow(const QRect& first, const QSize& preferred, cons
     return {first, QRect(available.right() + 1 - width, available.bottom() + 1 - height, width, height)};
 }
 
-void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred)
+void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred, const QSize& minimum)
 {
     QScreen* screen = first.screen();
     if (screen == nullptr)
@@ -76,13 +79,42 @@ void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred)
                          first.frameGeometry().right() - first.geometry().right(),
                          first.frameGeometry().bottom() - first.geometry().bottom());
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize least = second.minimumSizeHint().expandedTo(second.minimumSize()) + extra;
+    const QSize least =
+        (minimum.isValid() ? minimum : second.minimumSizeHint().expandedTo(second.minimumSize())) + extra;
     const PairPlacement place =
         PlaceSecondWindow(first.frameGeometry(), preferred + extra, least, screen->availableGeometry());
     if (place.first != first.frameGeometry())
         first.move(place.first.topLeft());
     second.resize(place.second.size() - extra);
     second.move(place.second.topLeft());
+}
+
+QSize FittedSize(const QSize& content, const QSize& room, int scrollBar)
+{
+    // A scroll bar along one side takes room from the other.
+    bool across = content.width() > room.width();
+    bool down = content.height() + (across ? scrollBar : 0) > room.height();
+    across = content.width() + (down ? scrollBar : 0) > room.width();
+    down = content.height() + (across ? scrollBar : 0) > room.height();
+    const QSize wanted(content.width() + (down ? scrollBar : 0), content.height() + (across ? scrollBar : 0));
+    return wanted.boundedTo(room);
+}
+
+void SetUpScrolledContent(QScrollArea& area)
+{
+    area.setFrameShape(QFrame::NoFrame);
+    area.setFocusPolicy(Qt::NoFocus);
+    area.horizontalScrollBar()->setAccessibleName(QStringLiteral("Défilement horizontal"));
+    area.verticalScrollBar()->setAccessibleName(QStringLiteral("Défilement vertical"));
+    QObject::connect(qApp, &QApplication::focusChanged, &area, [&area](QWidget*, QWidget* now) {
+        if (now == nullptr || area.widget() == nullptr || !area.widget()->isAncestorOf(now))
+            return;
+        // The whole control, not only a text box's cursor as ensureWidgetVisible would.
+        const QRect place(now->mapTo(area.widget(), QPoint(0, 0)), now->size());
+        constexpr int kMargin = 4;
+        area.ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + kMargin,
+                           place.height() / 2 + kMargin);
+    });
 }
 
 namespace {

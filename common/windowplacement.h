@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScrollArea;
 class QShowEvent;
 class QWidget;
 
@@ -39,8 +40,22 @@ PairPlacement PlaceSecondWindow(const QRect& first, const QSize& preferred, cons
 
 // Places `second` (not shown yet, or shown) by that rule next to `first`,
 // which is shown; moves `first` when the rule says so. Frames are estimated
-// from `first`'s own.
-void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred);
+// from `first`'s own. The minimum is `second`'s own, or `minimum` for a
+// window that scrolls below the size it would rather keep.
+void PlaceBeside(QWidget& first, QWidget& second, const QSize& preferred, const QSize& minimum = {});
+
+// A window whose content has a designed size (`content`, menu bar
+// included) and scrolls where the screen is smaller: the content's size
+// where `room` (the available area less the desktop's frame) holds it,
+// otherwise what of it `room` holds, with a scroll bar of `scrollBar`
+// pixels on each side that scrolls.
+QSize FittedSize(const QSize& content, const QSize& room, int scrollBar);
+
+// A window's content that scrolls where the screen is small: `area` draws
+// no frame and is no stop of Tab (its content is), its scroll bars are named
+// for a screen reader, and whatever takes the keyboard's focus inside it
+// (Tab, a letter, a screen reader) is scrolled into view.
+void SetUpScrolledContent(QScrollArea& area);
 
 // A message box placed by the same rule. A message box settles its size
 // only while it is being shown, so it is placed after that, each showing.

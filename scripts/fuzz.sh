@@ -31,12 +31,13 @@ if command -v convert >/dev/null; then
   convert -size 16x8 gradient:red-cyan -colorspace CMYK "$out/seeds/cmyk.jpg"
 fi
 
-# The notebook reader with the bench model it replays rows on.
+# The notebook reader with the bench model it replays rows on, and the
+# teacher's check.
 flags=(-std=c++20 -O1 -g -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -fno-fast-math
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 model=()
-for source in bench/*.cpp; do model+=("$source"); done
-"$cxx" "${flags[@]}" -I bench "${model[@]}" tests/fuzz/notebook_fuzzer.cpp -o "$out/notebook_fuzzer"
+for source in bench/*.cpp teacher/*.cpp; do model+=("$source"); done
+"$cxx" "${flags[@]}" -I bench -I teacher "${model[@]}" tests/fuzz/notebook_fuzzer.cpp -o "$out/notebook_fuzzer"
 mkdir -p "$out/notebook-seeds" "$out/notebook-corpus"
 # Seeds: small notebooks in both conventions and as spreadsheets save them.
 bench_cli=${ARDEMIX_BENCH:-}

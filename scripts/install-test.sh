@@ -77,10 +77,17 @@ done
 # The web edition, when the package was built with it (scripts/package.sh).
 # (grep reads the whole list: an early exit would break dpkg-deb's pipe.)
 if dpkg-deb -c "${debs[0]}" | grep ' \./usr/share/ardemix/web/ardemix-model\.js$' >/dev/null; then
-  for f in ardemix-model.js enseignant/controle.html licences/VERSIONS; do
+  for f in ardemix-model.js index.html licences/VERSIONS; do
     [ -s "/usr/share/ardemix/web/$f" ] || fail "the web edition has no $f"
   done
-  echo "install-test: web edition installed under /usr/share/ardemix/web"
+  for f in ardemix-model.js enseignant/controle.html licences/VERSIONS; do
+    [ -s "/usr/share/ardemix-enseignant/web/$f" ] || fail "the teacher's web folder has no $f"
+  done
+  # What every student can open holds nothing of the teacher's.
+  if dpkg-deb -c "${debs[0]}" | grep -E '/(enseignant|controle)' >/dev/null; then
+    fail "the ardemix package holds teacher's pages"
+  fi
+  echo "install-test: web edition installed under /usr/share/ardemix/web, the teacher's under /usr/share/ardemix-enseignant/web"
 fi
 
 echo "== run as an ordinary user =="

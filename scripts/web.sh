@@ -6,10 +6,13 @@
 #   ardemix-model.js   the model for the page (createArdemixModel, embind)
 #   index.html         the students' page (with app/, image/, aide/, Ressources/)
 #   enseignant/        the teacher's check page (controle.html)
-#   ardemix-web/       the folder to hand out, with the pages, the model and
-#                      the licences of what is built in it; ardemix-web.zip
-#                      holds it (scripts/package.sh puts it in the ardemix
-#                      package when it is there)
+#   ardemix-web/       the students' folder to hand out, with the page, the
+#                      model and the licences of what is built in it, and
+#                      nothing of the teacher's; ardemix-web.zip holds it
+#                      (scripts/package.sh puts it in the ardemix package)
+#   ardemix-enseignant-web/  the teacher's folder, kept off the students'
+#                      reach: the check page and the model; its .zip beside
+#                      (in the ardemix-enseignant package)
 # then type-checks the pages' code (tsc over web/, tests/web/tsconfig.json)
 # and runs the tests of tests/web: the binding's under node, the pages' in
 # Debian's chromium, headless (playwright-core and axe-core from npm, in
@@ -70,47 +73,73 @@ cp -r "$mpfr/share/licences" "$build/licences"
 echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
 
 # The students' page beside the model: it opens from the disk (file://) as
-# from any static server, with its pictures and documents.
-for f in index.html style.css reglages.js; do
+# from any static server, with its pictures and documents; served over
+# http(s) it can be installed (manifest.webmanifest, icones/) and works
+# offline (sw.js, with the list of the folder's files written below).
+for f in index.html style.css reglages.js manifest.webmanifest sw.js; do
   cp "web/$f" "$build/$f"
 done
-rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources"
+rm -rf "$build/app" "$build/image" "$build/aide" "$build/Ressources" "$build/icones"
 cp -r web/app "$build/app"
 cp -r run/image "$build/image"
 cp -r run/aide "$build/aide"
 cp -r run/Ressources "$build/Ressources"
+mkdir -p "$build/icones"
+cp common/icons/ardemix.svg common/icons/ardemix-256.png "$build/icones/"
 echo "web: the page is $build/index.html ($(cd "$build" && du -cb index.html style.css reglages.js ardemix-model.js app image aide Ressources licences | tail -n 1 | cut -f1) bytes with the model, pictures and documents)"
 
 # The teacher's check page (not linked from the students' page).
 rm -rf "$build/enseignant"
 cp -r web/enseignant "$build/enseignant"
 
-# The folder to hand out (a USB stick, the school's web space, the
-# ardemix package): the pages and what they load, nothing of the build.
-# It works opened from the disk (file://) and from any static web server.
+# The two folders to hand out, each working opened from the disk (file://)
+# and from any static web server, with nothing of the build:
+#   ardemix-web             the students' (a USB stick, the ENT, the ardemix
+#                           package): the bench, the notebook, the documents;
+#                           nothing of the teacher's, since a student can open
+#                           anything in it;
+#   ardemix-enseignant-web  the teacher's (the ardemix-enseignant package):
+#                           the pages of enseignant/ with the model they run.
 site="$build/ardemix-web"
-rm -rf "$site" "$build/ardemix-web.zip"
-mkdir -p "$site"
+teacher="$build/ardemix-enseignant-web"
+rm -rf "$site" "$teacher" "$build/ardemix-web.zip" "$build/ardemix-enseignant-web.zip"
+mkdir -p "$site" "$teacher/app"
 for entry in web/*; do
   name=${entry#web/}
-  case "$name" in CMakeLists.txt | *.cpp | *.h | *.d.ts | tsconfig.json) continue ;; esac
+  case "$name" in CMakeLists.txt | *.cpp | *.h | *.d.ts | *-pre.js | tsconfig.json | enseignant) continue ;; esac
   if [ ! -e "$build/$name" ]; then
     echo "web: $build/$name is missing" >&2
     exit 1
   fi
   cp -r "$build/$name" "$site/"
 done
-for name in ardemix-model.js licences image aide Ressources; do
+for name in ardemix-model.js licences image aide Ressources icones; do
   [ ! -e "$build/$name" ] || cp -r "$build/$name" "$site/"
 done
-# The archive holds the folder itself, its files in name order with one date,
-# so that the same sources give the same archive.
-if ! (cd "$build" && find ardemix-web -exec touch -h -d '2026-01-01 00:00:00 UTC' {} + &&
-      find ardemix-web -print | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ardemix-web.zip); then
-  echo "web: could not write $build/ardemix-web.zip" >&2
+# What the service worker keeps offline, in a cache named after the
+# folder's contents (the list goes in the folder, not in the build's page).
+if ! node scripts/web-offline.mjs "$site" >/dev/null; then
+  echo "web: could not write the offline list of $site" >&2
   exit 1
 fi
-echo "web: the folder to hand out is $site ($(du -sb "$site" | cut -f1) bytes), as $build/ardemix-web.zip ($(stat -c %s "$build/ardemix-web.zip") bytes)"
+# The teacher's pages load the model and its starter from the folder above
+# them, as in the build folder.
+cp -r "$build/enseignant" "$teacher/enseignant"
+cp "$build/app/modele.js" "$teacher/app/modele.js"
+for name in ardemix-model.js licences; do
+  [ ! -e "$build/$name" ] || cp -r "$build/$name" "$teacher/"
+done
+# Each archive holds its folder itself, its files in name order with one
+# date, so that the same sources give the same archive.
+for folder in ardemix-web ardemix-enseignant-web; do
+  if ! (cd "$build" && find "$folder" -exec touch -h -d '2026-01-01 00:00:00 UTC' {} + &&
+        find "$folder" -print | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$folder.zip"); then
+    echo "web: could not write $build/$folder.zip" >&2
+    exit 1
+  fi
+done
+echo "web: the students' folder is $site ($(du -sb "$site" | cut -f1) bytes), as $build/ardemix-web.zip ($(stat -c %s "$build/ardemix-web.zip") bytes)"
+echo "web: the teacher's folder is $teacher ($(du -sb "$teacher" | cut -f1) bytes), as $build/ardemix-enseignant-web.zip ($(stat -c %s "$build/ardemix-enseignant-web.zip") bytes)"
 
 # The test tools, at the lockfile's versions; only installed again when the
 # lockfile changes.

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 
-#include "classcheck.h"
 #include "controls.h"
 #include "measurementrow.h"
 #include "measurementtable.h"
@@ -39,7 +38,6 @@
 #include "seriesplots.h"
 #include "settings.h"
 #include "solver.h"
-#include "studentfiles.h"
 
 namespace ardemix {
 namespace {
@@ -217,21 +215,6 @@ val MeasurementCellsOf(const MeasurementRow& row, const std::string& separator)
 val NotebookCsvHeadersOf() { return Strings(NotebookCsvHeaders()); }
 
 
-// ardemix-bench check on files of the module's file system (the page writes
-// the dropped files there first): { status, output, errors }, with the same
-// texts and exit status as the command line for the same words.
-val ClassCheck(const val& args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunClassCheck(emscripten::vecFromJSArray<std::string>(args), out, err);
-    val result = val::object();
-    result.set("status", status);
-    result.set("output", out.str());
-    result.set("errors", err.str());
-    return result;
-}
-
 }  // namespace
 }  // namespace ardemix
 
@@ -353,11 +336,8 @@ EMSCRIPTEN_BINDINGS(ardemix)
     function("measurementCells", &MeasurementCellsOf);
     function("notebookCsvHeaders", &NotebookCsvHeadersOf);
     function("notebookCsv", &NotebookCsvOf);
-    function("classCheck", &ClassCheck);
     function("axis", &AxisOf);
     function("afterSupplyCommand", &AfterSupplyCommand);
     function("afterMotorCommand", &AfterMotorCommand);
 
-    // The class check reads no more of a file than this.
-    constant("maxNotebookBytes", kMaxNotebookBytes);
 }

@@ -63,6 +63,7 @@ val CatalogueValue()
                }));
     result.set("instruments", ArrayOf(c.Instruments, [](const InstrumentEntry& i) {
                    val instrument = val::object();
+                   instrument.set("readout", static_cast<int>(i.Readout));
                    instrument.set("key", i.Key);
                    instrument.set("slug", i.Slug);
                    instrument.set("caption", i.Caption);
@@ -99,8 +100,9 @@ val CatalogueValue()
                    slider.set("min", 0);
                    slider.set("max", s.Max);
                    slider.set("unitPerStep", s.UnitPerStep);
-                   slider.set("unitSymbol", s.UnitSymbol);
-                   slider.set("unitDescription", s.UnitDescription);
+                   slider.set("readout", static_cast<int>(s.Readout));
+                   slider.set("readingMaximum", s.ReadingMaximum);
+                   slider.set("readingDescription", s.ReadingDescription);
                    return slider;
                }));
     val benchNumbers = val::object();
@@ -130,6 +132,8 @@ val ReadBenchNumberOf(const std::string& text)
     const Result<std::uint32_t> number = ReadBenchNumber(text);
     return number ? val(*number) : val::null();
 }
+
+bool KnownReadout(int field) { return field >= 0 && field < static_cast<int>(Catalogue().Instruments.size()); }
 
 }  // namespace
 }  // namespace ardemix
@@ -161,11 +165,14 @@ EMSCRIPTEN_BINDINGS(ardemix_catalogue)
     function("spokenInstruments", optional_override([](const TReadout& readout, const std::string& separator) {
                  return SpokenInstruments(readout, separator);
              }));
-    function("spokenReading", optional_override([](const std::string& key, const std::string& shown,
-                                                   const std::string& separator) {
-                 for (const InstrumentEntry& instrument : Catalogue().Instruments)
-                     if (instrument.Key == key)
-                         return SpokenReading(instrument.Readout, shown, separator);
-                 return std::string();
+    // A readout as a screen reader says it, by its place in the catalogue's
+    // instruments; an unknown one says nothing.
+    function("spokenReading", optional_override([](int field, const std::string& shown, const std::string& separator) {
+                 return KnownReadout(field) ? SpokenReading(static_cast<ReadoutField>(field), shown, separator)
+                                            : std::string();
+             }));
+    function("spokenValue", optional_override([](int field, const std::string& shown, const std::string& separator) {
+                 return KnownReadout(field) ? SpokenValue(static_cast<ReadoutField>(field), shown, separator)
+                                            : std::string();
              }));
 }

@@ -10,9 +10,9 @@ namespace ardemix {
 
 namespace {
 
-// A bench slider as a slider whose value is in its unit. Setting the value
-// moves the slider to the nearest position, as the user's hand would, so the
-// slider's handler runs.
+// A bench slider as a slider whose value is the readout beside it, as shown.
+// Setting a value moves the slider by as many positions as the change asks
+// (one at least), as the user's hand would, so the slider's handler runs.
 class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit SliderAccessible(BenchSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
@@ -27,22 +27,28 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return slider()->valueText();
+            return slider()->reading().spoken;
         if (t == QAccessible::Description)
-            return slider()->unitDescription();
+            return slider()->readingDescription();
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return slider()->unitValue(slider()->value()); }
+    QVariant currentValue() const override { return slider()->reading().value; }
     void setCurrentValue(const QVariant& value) override
     {
-        const double step = slider()->unitPerStep();
-        if (step > 0)
-            slider()->setValue(static_cast<int>(std::lround(value.toDouble() / step)));
+        const double step = slider()->setPerStep();
+        const double change = value.toDouble() - slider()->reading().value;
+        if (step <= 0 || change == 0)
+            return;
+        long positions = std::lround(change / step);
+        if (positions == 0)
+            positions = change > 0 ? 1 : -1;
+        slider()->setValue(static_cast<int>(slider()->value() + positions));
     }
-    QVariant maximumValue() const override { return slider()->unitValue(slider()->maximum()); }
-    QVariant minimumValue() const override { return slider()->unitValue(slider()->minimum()); }
-    QVariant minimumStepSize() const override { return slider()->unitPerStep(); }
+    QVariant maximumValue() const override { return slider()->readingMaximum(); }
+    QVariant minimumValue() const override { return 0.0; }
+    // The readouts show two decimals.
+    QVariant minimumStepSize() const override { return 0.01; }
 
 private:
     BenchSlider* slider() const { return static_cast<BenchSlider*>(widget()); }

@@ -4,8 +4,8 @@
 namespace ardemix {
 
 // What a screen reader learns of the bench's own controls: a slider says
-// its value in its unit (volts, brake percentage) rather than its raw
-// position, and a panel says its caption. Installs the accessibility
+// the readout beside it, as shown, with its unit in words, rather than its
+// raw position or the value set, and a panel says its caption. Installs the accessibility
 // factory once; every bench window calls it.
 void InstallBenchAccessibility();
 

@@ -30,18 +30,15 @@ QMouseEvent AsLeftButton(const QMouseEvent& event)
 
 BenchSlider::BenchSlider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
-void BenchSlider::setUnit(double perStep, const QString& description, ValueFormat format)
+void BenchSlider::setReading(double setPerStep, double readingMaximum, const QString& description, ReadingSource source)
 {
-    m_unitPerStep = perStep;
-    m_unitDescription = description;
-    m_format = std::move(format);
+    m_setPerStep = setPerStep;
+    m_readingMaximum = readingMaximum;
+    m_description = description;
+    m_source = std::move(source);
 }
 
-QString BenchSlider::valueText() const
-{
-    const double v = unitValue(value());
-    return m_format ? m_format(v) : QString::number(v);
-}
+BenchSlider::Reading BenchSlider::reading() const { return m_source ? m_source() : Reading{}; }
 
 template <class Base>
 void BenchSlider::stepThrough(Base base)

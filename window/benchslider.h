@@ -15,15 +15,23 @@ class BenchSlider : public QScrollBar {
 public:
     explicit BenchSlider(QWidget* parent = nullptr);
 
-    // What one position is worth in the slider's unit, the unit as words
-    // ("en volts") and how a value in that unit is written with its symbol,
-    // for the screen reader: it hears "12,00 V", never "60".
-    using ValueFormat = std::function<QString(double value)>;
-    void setUnit(double perStep, const QString& description, ValueFormat format);
-    double unitPerStep() const { return m_unitPerStep; }
-    double unitValue(int position) const { return position * m_unitPerStep; }
-    QString valueText() const;
-    QString unitDescription() const { return m_unitDescription; }
+    // What a screen reader hears of the slider: the readout beside it as a
+    // sighted student reads it ("12,09" and "12,09 volts"), never the
+    // position nor the value set, which the instrument's error separates
+    // from what is shown.
+    struct Reading {
+        QString spoken;    // the readout's text with its unit in words
+        double value = 0;  // the same number, rounded as shown
+    };
+    using ReadingSource = std::function<Reading()>;
+    // `setPerStep` is what one position adds to the value set, in the unit
+    // of the readout; `readingMaximum` is the readout's largest value
+    // without an instrument error.
+    void setReading(double setPerStep, double readingMaximum, const QString& description, ReadingSource source);
+    Reading reading() const;
+    double setPerStep() const { return m_setPerStep; }
+    double readingMaximum() const { return m_readingMaximum; }
+    QString readingDescription() const { return m_description; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -41,9 +49,10 @@ private:
     template <class Base>
     void stepThrough(Base base);
 
-    double m_unitPerStep = 1;
-    QString m_unitDescription;
-    ValueFormat m_format;
+    double m_setPerStep = 1;
+    double m_readingMaximum = 0;
+    QString m_description;
+    ReadingSource m_source;
 };
 
 }  // namespace ardemix

@@ -12,7 +12,10 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSessionManager>
 #include <QTimer>
 #include <QSignalBlocker>
@@ -191,10 +194,16 @@ BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t ben
     setPalette(pal);
 
     createMenus();
-    auto* client = new BenchPanel(QStringLiteral("ClientArea"), this);
+    // The design's client area keeps its layout; where the screen cannot
+    // show it whole, it scrolls inside the window (fitToScreen).
+    m_clientScroll = new QScrollArea(this);
+    m_clientScroll->setObjectName(QStringLiteral("ClientScroll"));
+    SetUpScrolledContent(*m_clientScroll);
+    auto* client = new BenchPanel(QStringLiteral("ClientArea"), m_clientScroll);
     client->setBevel(BenchPanel::Bevel::None);
     client->resize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    m_clientScroll->setWidget(client);
+    setCentralWidget(m_clientScroll);
     m_announcer = new Announcer(client);
 
     BenchPanel* panel2 = MakePanel(QStringLiteral("Panel2"), client);
@@ -205,8 +214,9 @@ BenchWindow::BenchWindow(ErrorDraw errorDraw, QWidget* parent, std::uint32_t ben
     client->alignChild(panel4, BenchPanel::Align::Fill);
     createPictureArea(panel4);
 
-    // The window neither grows nor shrinks nor scrolls.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The window neither grows nor shrinks; it scrolls only on a screen
+    // smaller than it.
+    fitToScreen();
 
     // Readable text on the fixed backgrounds under a dark desktop theme.
     PinTextColours(*this);
@@ -500,12 +510,15 @@ QScrollBar* BenchWindow::makeSlider(const QString& name, QWidget* parent, Contro
 {
     const SliderEntry& entry = ardemix::Slider(control);
     QScrollBar* bar = MakeSlider(name, parent, entry.Max, x, y, Caption(entry.Name));
-    // What one position is worth for the screen reader, written as the
-    // readouts are, with the separator they use at the time.
-    const QString symbol = Caption(entry.UnitSymbol);
-    static_cast<BenchSlider*>(bar)->setUnit(entry.UnitPerStep, Caption(entry.UnitDescription), [this, symbol](double value) {
-        return QString::fromStdString(FormatReading(Real(value), 2, m_decimalSeparator)) + symbol;
-    });
+    // Read when the screen reader asks, with the separator the readouts use then.
+    static_cast<BenchSlider*>(bar)->setReading(
+        entry.UnitPerStep, entry.ReadingMaximum, Caption(entry.ReadingDescription), [this, field = entry.Readout] {
+            const std::string& shown = ReadoutText(m_lastReadout, field);
+            BenchSlider::Reading reading;
+            reading.spoken = QString::fromStdString(SpokenValue(field, shown, m_decimalSeparator));
+            reading.value = ParseDisplayed(shown, m_decimalSeparator).value_or(0);
+            return reading;
+        });
     return bar;
 }
 
@@ -530,6 +543,26 @@ void BenchWindow::connectControls()
     onSelect(m_lockedRotorButton, &BenchWindow::onLockedRotorSelected);
     onSelect(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
     onSelect(m_contactClosedButton, &BenchWindow::onContactClosedSelected);
+}
+
+void BenchWindow::fitToScreen()
+{
+    QScreen* screen = this->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // The desktop's frame is known once the window has been shown.
+    m_fittedFrame = frameGeometry().size() - size();
+    m_fittedArea = screen->availableGeometry();
+    const QSize design(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_clientScroll);
+    const QSize fitted = FittedSize(design, m_fittedArea.size() - m_fittedFrame, scrollBar);
+    if (fitted != minimumSize() || fitted != maximumSize())
+        setFixedSize(fitted);
+    // A window that has grown its frame or changed screen stays wholly in sight.
+    if (isVisible() && !m_fittedArea.contains(frameGeometry()))
+        move(CentredPlace(frameGeometry().size(), m_fittedArea));
 }
 
 void BenchWindow::setSecondaryWindows(HelpDialog* help, AboutBox* about, ResourcesBrowser* resources)

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QSessionManager;
 
@@ -158,6 +159,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     using Handler = void (BenchWindow::*)();
@@ -172,6 +174,12 @@ private:
     void createInstruments(BenchPanel* parent);
     void createPictureArea(BenchPanel* parent);
     void connectControls();
+    // The window at the design's size where the screen's available area
+    // holds it, frame included; else as large as that area, the bench
+    // scrolling inside. Run again when the frame, the screen or its area
+    // changes.
+    void fitToScreen();
+    void followScreen();
     void setTabOrder();
     // One of the catalogue's sliders: its range, name and unit.
     QScrollBar* makeSlider(const QString& name, QWidget* parent, Control control, int x, int y);
@@ -212,6 +220,10 @@ private:
     QString m_shownPicture;                             // the path last loaded
 
     Announcer* m_announcer = nullptr;
+    QScrollArea* m_clientScroll = nullptr;  // holds the design's client area
+    QSize m_fittedFrame;                    // the frame and area the size was fitted to
+    QRect m_fittedArea;
+    QMetaObject::Connection m_screenArea;
     HelpDialog* m_helpDialog = nullptr;
     AboutBox* m_aboutBox = nullptr;
     ResourcesBrowser* m_resources = nullptr;

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QSessionManager>
 #include <QSignalBlocker>
 #include <stdexcept>
@@ -228,11 +230,38 @@ void BenchWindow::changeEvent(QEvent* event)
 
 void BenchWindow::showEvent(QShowEvent* event)
 {
+    followScreen();
+    fitToScreen();
     if (!m_centred) {
         m_centred = true;
         CentreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
+}
+
+void BenchWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The desktop has framed the window, or it went to another screen.
+    QScreen* now = screen();
+    if (isVisible() && now != nullptr
+        && (frameGeometry().size() - size() != m_fittedFrame || now->availableGeometry() != m_fittedArea))
+        fitToScreen();
+}
+
+void BenchWindow::followScreen()
+{
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || m_screenArea)
+        return;
+    const auto watch = [this](QScreen* screen) {
+        disconnect(m_screenArea);
+        if (screen != nullptr)
+            m_screenArea = connect(screen, &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
+        fitToScreen();
+    };
+    connect(handle, &QWindow::screenChanged, this, watch);
+    m_screenArea = connect(handle->screen(), &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
 }
 
 // ---- Supply ----

@@ -3,6 +3,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QLineSeries>
 #include <QPainter>
@@ -19,6 +21,7 @@ namespace ardemix {
 namespace {
 
 constexpr int kCharts = 4;
+constexpr int kChartMargin = 2;  // pixels around a chart's texts
 
 QChartView* ChartAt(QWidget* owner, int index)
 {
@@ -88,6 +91,11 @@ void Fill(QChart* chart, const PlotSeries& plot, const SampledCurve& model, cons
     auto* axisX = MakeAxis(ax, sep);
     axisX->setTitleText(QString::fromStdString(TorqueAxisTitle()));
     auto* axisY = MakeAxis(ay, sep);
+    // The last number stands on the axis's end, half of it beyond: room for
+    // that half, so that the chart's edge does not cut it.
+    const QStringList xLabels = axisX->categoriesLabels();
+    const int overhang = xLabels.isEmpty() ? 0 : QFontMetrics(axisX->labelsFont()).horizontalAdvance(xLabels.last()) / 2;
+    chart->setMargins(QMargins(kChartMargin, kChartMargin, std::max(kChartMargin, overhang + kChartMargin), kChartMargin));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     for (QXYSeries* series : {static_cast<QXYSeries*>(curve), static_cast<QXYSeries*>(points)}) {
@@ -103,7 +111,14 @@ CharacteristicCharts::CharacteristicCharts(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kCharts; ++i) {
-        auto* view = new QChartView(new QChart, this);
+        auto* chart = new QChart;
+        // The chart's own margins and rounded frame take the room of the
+        // axes' numbers and titles, which it then cuts to "...": a chart at
+        // its least size keeps its texts whole at every scale.
+        chart->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        chart->setBackgroundRoundness(0);
+        auto* view = new QChartView(chart, this);
         view->setObjectName(QStringLiteral("chart%1").arg(i));
         view->setRenderHint(QPainter::Antialiasing);
         // Small enough for the notebook to sit beside the bench on a 1366-pixel

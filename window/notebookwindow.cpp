@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -45,6 +47,7 @@
 #include "measurementtable.h"
 #include "menukey.h"
 #include "catalogue.h"
+#include "notebookcompleteness.h"
 #include "notebookreport.h"
 #include "questionbox.h"
 #include "reportcharts.h"
@@ -92,6 +95,16 @@ std::optional<NotebookWindow::SweepRange> AskSweepRange(QWidget* parent)
     return NotebookWindow::SweepRange{std::min(from->value(), to->value()), std::max(from->value(), to->value()),
                                       step->value()};
 }
+
+// A scroll area that asks for a given width, whatever its content would.
+class NarrowScrollArea : public QScrollArea {
+public:
+    NarrowScrollArea(int width, QWidget* parent) : QScrollArea(parent), m_width(width) {}
+    QSize sizeHint() const override { return {m_width, QScrollArea::sizeHint().height()}; }
+
+private:
+    int m_width;
+};
 
 }  // namespace
 
@@ -230,7 +243,11 @@ void NotebookWindow::createCentralWidget()
     layout->addLayout(pickerRow);
 
     auto* split = new QSplitter(Qt::Vertical, central);
-    m_table = new QTableWidget(0, static_cast<int>(MeasurementColumns().size()), split);
+    // The table, and beside it what the lab still needs.
+    auto* tableRow = new QSplitter(Qt::Horizontal, split);
+    tableRow->setObjectName(QStringLiteral("TableRow"));
+    tableRow->setChildrenCollapsible(false);
+    m_table = new QTableWidget(0, static_cast<int>(MeasurementColumns().size()), tableRow);
     m_table->setObjectName(QStringLiteral("NotebookTable"));
     m_table->setHorizontalHeaderLabels(ToQStrings(MeasurementHeaders()));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,6 +261,8 @@ void NotebookWindow::createCentralWidget()
     // Columns sized from the rows in view, so that a new row costs the same
     // with ten rows or ten thousand.
     m_table->horizontalHeader()->setResizeContentsPrecision(0);
+    createProgress(tableRow);
+    tableRow->setStretchFactor(0, 1);
     m_charts = new CharacteristicCharts(split);
     m_charts->setObjectName(QStringLiteral("NotebookCharts"));
     layout->addWidget(split, 1);
@@ -260,7 +279,30 @@ void NotebookWindow::createCentralWidget()
     for (QLabel* wrapped : {m_constants, m_constantsSource})
         wrapped->setMinimumWidth(120);
     m_announcer = new Announcer(central);
-    setCentralWidget(central);
+    // On a screen smaller than the notebook's least size (a laptop at twice
+    // the scale) the window takes what the screen has and its content
+    // scrolls, the focused control kept in view.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("NotebookScroll"));
+    SetUpScrolledContent(*scroll);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
+    statusBar();
+}
+
+QSize NotebookWindow::unscrolledMinimumSize()
+{
+    const auto* scroll = static_cast<const QScrollArea*>(centralWidget());
+    // Measured in the fonts and style it will be shown in, before its first
+    // showing too, when the layout may still hold sizes from before them.
+    QWidget* content = scroll->widget();
+    content->ensurePolished();
+    content->layout()->invalidate();
+    content->layout()->activate();
+    QSize least = content->minimumSizeHint();
+    least.rheight() += menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    return least;
 }
 
 void NotebookWindow::refresh()
@@ -315,7 +357,61 @@ void NotebookWindow::flushPendingRedraw()
     }
 }
 
-void NotebookWindow::redraw() { refreshSeries(); }
+void NotebookWindow::redraw()
+{
+    refreshSeries();
+    refreshProgress();
+}
+
+void NotebookWindow::createProgress(QWidget* parent)
+{
+    // As tall as the table's pane allows, the rest scrolling; as narrow as
+    // its lines wrap readably, the table taking the rest of the width.
+    auto* scroll = new NarrowScrollArea(kProgressWidth, parent);
+    scroll->setObjectName(QStringLiteral("ProgressScroll"));
+    SetUpScrolledContent(*scroll);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(kProgressMinimumWidth);
+    m_progress = new QGroupBox(QStringLiteral("Où en suis-je ?"), scroll);
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    scroll->setWidget(m_progress);
+    m_progress->setAccessibleName(QStringLiteral("Où en suis-je ?"));
+    auto* lines = new QVBoxLayout(m_progress);
+    const auto line = [&](const QString& name) {
+        auto* label = new QLabel(m_progress);
+        label->setObjectName(name);
+        // Wrapped, a line takes any width; the table keeps the most.
+        label->setWordWrap(true);
+        lines->addWidget(label);
+        return label;
+    };
+    m_progressSummary = line(QStringLiteral("ProgressSummary"));
+    for (int i = 0; i < kProgressLines; ++i)
+        m_progressLines.push_back(line(QStringLiteral("ProgressLine%1").arg(i)));
+    lines->addStretch();
+}
+
+void NotebookWindow::refreshProgress()
+{
+    // The teacher's check's own rules on the rows as they would be handed in;
+    // no value of any row is shown.
+    const NotebookProgress progress = ProgressOf(m_notebook.rows());
+    m_progressSummary->setText(QString::fromStdString(ProgressSummary(progress)));
+    QFont strong = m_progressSummary->font();
+    strong.setBold(true);
+    m_progressSummary->setFont(strong);
+    const std::vector<ProgressLine> lines = ProgressChecklist(progress);
+    for (std::size_t i = 0; i < m_progressLines.size() && i < lines.size(); ++i) {
+        QLabel* label = m_progressLines[i];
+        label->setText(QString::fromStdString(lines[i].Text));
+        // What is left to do stands out.
+        QFont font = label->font();
+        font.setBold(!lines[i].Done);
+        label->setFont(font);
+    }
+    m_progress->setAccessibleDescription(m_progressSummary->text());
+}
 
 std::optional<SeriesKey> NotebookWindow::shownSeries() const { return m_notebook.shownSeries(); }
 

@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QTableWidget;
@@ -35,6 +36,10 @@ class NotebookWindow : public QMainWindow {
 public:
     explicit NotebookWindow(NotebookBench& bench, QWidget* parent = nullptr);
     ~NotebookWindow() override;
+
+    // The least size at which the notebook shows all its parts without
+    // scrolling: what it asks for where it is placed.
+    QSize unscrolledMinimumSize();
 
     // The commands, also placed in the bench window's "Relevés" menu.
     QAction* noteAction() const { return m_note; }
@@ -167,6 +172,13 @@ private:
     void describeTable();
     void rebuildTable();
     void redraw();
+    // "Où en suis-je ?": the series the lab still needs and the rows
+    // repeated, by the teacher's check's rules, beside the table.
+    void createProgress(QWidget* parent);
+    void refreshProgress();
+    static constexpr int kProgressLines = 4;
+    static constexpr int kProgressMinimumWidth = 150;
+    static constexpr int kProgressWidth = 210;
     static constexpr int kRedrawDelayMilliseconds = 100;
     // Says what a command noted: in the notebook's status bar, and in the
     // bench window's title while the notebook is not shown.
@@ -210,6 +222,9 @@ private:
     std::string m_tableSeparator;  // the separator they were written with
     QTimer* m_redrawTimer = nullptr;
     CharacteristicCharts* m_charts = nullptr;
+    QGroupBox* m_progress = nullptr;
+    QLabel* m_progressSummary = nullptr;
+    std::vector<QLabel*> m_progressLines;
 
     SweepQuestion m_sweepQuestion;
     SaveFileQuestion m_saveQuestion;

@@ -42,7 +42,7 @@ void ProgramWindows::createNotebookMenu()
         // the student left it.
         if (!m_notebookPlaced) {
             m_notebookPlaced = true;
-            PlaceBeside(Bench, Notebook, kNotebookPreferredSize);
+            PlaceBeside(Bench, Notebook, kNotebookPreferredSize, Notebook.unscrolledMinimumSize());
         }
         Notebook.show();
         Notebook.raise();

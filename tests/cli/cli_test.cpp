@@ -24,7 +24,9 @@
 #include "notebook.h"
 #include "notebookcheck.h"
 #include "readout.h"
-#include "report.h"
+#include "reveal.h"
+#include "revealtext.h"
+#include "answerkey.h"
 #include "systemerror.h"
 #include "textencoding.h"
 
@@ -293,6 +295,49 @@ TEST(BenchCli, ReportIsOneSelfContainedPage)
     EXPECT_NE(r.out.find("<td>Démarrage depuis l'arrêt</td><td>0,63 V</td>"), std::string::npos);
 }
 
+TEST(BenchCli, RevealSaysEachBenchsErrorsAndTheMotorsTruths)
+{
+    const CliRun run = RunCli({"reveal", "--decimal-separator", ",", "81517", "004242"}, "");
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, RevealText({RevealBench(81517), RevealBench(4242)}, ","));
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u);
+    // The bench's row: its number, then each instrument's error as ErrorPercentText says it.
+    std::string row = "  81517";
+    EXPECT_TRUE(lines[2].starts_with(row)) << lines[2];
+    for (const RevealedInstrument& instrument : RevealBench(81517).Instruments)
+        EXPECT_NE(lines[2].find(ErrorPercentText(instrument.Draw, ",")), std::string::npos) << instrument.Name;
+    const auto crouzet = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.starts_with("  Crouzet 82 830 501 "); });
+    ASSERT_NE(crouzet, lines.end()) << run.out;
+    // Its columns, apart where two spaces or more stand between them.
+    std::string cells;
+    for (std::size_t i = 2; i < crouzet->size(); ++i) {
+        if (crouzet->compare(i, 2, "  ") == 0) {
+            cells += '|';
+            i = crouzet->find_first_not_of(' ', i) - 1;
+        } else {
+            cells += (*crouzet)[i];
+        }
+    }
+    EXPECT_EQ(cells, "Crouzet 82 830 501|0,5195|3,369|32,17|33,7");
+
+    // clang-format off
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"reveal"},            "ardemix-bench: reveal : donnez au moins un numéro de banc\n"},
+        {{"reveal", "1000000"}, "ardemix-bench: reveal : « 1000000 » n'est pas un numéro de banc : hors de l'intervalle 0..999999\n"},
+        {{"reveal", "12a"},     "ardemix-bench: reveal : « 12a » n'est pas un numéro de banc : pas un nombre entier\n"},
+    };
+    // clang-format on
+    for (const auto& [args, message] : bad) {
+        const CliRun refused = RunCli(args, "");
+        EXPECT_EQ(refused.status, kExitUsage);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, std::string(message) + kSeeHelp);
+    }
+}
+
 TEST(BenchCli, HelpAndVersion)
 {
     const CliRun help = RunCli({"--help"}, "");
@@ -499,16 +544,18 @@ const std::string kPicture =
 INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     CheckRunRow{"Honest", {"alice.csv", "bruno.csv"}, "", 0,
                 {"classe/alice.csv — banc n° 101 — 5 lignes, 5 conformes",
-                 "  3      11,96  1,05   3392        0         conforme (à l'arrêt)",
-                 "  7      12,10  23,41  0           761       conforme (en marche)",
+                 "  3      11,96  1,05   3392        0         conforme (à vide, lecture au démarrage)",
+                 "  7      11,96  23,15  0           761       conforme (rotor bloqué)",
                  "  classe/alice.csv  101   5       5          0           0        conforme",
                  "classe/alice.csv — constantes — Crouzet 82 830 501 — Alimentation stabilisée 12,00 V — Couple frein",
-                 "  Vitesse à vide       3424 tr/min   3424 tr/min",
-                 "  Résistance d'induit  0,52 Ω        0,52 Ω"}, ""},
+                 "  Vitesse à vide          3424 tr/min        3424 tr/min",
+                 "  Résistance d'induit     0,52 Ω             0,52 Ω",
+                 "  Constante de f.é.m. Ke  3,338 mV/(tr/min)  3,338 mV/(tr/min)"}, ""},
     CheckRunRow{"EditedBrakeRows", {"gilles.csv"}, "", 3,
                 {"classe/gilles.csv — banc n° 606 — 5 lignes, 1 conforme",
-                 "! Vitesse à vide       3573 tr/min   3403 tr/min   +5,0 %",
-                 "  Couple de démarrage  850 mN.m      849 mN.m",
+                 "! Vitesse à vide          3573 tr/min        3403 tr/min        +5,0 %",
+                 "  Couple de démarrage     850 mN.m           849 mN.m",
+                 "! Constante de f.é.m. Ke  3,218 mV/(tr/min)  3,379 mV/(tr/min)  -4,8 %",
                  "! classe/gilles.csv  606   5       1          4           0        à vérifier"}, ""},
     CheckRunRow{"EditedBrakeRowsHtml", {"gilles.csv"}, "--html", 3,
                 {"<tr class=\"ecart\"><td>Vitesse à vide</td><td>3573 tr/min</td><td>3403 tr/min</td><td>+5,0 %</td></tr>",
@@ -516,8 +563,8 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheck, ::testing::Values(
     CheckRunRow{"OneDigit", {"chloe.csv"}, "", 3,
                 {"! 5      12,03  1,88   3315        27        aucun point du banc : I (A) « 1,88 » au lieu de « 1,89 »"}, ""},
     CheckRunRow{"Copied", {"bruno.csv", "david.csv"}, "", 3,
-                {"! 5      12,10  1,89   3284        28        copiée : point du banc n° 202 (en marche)",
-                 "! 6      12,10  2,71   3159        56        copiée : point du banc n° 202 (en marche)",
+                {"! 5      12,10  1,89   3284        28        copiée : point du banc n° 202 (en charge, régime établi)",
+                 "! 6      12,10  2,71   3159        56        copiée : point du banc n° 202 (en charge, régime établi)",
                  "! classe/david.csv  404   5       3          0           2        copie du banc n° 202"}, ""},
     CheckRunRow{"NoBenchNumber", {"alice.csv", "enzo.csv"}, "", 2,
                 {"! classe/enzo.csv   —     —       —          —           —        illisible : ligne 1 : numéro de banc absent "
@@ -675,12 +722,14 @@ INSTANTIATE_TEST_SUITE_P(Class, BenchCliCheckLayout, ::testing::Values(
               }, "-- -h -x.csv", 0,
               {"  -h       101   5       5          0           0        conforme",
                "  -x.csv   202   5       5          0           0        conforme"}, ""},
-    LayoutRow{"IdenticalFilesListedOnce", [](const std::filesystem::path& d) {
+    LayoutRow{"IdenticalFilesEachListed", [](const std::filesystem::path& d) {
                   for (const char* name : {"a.csv", "b.csv", "c.csv"})
                       Write(d / "classe" / name, NotebookOf(101, kComplete));
               }, "classe", 3,
               {"classe/a.csv (et 2 fichiers identiques) — banc n° 101 — 5 lignes, 5 conformes",
-               "! classe/a.csv  101   5       5          0           0        identique à classe/b.csv, classe/c.csv"}, ""},
+               "! classe/a.csv  101   5       5          0           0        identiques : classe/a.csv, classe/b.csv, classe/c.csv",
+               "! classe/b.csv  101   5       5          0           0        identiques : classe/a.csv, classe/b.csv, classe/c.csv",
+               "! classe/c.csv  101   5       5          0           0        identiques : classe/a.csv, classe/b.csv, classe/c.csv"}, ""},
     LayoutRow{"SameBenchNoRowsImpossibleBench", [](const std::filesystem::path& d) {
                   Write(d / "classe/alice.csv", NotebookOf(101, kComplete));
                   Write(d / "classe/alice2.csv", NotebookOf(101, kComplete + "mode=frein\n"));

@@ -110,7 +110,7 @@ test('the notebook CSV of noted rows is the command line\'s, byte for byte', () 
   }
 });
 
-test('the class check gives the command line\'s report and status', () => {
+test('the class check gives the command line\'s report, messages and findings', () => {
   // Two students' notebooks, the second one altered in one reading cell.
   const files = {};
   for (const [name, number] of [['eleve1.csv', 101], ['eleve2.csv', 102]]) {
@@ -126,21 +126,32 @@ test('the class check gives the command line\'s report and status', () => {
   lines[4] = cells.join(',');
   files['eleve2.csv'] = lines.join('\r\n');
 
-  model.FS.mkdir('/rendus');
+  const entries = [];
   for (const [name, text] of Object.entries(files)) {
     writeFileSync(path.join(work, name), text);
-    model.FS.writeFile(`/rendus/${name}`, text);
+    const bytes = new Uint8Array(Buffer.from(text));
+    entries.push({ path: name, size: bytes.length, bytes });
   }
-  model.FS.chdir('/rendus');
-  for (const args of [['--html', 'eleve1.csv', 'eleve2.csv'], ['eleve1.csv', 'eleve2.csv'], ['absent.csv']]) {
-    const expected = spawnSync('node', [benchJs, 'check', ...args], { cwd: work, encoding: 'utf8' });
-    const result = model.classCheck(args);
-    assert.equal(result.output, expected.stdout, args.join(' '));
-    assert.equal(result.errors, expected.stderr, args.join(' '));
-    assert.equal(result.status, expected.status, args.join(' '));
+  // A file the page could not read stands where the command line finds none.
+  const cases = [
+    [['eleve1.csv', 'eleve2.csv'], entries],
+    [['absent.csv'], [{ path: 'absent.csv', size: 0 }]],
+  ];
+  for (const [args, given] of cases) {
+    const report = model.checkNotebooks(given, null);
+    for (const [html, written] of [[[], report.text], [['--html'], report.html]]) {
+      const expected = spawnSync('node', [benchJs, 'check', ...html, ...args], { cwd: work, encoding: 'utf8' });
+      const reason = /absent\.csv : (.*)\n/.exec(expected.stderr)?.[1];
+      const browser = 'lecture impossible : le navigateur n\'a pas pu lire ce fichier';
+      assert.equal(written, reason ? expected.stdout.replace(reason, browser) : expected.stdout, args.join(' '));
+      assert.deepEqual(report.problems, expected.stderr.split('\n').filter(Boolean)
+        .map(line => line.replace(/^ardemix-bench: /, '').replace(reason ?? '\0', browser)), args.join(' '));
+    }
+    // Flagged when a line of the report is: the command's "!" lines.
+    assert.equal(report.flagged, /^! /m.test(report.text), args.join(' '));
   }
   // The altered row is found: not every row is its bench's.
-  assert.equal(model.classCheck(['eleve1.csv', 'eleve2.csv']).status, 3);
+  assert.equal(model.checkNotebooks(entries, null).flagged, true);
 });
 
 /** The catalogue's slider of that slug. */
@@ -200,13 +211,13 @@ test('the notebook: noted and swept rows are points of the bench, its CSV and co
 
   const csv = Buffer.from(notebook.csv(4242, ','));
   assert.deepEqual(csv, Buffer.from(model.notebookCsv(notebook.rows(), 4242, ',')));
-  model.FS.writeFile('/notebook.csv', csv);
-  const check = model.classCheck(['/notebook.csv']);
+  const check = model.checkNotebooks([{ path: 'notebook.csv', size: csv.length, bytes: new Uint8Array(csv) }], null);
   // Every row is the bench's; the summary only says the locked rotor is missing.
-  assert.equal(check.status, 3, check.output + check.errors);
+  assert.equal(check.flagged, true, check.text);
+  assert.deepEqual(check.problems, []);
   const rows = notebook.rowCount();
-  assert.ok(check.output.includes(`${rows} lignes, ${rows} conformes`), check.output);
-  assert.ok(check.output.includes('  incomplet : il manque : rotor bloqué\n'), check.output);
+  assert.ok(check.text.includes(`${rows} lignes, ${rows} conformes`), check.text);
+  assert.ok(check.text.includes('  incomplet : il manque : rotor bloqué\n'), check.text);
 
   // Without the teacher's choice the view holds the points only: no
   // constants, no fitted line, no model.
@@ -224,7 +235,7 @@ test('the notebook: noted and swept rows are points of the bench, its CSV and co
   assert.equal(view.plots.length, 4);
   assert.ok(view.plots.every(plot => plot.points.length === whole.noted));
   for (const constant of view.constants) {
-    const line = check.output.split('\n').find(l => l.trimStart().startsWith(constant.label));
+    const line = check.text.split('\n').find(l => l.trimStart().startsWith(constant.label));
     assert.ok(line?.includes(` ${constant.text} `), `${constant.label}: ${line}`);
   }
   notebook.chooseSeries(view.series[0].key);

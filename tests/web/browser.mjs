@@ -36,11 +36,15 @@ function addressOf(fileUrlOrPath) {
   return /^[a-z][a-z0-9+.-]*:/i.test(fileUrlOrPath) ? fileUrlOrPath : pathToFileURL(path.resolve(fileUrlOrPath)).href;
 }
 
-export async function launch() {
+// `hasTouch` makes a touch screen (a phone, a tablet); `colorScheme` the
+// system's light or dark preference.
+export async function launch({ hasTouch = false, colorScheme = 'light' } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'ardemix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
+    hasTouch,
+    colorScheme,
     // Nothing of the browser's own traffic (updates, sync, safe browsing)
     // may mix with the page's; --no-sandbox because CI runs as root.
     args: [
@@ -66,8 +70,10 @@ export async function launch() {
 
 // Opens `fileUrlOrPath` in a fresh headless chromium. `browser.close()`
 // closes it and removes its profile.
-export async function openPage(fileUrlOrPath, { viewport = { width: 1366, height: 768 } } = {}) {
-  const browser = await launch();
+// `allow` lists origins (a test's own local server) whose requests are
+// let through and not recorded.
+export async function openPage(fileUrlOrPath, { viewport = { width: 1366, height: 768 }, hasTouch, colorScheme, allow = [] } = {}) {
+  const browser = await launch({ hasTouch, colorScheme });
   try {
     const page = browser.pages()[0] ?? (await browser.newPage());
     await page.setViewportSize(viewport);
@@ -75,11 +81,12 @@ export async function openPage(fileUrlOrPath, { viewport = { width: 1366, height
     // tests wait for states, never for a time, so a long limit costs nothing.
     page.setDefaultTimeout(180_000);
     const requests = [];
+    const allowed = url => isLocal(url) || allow.includes(new URL(url).origin);
     browser.on('request', request => {
-      if (!isLocal(request.url())) requests.push(request.url());
+      if (!allowed(request.url())) requests.push(request.url());
     });
     // Recorded, then refused: a test never waits on, nor reaches, the network.
-    await browser.route(url => !isLocal(url.href), route => route.abort('blockedbyclient'));
+    await browser.route(url => !allowed(url.href), route => route.abort('blockedbyclient'));
     const errors = [];
     page.on('pageerror', error => errors.push(String(error)));
     await page.goto(addressOf(fileUrlOrPath));

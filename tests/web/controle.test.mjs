@@ -1,8 +1,9 @@
 // The teacher's check page (enseignant/controle.html) in Debian's chromium:
 // for a class with an honest, an edited and a copied notebook, and a file
 // that is no notebook, the page's report is `ardemix-bench check --html`'s
-// byte for byte, whether the teacher chooses the folder, the files or drops
-// them; nothing leaves the page and axe-core finds no fault.
+// byte for byte, and its list of files not checked the command's messages
+// (without the program's name), whether the teacher chooses the folder, the
+// files or drops them; nothing leaves the page and axe-core finds no fault.
 //
 //   ARDEMIX_WEB_BUILD=build/web node --test tests/web/controle.test.mjs
 import assert from 'node:assert/strict';
@@ -18,7 +19,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
 const benchJs = path.join(build, 'ardemix-bench.js');
 // In the folder handed out, as the teacher opens it from the disk.
-const pagePath = path.join(build, 'ardemix-web/enseignant/controle.html');
+const pagePath = path.join(build, 'ardemix-enseignant-web/enseignant/controle.html');
 const script = readFileSync(path.join(root, 'scripts/crosscheck/stabilised-motor1.bench'));
 
 let work;
@@ -50,9 +51,14 @@ before(() => {
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
+// The command's messages as the page lists them: without the program's name.
+function withoutProgram(messages) {
+  return messages.replaceAll(/^ardemix-bench: /gm, '');
+}
+
 function expected(args) {
   const run = spawnSync('node', [benchJs, 'check', '--html', ...args], { cwd: args.length === 1 ? work : classFolder, encoding: 'buffer' });
-  return { status: run.status, report: run.stdout, errors: run.stderr.toString('utf8') };
+  return { status: run.status, report: run.stdout, errors: withoutProgram(run.stderr.toString('utf8')) };
 }
 
 // Drops the class's files on the page as a drag from the file manager does
@@ -116,7 +122,7 @@ test('the check page gives check --html\'s report, with nothing sent, for a fold
   }
 });
 
-test('a file over the check\'s limit is refused unread, and one the browser cannot read is reported; the rest is checked', async () => {
+test('a file over the check\'s limit is refused unread, and one the browser cannot read is named in the report; the rest is checked', async () => {
   const folder = path.join(work, 'avec gros');
   mkdirSync(folder);
   writeFileSync(path.join(folder, 'honnete.csv'), readFileSync(path.join(classFolder, 'honnete.csv')));
@@ -137,7 +143,7 @@ test('a file over the check\'s limit is refused unread, and one the browser cann
     await page.waitForFunction(() => /contrôlé|relevés/.test(document.getElementById('etat').textContent));
     let now = await shown();
     assert.equal(now.srcdoc, want.stdout);
-    assert.equal(now.messages, want.stderr);
+    assert.equal(now.messages, withoutProgram(want.stderr));
 
     // Dropped with a file that has gone since it was chosen.
     const honest = [...readFileSync(path.join(folder, 'honnete.csv'))];
@@ -157,10 +163,14 @@ test('a file over the check\'s limit is refused unread, and one the browser cann
     }, honest);
     await page.waitForFunction(() => /contrôlé|relevés/.test(document.getElementById('etat').textContent));
     now = await shown();
-    const alone = spawnSync('node', [benchJs, 'check', '--html', 'honnete.csv'], { cwd: folder, encoding: 'utf8' });
-    assert.equal(alone.status, 0);
-    assert.equal(now.srcdoc, alone.stdout);
-    assert.equal(now.messages, 'ardemix-bench: perdu.csv : lecture impossible : le navigateur n\'a pas pu lire ce fichier\n');
+    // The command's report with a file it cannot open in the place of the
+    // one the browser could not read: the same but for the reason.
+    const missing = spawnSync('node', [benchJs, 'check', '--html', 'honnete.csv', 'perdu.csv'], { cwd: folder, encoding: 'utf8' });
+    assert.equal(missing.status, 2);
+    const reason = /perdu\.csv : (.*)\n/.exec(missing.stderr)[1];
+    const browserReason = 'lecture impossible : le navigateur n\'a pas pu lire ce fichier';
+    assert.equal(now.srcdoc, missing.stdout.replace(reason, browserReason));
+    assert.equal(now.messages, `perdu.csv : ${browserReason}\n`);
     assert.match(now.state, /n'ont pas pu être lus comme des relevés/);
     assert.deepEqual(requests, []);
     assert.deepEqual(errors, []);

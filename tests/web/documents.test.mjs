@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
 const site = path.join(build, 'ardemix-web');
+const teacherSite = path.join(build, 'ardemix-enseignant-web');
 
 /** Every file under a folder, as paths relative to it, in name order. */
 function files(folder) {
@@ -47,4 +48,16 @@ test('the teacher\'s guide is not in the folder handed out', () => {
     assert.notEqual(path.basename(rel), 'guide.htm', rel);
     assert.ok(!readFileSync(path.join(site, rel)).equals(guide), `${rel} is the teacher's guide`);
   }
+});
+
+test('the students\' folder holds nothing of the teacher\'s: no check, no teacher\'s page', () => {
+  const teacherPages = files(path.join(root, 'web/enseignant'));
+  assert.ok(teacherPages.length > 0);
+  for (const rel of files(site)) {
+    assert.ok(!rel.split(path.sep).includes('enseignant'), rel);
+    assert.ok(!/controle|corrige|enseignant/i.test(path.basename(rel)), rel);
+  }
+  // The teacher's own folder has them, with the model they run.
+  for (const rel of teacherPages) assert.ok(statSync(path.join(teacherSite, 'enseignant', rel)).isFile(), rel);
+  for (const rel of ['ardemix-model.js', 'app/modele.js']) assert.ok(statSync(path.join(teacherSite, rel)).isFile(), rel);
 });

@@ -103,11 +103,19 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
     });
 
     await send('session.new', { capabilities: {} });
+    // What the page logs (errors, warnings, its console), as a developer's console shows it.
+    const logs = [];
+    socket.on('message', data => {
+      const message = JSON.parse(String(data));
+      if (message.type === 'event' && message.method === 'log.entryAdded')
+        logs.push({ context: message.params.source?.context, level: message.params.level, text: message.params.text ?? '' });
+    });
+    await send('session.subscribe', { events: ['log.entryAdded'] });
     const { contexts } = await send('browsingContext.getTree', {});
-    const context = contexts[0].context;
-    await send('browsingContext.setViewport', { context, viewport });
+    await send('browsingContext.setViewport', { context: contexts[0].context, viewport });
 
-    const tab = {
+    /** The commands for the tab `context`. */
+    const tabIn = context => ({
       async goto(address) {
         await send('browsingContext.navigate', { context, url: addressOf(address), wait: 'complete' });
       },
@@ -127,7 +135,7 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
       /** Waits until `fn(arg)` is true in the page: states, never a time. */
       async waitFor(fn, arg = null, limitMs = 180_000) {
         const end = Date.now() + limitMs;
-        while (!(await tab.evaluate(fn, arg))) {
+        while (!(await this.evaluate(fn, arg))) {
           if (Date.now() > end) throw new Error(`still false after ${limitMs} ms: ${fn}`);
           await new Promise(resolve => setTimeout(resolve, 50));
         }
@@ -139,6 +147,26 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
         const actions = [...keys.map(k => ({ type: 'keyDown', value: k })), ...keys.reverse().map(k => ({ type: 'keyUp', value: k }))];
         await send('input.performActions', { context, actions: [{ type: 'key', id: 'clavier', actions }] });
       },
+      /**
+       * Moves a pointer ('mouse' or 'touch') through `steps`, WebDriver's
+       * pointer actions in the viewport's pixels: { type: 'pointerMove', x, y },
+       * { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }, { type: 'pause', duration }.
+       */
+      async pointer(steps, pointerType = 'mouse') {
+        const actions = steps.map(step => (step.type === 'pointerMove' ? { ...step, x: Math.round(step.x), y: Math.round(step.y) } : step));
+        await send('input.performActions', { context, actions: [{ type: 'pointer', id: pointerType, parameters: { pointerType }, actions }] });
+        await send('input.releaseActions', { context });
+      },
+      /** What the page logged since it opened: { level, text } each. */
+      logs: () => logs.filter(entry => entry.context === context).map(({ level, text }) => ({ level, text })),
+      /** A second tab of the same browser (same storage), opened at `address`; its close() closes it alone. */
+      async newTab(address) {
+        const { context: other } = await send('browsingContext.create', { type: 'tab' });
+        await send('browsingContext.setViewport', { context: other, viewport });
+        const second = { ...tabIn(other), close: () => send('browsingContext.close', { context: other }) };
+        await second.goto(address);
+        return second;
+      },
       /** Chooses files in the file input `selector`, as the file dialog does. */
       async setFiles(selector, files) {
         const found = await send('script.evaluate', {
@@ -147,7 +175,8 @@ export async function openFirefox(fileUrlOrPath, { viewport = { width: 1366, hei
         await send('input.setFiles', { context, element: { sharedId: found.result.sharedId }, files });
       },
       close,
-    };
+    });
+    const tab = tabIn(contexts[0].context);
     await tab.goto(fileUrlOrPath);
     return tab;
   } catch (error) {

@@ -68,6 +68,8 @@ test('Firefox: the instruments after key presses are ardemix-bench\'s, a noted p
 
     await tab.press('m', { control: true });
     assert.equal(await tab.evaluate(() => document.getElementById('message-releve').textContent), 'Mesure n° 1 notée.');
+    // Nothing in the console: the model loaded without any request refused.
+    assert.deepEqual(tab.logs(), []);
     await tab.reload();
     await tab.waitFor(ready);
     assert.equal(await tab.evaluate(() => document.querySelectorAll('#tableau tbody tr').length), 1);
@@ -89,12 +91,96 @@ test('Firefox: the check page gives check --html\'s report for the files chosen'
   const want = spawnSync('node', [benchJs, 'check', '--html', 'copie.csv', 'honnete.csv'], { cwd: work, encoding: 'utf8' });
   assert.equal(want.status, 3, 'the copy is flagged');
 
-  const tab = await openFirefox(path.join(site, 'enseignant/controle.html'));
+  const tab = await openFirefox(path.join(build, 'ardemix-enseignant-web/enseignant/controle.html'));
   try {
     await tab.waitFor(() => document.getElementById('etat').textContent.startsWith('Prêt'));
     await tab.setFiles('#fichiers', [path.join(work, 'honnete.csv'), path.join(work, 'copie.csv')]);
     await tab.waitFor(() => /contrôlé/.test(document.getElementById('etat').textContent));
     assert.equal(await tab.evaluate(() => document.getElementById('rapport').srcdoc), want.stdout);
+  } finally {
+    await tab.close();
+  }
+});
+
+test('Firefox: a vertical swipe on a slider leaves it, a sideways drag moves it from where it stands, and + and − step by one', async () => {
+  const tab = await openFirefox(`${path.join(site, 'index.html')}?banc=${BENCH}`, { viewport: { width: 360, height: 640 } });
+  try {
+    await tab.waitFor(ready);
+    await tab.evaluate(() => {
+      document.getElementById('cmd-stabilisee').click();
+      document.getElementById('cmd-moteur-1').click();
+    });
+    const value = () => tab.evaluate(() => Number(document.getElementById('tension-gros').value));
+    const placed = () => tab.evaluate(() => {
+      const input = document.getElementById('tension-gros');
+      input.scrollIntoView({ block: 'center' });
+      const box = input.getBoundingClientRect();
+      const thumb = parseFloat(getComputedStyle(input).getPropertyValue('--pouce'));
+      const ratio = (Number(input.value) - Number(input.min)) / (Number(input.max) - Number(input.min));
+      const [minus, plus] = [...input.closest('.curseur').querySelectorAll('button.pas')].map(b => {
+        const r = b.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height };
+      });
+      return { left: box.left, width: box.width, y: box.top + box.height / 2, thumbX: box.left + thumb / 2 + ratio * (box.width - thumb),
+        perStep: (box.width - thumb) / (Number(input.max) - Number(input.min)), minus, plus };
+    });
+    const drag = (x, y, dx, dy) => {
+      const steps = [{ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }];
+      for (let i = 1; i <= 10; i += 1) steps.push({ type: 'pointerMove', x: x + (dx * i) / 10, y: y + (dy * i) / 10, duration: 16 });
+      steps.push({ type: 'pointerUp', button: 0 });
+      return tab.pointer(steps, 'touch');
+    };
+    let at = await placed();
+    await drag(at.left + at.width * 0.8, at.y, 0, -150);
+    assert.equal(await value(), 0, 'a vertical swipe leaves the slider');
+    at = await placed();
+    await drag(at.thumbX, at.y, 12 * at.perStep, 0);
+    const moved = await value();
+    assert.ok(Math.abs(moved - 12) <= 2, `a drag of 12 steps' width moved ${moved}`);
+    at = await placed();
+    for (const button of [at.minus, at.plus]) assert.ok(button.width >= 44 && button.height >= 44, JSON.stringify(button));
+    for (const [button, expected] of [[at.plus, moved + 1], [at.minus, moved]]) {
+      await tab.pointer([{ type: 'pointerMove', x: button.x, y: button.y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]);
+      assert.equal(await value(), expected);
+    }
+  } finally {
+    await tab.close();
+  }
+});
+
+test('Firefox: two tabs on one bench noting in the same instant keep every row, in the same order', async () => {
+  const address = `${path.join(site, 'index.html')}?banc=${BENCH}`;
+  const tab = await openFirefox(address);
+  try {
+    await tab.waitFor(ready);
+    const second = await tab.newTab(address);
+    await second.waitFor(ready);
+    const tabs = [tab, second];
+    for (const [t, motor] of [[tab, 1], [second, 2]]) {
+      await t.evaluate(m => {
+        document.getElementById('cmd-stabilisee').click();
+        document.getElementById(`cmd-moteur-${m}`).click();
+        const slider = document.getElementById('tension-gros');
+        slider.value = '60';
+        slider.dispatchEvent(new Event('input', { bubbles: true }));
+      }, motor);
+    }
+    const burst = async n => {
+      for (let i = 0; i < n; i += 1) {
+        document.getElementById('noter').click();
+        await new Promise(resolve => setTimeout(resolve, i % 3));
+      }
+    };
+    let expected = 0;
+    for (const [n, m] of [[1, 1], [6, 4], [10, 3]]) {
+      await Promise.all([tab.evaluate(burst, n), second.evaluate(burst, m)]);
+      expected += n + m;
+    }
+    for (const t of tabs) await t.waitFor(n => document.querySelectorAll('#tableau tbody tr').length === n, expected);
+    const rows = () => [...document.querySelectorAll('#tableau tbody tr')].map(tr => tr.textContent);
+    assert.deepEqual(await second.evaluate(rows), await tab.evaluate(rows));
+    assert.equal(await tab.evaluate(k => JSON.parse(localStorage.getItem(k)).length, `ardemix.releve.${BENCH}`), expected);
+    await second.close();
   } finally {
     await tab.close();
   }

@@ -14,6 +14,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { cliRows, INSTRUMENT_IDS } from './benchcli.mjs';
 import { axeViolations, openPage } from './browser.mjs';
+import { folderWithSettings, openStudentPage } from './studentpage.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
@@ -324,7 +325,10 @@ test('a storage the browser refuses, or that does not read back, stops nothing a
       await third.waitForSelector('body[data-pret="1"]');
       assert.equal(await rows(third), 0);
       assert.match(await message(third), /\(le relevé entier\)/);
-      assert.equal(await third.evaluate(k => localStorage.getItem(`${k}.illisible`), key), '{pas du JSON');
+      // Set aside beside what was set aside before, which stays.
+      const asides = await third.evaluate(k => Object.keys(localStorage).filter(name => name.startsWith(`${k}.illisible`)).sort()
+        .map(name => localStorage.getItem(name)), key);
+      assert.deepEqual(asides, [tampered, '{pas du JSON']);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();
@@ -372,19 +376,23 @@ test('a bench number the address gets wrong is said, and the page runs on a benc
 });
 
 test('where the model cannot start, both pages say why in French', async () => {
-  // The folder handed out, copied without its model, as a hurried copy might.
-  const partial = path.join(work, 'sans-modele');
-  cpSync(path.join(build, 'ardemix-web'), partial, { recursive: true });
-  rmSync(path.join(partial, 'ardemix-model.js'));
+  // Each folder handed out, copied without its model, as a hurried copy might.
   const noWasm = 'ce navigateur n\'exécute pas WebAssembly (trop ancien, ou WebAssembly y est désactivé) : ouvrez la page dans un navigateur récent, Firefox, Chrome, Edge ou Safari';
-  const noModel = 'le fichier ardemix-model.js manque à côté de la page : copiez le dossier ardemix-web en entier';
-  const cases = [
-    ['no WebAssembly', path.join(build, 'ardemix-web'), true, noWasm],
-    ['no model file', partial, false, noModel],
+  const noModel = (/** @type {string} */ folder) => `le fichier ardemix-model.js manque à côté de la page : copiez le dossier ${folder} en entier`;
+  const pages = [
+    ['ardemix-web', 'index.html', '.rouge', 'Le banc n\'a pas pu démarrer'],
+    ['ardemix-enseignant-web', 'enseignant/controle.html', '#etat', 'Le contrôle n\'a pas pu être chargé'],
   ];
-  for (const [how, folder, withoutWasm, reason] of cases) {
-    for (const [file, said] of [['index.html', '.rouge'], ['enseignant/controle.html', '#etat']]) {
-      const { browser, page } = await openPage(path.join(folder, file));
+  for (const [folder, file, said, failed] of pages) {
+    const partial = path.join(work, `${folder}-sans-modele`);
+    cpSync(path.join(build, folder), partial, { recursive: true });
+    rmSync(path.join(partial, 'ardemix-model.js'));
+    const cases = [
+      ['no WebAssembly', path.join(build, folder), true, noWasm],
+      ['no model file', partial, false, noModel(folder)],
+    ];
+    for (const [how, where, withoutWasm, reason] of cases) {
+      const { browser, page } = await openPage(path.join(/** @type {string} */ (where), file));
       try {
         if (withoutWasm) {
           await page.addInitScript(() => { delete (/** @type {any} */ (globalThis)).WebAssembly; });
@@ -392,9 +400,7 @@ test('where the model cannot start, both pages say why in French', async () => {
         }
         await page.waitForFunction(
           selector => /pas pu/.test(document.querySelector(selector)?.textContent ?? ''), said);
-        const text = await page.textContent(said);
-        const expected = file === 'index.html' ? `Le banc n'a pas pu démarrer : ${reason}` : `Le contrôle n'a pas pu être chargé : ${reason}`;
-        assert.equal(text, expected, `${how}, ${file}`);
+        assert.equal(await page.textContent(said), `${failed} : ${reason}`, `${how}, ${folder}/${file}`);
       } finally {
         await browser.close();
       }
@@ -403,23 +409,29 @@ test('where the model cannot start, both pages say why in French', async () => {
 });
 
 test('a phone and a laptop show the page without horizontal scroll or accessibility violation', async () => {
-  for (const viewport of [{ width: 360, height: 740 }, { width: 1366, height: 768 }]) {
-    const { browser, page, requests, errors } = await open(`?banc=${BENCH}&constantes=1`, viewport);
-    try {
-      const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-      assert.equal(await overflow(), 0, `${viewport.width} px, fresh bench`);
-      assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, fresh bench`);
-      await choose(page, 'Choix de l\'alimentation', 'cmd-batterie');
-      await choose(page, 'Choix du moteur', 'cmd-moteur-2');
-      await page.click('#contact-ferme');
-      await sweep(page, 0, 60, 10);
-      assert.ok((await page.locator('#courbes svg').count()) === 4, 'four curves');
-      assert.equal(await overflow(), 0, `${viewport.width} px, with the notebook`);
-      assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, with the notebook`);
-      assert.deepEqual(errors, []);
-      assert.deepEqual(requests, []);
-    } finally {
-      await browser.close();
+  // With everything the page can show: the constants too, as a teacher's reglages.js allows.
+  const shown = folderWithSettings({ constantes: true });
+  try {
+    for (const viewport of [{ width: 360, height: 740 }, { width: 1366, height: 768 }]) {
+      const { browser, page, requests, errors } = await openStudentPage({ folder: shown.folder, viewport });
+      try {
+        const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+        assert.equal(await overflow(), 0, `${viewport.width} px, fresh bench`);
+        assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, fresh bench`);
+        await choose(page, 'Choix de l\'alimentation', 'cmd-batterie');
+        await choose(page, 'Choix du moteur', 'cmd-moteur-2');
+        await page.click('#contact-ferme');
+        await sweep(page, 0, 60, 10);
+        assert.ok((await page.locator('#courbes svg').count()) === 4, 'four curves');
+        assert.equal(await overflow(), 0, `${viewport.width} px, with the notebook`);
+        assert.deepEqual(await axeViolations(page), [], `${viewport.width} px, with the notebook`);
+        assert.deepEqual(errors, []);
+        assert.deepEqual(requests, []);
+      } finally {
+        await browser.close();
+      }
     }
+  } finally {
+    shown.remove();
   }
 });

@@ -6,6 +6,8 @@
 #include <QChartView>
 #include <QListView>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <cmath>
 #include <memory>
 
 #include "announcer.h"
@@ -92,6 +94,8 @@ private slots:
     void treeAfterSupplyMotorAndVoltage();
     void changesAreAnnounced();
     void sliderSetFromTheScreenReader();
+    void slidersSayTheReadoutBesideThem_data();
+    void slidersSayTheReadoutBesideThem();
     void chartsAndResourcesNamed();
     void onlyChangedReadoutsAnnounced_data();
     void onlyChangedReadoutsAnnounced();
@@ -107,14 +111,16 @@ void AccessibilityTest::namesAndValuesAfterChoices_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    // After the stabilised supply, the first motor, 12 V and brake 20.
+    // After the stabilised supply, the first motor, 12.03 V and brake 20.5
+    // units (10.24 % of 200.2), on a bench without instrument errors: each
+    // slider says the readout beside it.
     // clang-format off
     QTest::addRow("supply headline") << "Panel33"      << int(QAccessible::StaticText) << "Alimentation stabilisée"          << "";
     QTest::addRow("motor headline")  << "Panel5"       << int(QAccessible::StaticText) << "Moteur Crouzet 82 830 501"        << "";
-    QTest::addRow("coarse voltage")  << "ScrollBar2"   << int(QAccessible::Slider)     << "Tension gros"                     << "12.00 V";
-    QTest::addRow("fine voltage")    << "ScrollBar4"   << int(QAccessible::Slider)     << "Tension fin"                      << "0.03 V";
-    QTest::addRow("coarse brake")    << "ScrollBar3"   << int(QAccessible::Slider)     << "Freinage gros"                    << "9.99 %";
-    QTest::addRow("fine brake")      << "ScrollBar1"   << int(QAccessible::Slider)     << "Freinage fin"                     << "0.25 %";
+    QTest::addRow("coarse voltage")  << "ScrollBar2"   << int(QAccessible::Slider)     << "Tension gros"                     << "12.03 volts";
+    QTest::addRow("fine voltage")    << "ScrollBar4"   << int(QAccessible::Slider)     << "Tension fin"                      << "12.03 volts";
+    QTest::addRow("coarse brake")    << "ScrollBar3"   << int(QAccessible::Slider)     << "Freinage gros"                    << "10.24 pour cent";
+    QTest::addRow("fine brake")      << "ScrollBar1"   << int(QAccessible::Slider)     << "Freinage fin"                     << "10.24 pour cent";
     QTest::addRow("tachometer")      << "LabeledEdit2" << int(QAccessible::EditableText) << "Compte-tours (Tr/mn)"           << "";
     QTest::addRow("voltage strip")   << "Panel14"      << int(QAccessible::StaticText) << "Tension alimentation moteur (0-15volts)" << "";
     QTest::addRow("brake strip")     << "Panel16"      << int(QAccessible::StaticText) << "Intensité de freinage %  (freinage maxi=280mN.m)" << "";
@@ -161,8 +167,8 @@ void AccessibilityTest::treeAfterSupplyMotorAndVoltage()
     for (const QString& line : lines)
         trimmed << line.trimmed();
     for (const char* expected : {"StaticText « Alimentation stabilisée »", "StaticText « Moteur Crouzet 82 830 501 »",
-                                 "Slider « Tension gros » = 12.00 V", "Slider « Tension fin » = 0.00 V",
-                                 "Slider « Freinage gros » = 0.00 %", "EditableText « Voltmètre (Volt) » = 12.00",
+                                 "Slider « Tension gros » = 12.00 volts", "Slider « Tension fin » = 12.00 volts",
+                                 "Slider « Freinage gros » = 0.00 pour cent", "EditableText « Voltmètre (Volt) » = 12.00",
                                  "Grouping « Compte-tours (Tr/mn) »", "StaticText « (Tr/mn) »",
                                  "StaticText « Tension alimentation moteur (0-15volts) »"})
         QVERIFY2(trimmed.contains(QString::fromUtf8(expected)), expected);
@@ -175,16 +181,17 @@ void AccessibilityTest::changesAreAnnounced()
     TestBench w;
     w.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form(), kXServerWaitMs));
-    // The values the screen reader reads back are in volts and percent.
+    // The values the screen reader reads back are the readouts', in volts
+    // and percent, to the readouts' two decimals.
     w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 ScrollBar2=60"));
     QAccessibleValueInterface* coarse = Accessible(w.slider(QStringLiteral("ScrollBar2")))->valueInterface();
     QVERIFY(coarse != nullptr);
     QCOMPARE(coarse->currentValue().toDouble(), 12.0);
-    QCOMPARE(coarse->maximumValue().toDouble(), 15.0);
-    QCOMPARE(coarse->minimumStepSize().toDouble(), 0.2);
+    QCOMPARE(coarse->maximumValue().toDouble(), 15.3);
+    QCOMPARE(coarse->minimumStepSize().toDouble(), 0.01);
     QAccessibleValueInterface* brake = Accessible(w.slider(QStringLiteral("ScrollBar3")))->valueInterface();
     QVERIFY(brake != nullptr);
-    QVERIFY(qAbs(brake->maximumValue().toDouble() - 200 * 100 / 200.2) < 1e-9);
+    QCOMPARE(brake->maximumValue().toDouble(), 100.0);
 
     // Events reach a listener only while one is connected (AT-SPI on a
     // desktop); the platform without a screen has none to connect.
@@ -216,6 +223,59 @@ void AccessibilityTest::sliderSetFromTheScreenReader()
     QCOMPARE(w.slider(QStringLiteral("ScrollBar2"))->value(), 60);
     QCOMPARE(w.takeSteps().first(), QStringLiteral("ScrollBar2Change"));
     QCOMPARE(w.text(QStringLiteral("LabeledEdit6")), QStringLiteral("12.00"));
+    // A nudge of the readout's last digit moves the slider one position,
+    // however wide the position is.
+    QAccessibleValueInterface* coarse = Accessible(w.slider(QStringLiteral("ScrollBar2")))->valueInterface();
+    coarse->setCurrentValue(coarse->currentValue().toDouble() + coarse->minimumStepSize().toDouble());
+    QCOMPARE(w.slider(QStringLiteral("ScrollBar2"))->value(), 61);
+    coarse->setCurrentValue(coarse->currentValue().toDouble() - coarse->minimumStepSize().toDouble());
+    QCOMPARE(w.slider(QStringLiteral("ScrollBar2"))->value(), 60);
+}
+
+void AccessibilityTest::slidersSayTheReadoutBesideThem_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("readout");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("setValue");  // what the slider's position alone would say
+    // clang-format off
+    QTest::addRow("coarse voltage") << "ScrollBar2" << 60  << "LabeledEdit6" << "volts"     << "12,00";
+    QTest::addRow("fine voltage")   << "ScrollBar4" << 30  << "LabeledEdit6" << "volt"      << "0,30";
+    // 140 units of 200.2 are 69.93006993... per cent; the box shows 69,93.
+    QTest::addRow("coarse brake")   << "ScrollBar3" << 140 << "Edit5"        << "pour cent" << "69,93006993";
+    QTest::addRow("fine brake")     << "ScrollBar1" << 7   << "Edit5"        << "pour cent" << "0,34965035";
+    // clang-format on
+}
+
+// A screen reader hears what a sighted student reads beside the slider: the
+// readout's text as shown (the voltmeter's error included, two decimals,
+// the decimal comma of a French desktop) with its unit in words, and the
+// same number as the slider's value; never the value set nor more digits.
+void AccessibilityTest::slidersSayTheReadoutBesideThem()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, position);
+    QFETCH(QString, readout);
+    QFETCH(QString, unit);
+    QFETCH(QString, setValue);
+    ScopedUserLocale userLocale("fr_FR.UTF-8");
+    // Every instrument 1.98 % high, the largest error a bench has.
+    BenchWindow form([] { return kErrorDrawMax; });
+    form.findChild<QAction*>(QStringLiteral("Alimentationstabilise1"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("Moteurn11"))->trigger();
+    auto* bar = form.findChild<QScrollBar*>(slider);
+    bar->setValue(position);
+
+    const QString shown = form.findChild<QLineEdit*>(readout)->text();
+    QVERIFY2(shown.contains(QLatin1Char(',')) && shown.section(QLatin1Char(','), 1).size() == 2, qPrintable(shown));
+    QAccessibleInterface* iface = Accessible(bar);
+    QCOMPARE(iface->text(QAccessible::Value), shown + QLatin1Char(' ') + unit);
+    QVERIFY(!iface->text(QAccessible::Value).startsWith(setValue));
+    const double value = iface->valueInterface()->currentValue().toDouble();
+    QCOMPARE(value, QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+    QCOMPARE(value, std::round(value * 100) / 100);
+    QVERIFY(!QString::number(value).startsWith(QString(setValue).replace(QLatin1Char(','), QLatin1Char('.'))));
 }
 
 void AccessibilityTest::chartsAndResourcesNamed()

@@ -154,7 +154,7 @@ void BenchWindowWindowTest::windowSizeAndCentring()
     TestBench w;
     BenchWindow& form = w.form();
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.centralWidget()->size(), QSize(792, 554));
+    QCOMPARE(w.find<QWidget>(QStringLiteral("ClientArea"))->size(), QSize(792, 554));
     QCOMPARE(form.windowTitle().left(42), QString::fromUtf8("Simulation de Ardemix à aimants permanents"));
     QVERIFY(form.windowTitle().contains(QLatin1String(" par ")));
     QVERIFY(form.windowTitle().endsWith(QLatin1Char('.')));
@@ -164,6 +164,8 @@ void BenchWindowWindowTest::windowSizeAndCentring()
     const QRect screen = form.screen()->availableGeometry();
     QVERIFY2(std::abs(form.frameGeometry().center().x() - screen.center().x()) <= 1, "not centred across");
     QVERIFY2(std::abs(form.frameGeometry().center().y() - screen.center().y()) <= 1, "not centred down");
+    // The screen holds the design: the client area is the window's, unscrolled.
+    QCOMPARE(form.centralWidget()->size(), QSize(792, 554));
     const QSize shown = form.size();
     form.resize(1000, 700);
     QCOMPARE(form.size(), shown);

@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include "testbench.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
+#include "notebookcompleteness.h"
 #include "notebookfile.h"
 #include "notebookwindow.h"
 #include "programwindows.h"
@@ -213,6 +215,82 @@ private slots:
         NotebookWindow numberedNotebook(numbered);
         QCOMPARE(numberedNotebook.findChild<QLabel*>(QStringLiteral("BenchNumber"))->text(),
                  QStringLiteral("Banc n° 17"));
+        QVERIFY(m_fixture->errors().messages().isEmpty());
+    }
+
+    // "Où en suis-je ?" beside the table says what the lab still needs and
+    // whether rows repeat, as the teacher's check would find the CSV handed
+    // in, and shows no value of any row.
+    void progressSaysWhatTheCheckWouldFind()
+    {
+        TestBench w;
+        NotebookWindow notebook(w.form());
+        auto* group = notebook.findChild<QGroupBox*>(QStringLiteral("Progress"));
+        QVERIFY(group != nullptr);
+        QCOMPARE(group->title(), QStringLiteral("Où en suis-je ?"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(group)->text(QAccessible::Name), QStringLiteral("Où en suis-je ?"));
+        const auto summary = [&] { return notebook.findChild<QLabel*>(QStringLiteral("ProgressSummary"))->text(); };
+        const auto line = [&](int i) {
+            return notebook.findChild<QLabel*>(QStringLiteral("ProgressLine%1").arg(i))->text();
+        };
+        // What the teacher's check says of the CSV the notebook exports now.
+        const auto checkFinds = [&] {
+            const auto read = ReadNotebookCsv(notebook.notebook().csv(notebook.benchNumber(), "."));
+            if (!read)
+                qFatal("the notebook's CSV does not read back");
+            std::vector<MeasurementRow> rows;
+            for (const NotebookRowRead& r : read->Rows)
+                rows.push_back(r.Row);
+            return std::pair(MissingSeries(rows).size(), RepeatedRows(*read).size());
+        };
+        // What the group shows agrees with the check, and names no reading.
+        const auto agrees = [&] {
+            notebook.flushPendingRedraw();
+            const auto [missing, repeated] = checkFinds();
+            const bool complete = missing == 0 && repeated == 0;
+            if (summary().startsWith(QStringLiteral("Complet")) != complete)
+                return false;
+            int toDo = 0;
+            for (int i = 0; i < 3; ++i)
+                toDo += line(i).contains(QStringLiteral(" : à faire, ")) ? 1 : 0;
+            if (std::size_t(toDo) != missing || line(3).endsWith(QStringLiteral("aucune")) != (repeated == 0))
+                return false;
+            for (const MeasurementRow& row : notebook.rows())
+                for (const std::string& cell : NotebookCsvCells(row, "."))
+                    if (cell.size() > 1 && cell.find_first_of("0123456789") != std::string::npos
+                        && (summary() + line(0) + line(1) + line(2) + line(3)).contains(QString::fromStdString(cell)))
+                        return false;
+            return true;
+        };
+
+        QVERIFY(agrees());
+        QCOMPARE(summary(), QStringLiteral("Incomplet pour le contrôle du professeur : il manque rotor bloqué, "
+                                           "marche à vide, balayage du frein."));
+        // The locked rotor at 0.4 V.
+        w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2 ScrollBar2=2"));
+        notebook.NoteMeasurement();
+        QVERIFY(agrees());
+        QCOMPARE(line(0), QStringLiteral("Rotor bloqué : fait"));
+        QVERIFY(line(1).startsWith(QStringLiteral("Marche à vide : à faire, ")));
+        // No load at 12 V, then the brake at two positions.
+        w.perform(QStringLiteral("ScrollBar2=0 RadioButton1 ScrollBar2=60"));
+        notebook.NoteMeasurement();
+        notebook.SweepCoarseBrake(10, 20, 10);
+        QVERIFY(agrees());
+        QCOMPARE(summary(), QStringLiteral("Complet pour le contrôle du professeur."));
+        // A new point, noted over and over.
+        w.perform(QStringLiteral("ScrollBar3=30"));
+        for (std::size_t i = 0; i <= kRepeatedRowLimit; ++i)
+            notebook.NoteMeasurement();
+        QVERIFY(agrees());
+        QVERIFY(summary().startsWith(QStringLiteral("Incomplet")));
+        QVERIFY(line(3).contains(QStringLiteral("une ligne notée plus de 3 fois")));
+        // Removing one of them puts it right.
+        auto* table = notebook.findChild<QTableWidget*>(QStringLiteral("NotebookTable"));
+        table->setCurrentCell(table->rowCount() - 1, 0);
+        notebook.RemoveCurrentRow();
+        QVERIFY(agrees());
+        QCOMPARE(summary(), QStringLiteral("Complet pour le contrôle du professeur."));
         QVERIFY(m_fixture->errors().messages().isEmpty());
     }
 

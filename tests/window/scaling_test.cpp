@@ -1,9 +1,12 @@
 // The windows at the scales students' screens have (run under Xvfb: twice
 // the scale on 2560 x 1600, one and a half on 1920 x 1080, the design's on a
-// 1366 x 768 laptop; QT_SCALE_FACTOR gives the scale): the bench wholly on
-// the screen, centred on its available area, every text in an outline font
-// that fits its box (at the design's scale, the design's font); every
-// dialog's texts whole; the notebook beside the bench, both in sight.
+// 1366 x 768 laptop, and twice on that laptop; QT_SCALE_FACTOR gives the
+// scale): the bench wholly on the screen, centred on its available area,
+// every text in an outline font that fits its box (at the design's scale,
+// the design's font), scrolling where the screen is smaller than its
+// design, every control and menu still reached; every dialog's texts whole;
+// the notebook beside the bench, both in sight, where the screen has room
+// for both, else on the screen whole; the charts' texts whole.
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -12,7 +15,13 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QAbstractButton>
+#include <QChartView>
 #include <QDialog>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
@@ -20,6 +29,7 @@
 #include <memory>
 
 #include "benchfont.h"
+#include "notebookwindow.h"
 #include "programwindows.h"
 #include <QStatusBar>
 #include "benchpanel.h"
@@ -65,9 +75,47 @@ QStringList CutTexts(QWidget& window)
             if (button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) > button->width())
                 cut << name + QStringLiteral(" « ") + button->text() + QStringLiteral(" »");
         }
-        if (QWidget* parent = w->parentWidget(); parent != nullptr && !w->isWindow())
+        // A scroll area's content is larger than its view where the screen is small.
+        const auto* scroll = w->parentWidget() != nullptr
+                                 ? qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget())
+                                 : nullptr;
+        if (QWidget* parent = w->parentWidget(); parent != nullptr && !w->isWindow() && !(scroll && scroll->widget() == w))
             if (!parent->rect().contains(w->geometry()))
                 cut << name + QStringLiteral(" outside ") + parent->objectName();
+    }
+    return cut;
+}
+
+// The design's size of the bench window, menu bar included, with its frame:
+// whether the screen's available area holds it.
+bool DesignFits(BenchWindow& form)
+{
+    const QSize frame = form.frameGeometry().size() - form.size();
+    const QSize design = QSize(792, 554 + form.menuBar()->height()) + frame;
+    const QRect area = form.screen()->availableGeometry();
+    return design.width() <= area.width() && design.height() <= area.height();
+}
+
+// The texts a chart draws (its title, its axes' titles and numbers) that
+// the chart cut short for want of room.
+QStringList CutChartTexts(QChartView& view, int& texts)
+{
+    QStringList cut;
+    for (QGraphicsItem* item : view.chart()->scene()->items()) {
+        QString text;
+        if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+            text = rich->toPlainText();
+        else if (auto* plain = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            text = plain->text();
+        if (text.isEmpty() || !item->isVisible())
+            continue;
+        ++texts;
+        if (text.contains(QChar(0x2026)) || text.contains(QLatin1String("...")))
+            cut << view.objectName() + QStringLiteral(" « ") + text + QStringLiteral(" »");
+        // Whole within the chart, not cut by its edge.
+        const QRectF drawn = item->mapRectToScene(item->boundingRect());
+        if (!view.chart()->sceneBoundingRect().contains(drawn))
+            cut << view.objectName() + QStringLiteral(" « ") + text + QStringLiteral(" » past the edge");
     }
     return cut;
 }
@@ -208,12 +256,26 @@ private slots:
                                    .arg(area.width()).arg(area.height());
         qInfo("%s", qPrintable(places));
         QVERIFY2(area.contains(form.frameGeometry()), qPrintable(places));
-        QVERIFY2(!form.frameGeometry().intersects(notebook.frameGeometry()), qPrintable(places));
-        // The table has room for several rows, the status bar is on screen.
+        // Side by side or one over the other where the screen holds the
+        // bench and the notebook at its least size; else the notebook takes
+        // what the screen has, its content scrolling.
+        const QSize frame = notebook.frameGeometry().size() - notebook.size();
+        const QSize least = notebook.unscrolledMinimumSize() + frame;
+        qInfo("least %dx%d", least.width(), least.height());
+        const bool roomForBoth = area.width() >= form.frameGeometry().width() + least.width()
+                                 || area.height() >= form.frameGeometry().height() + least.height();
         auto* table = notebook.findChild<QTableView*>(QStringLiteral("NotebookTable"));
         QVERIFY(table != nullptr);
-        const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
-        QVERIFY2(rows >= 5, qPrintable(QString::number(rows)));
+        if (roomForBoth) {
+            QVERIFY2(!form.frameGeometry().intersects(notebook.frameGeometry()), qPrintable(places));
+            // The table has room for several rows.
+            const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+            QVERIFY2(rows >= 5, qPrintable(QString::number(rows)));
+        } else {
+            QVERIFY2(!DesignFits(form), qPrintable(places));
+            QCOMPARE(notebook.frameGeometry().size(), area.size().boundedTo(ProgramWindows::kNotebookPreferredSize + frame));
+        }
+        // The status bar is on screen.
         QVERIFY(area.contains(notebook.statusBar()->mapToGlobal(notebook.statusBar()->rect().bottomRight())));
 
         // The screen as the student sees it, for the documentation.
@@ -224,6 +286,130 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         QVERIFY(shot.save(&out, "PNG"));
         QVERIFY(out.commit());
+        form.setCloseQuestion([] { return true; });
+    }
+
+    // The bench keeps its design's layout; on a screen smaller than it, it
+    // scrolls inside the window, and Tab brings each control into view.
+    void benchScrollsWhereTheScreenIsSmaller()
+    {
+        ProgramWindows windows([] { return 0; });
+        BenchWindow& form = windows.Bench;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form, kXServerWaitMs));
+        form.findChild<QAction*>(QStringLiteral("Alimentationstabilise1"))->trigger();
+        auto* scroll = form.findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+        QVERIFY(scroll != nullptr);
+        QCOMPARE(scroll->widget()->size(), QSize(792, 554));
+        const QRect area = form.screen()->availableGeometry();
+        QVERIFY(area.contains(form.frameGeometry()));
+        const bool fits = DesignFits(form);
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible(), !fits);
+        if (fits)
+            QCOMPARE(form.size(), QSize(792, 554 + form.menuBar()->height()));
+
+        // Tab walks the controls round; each is wholly in view once focused.
+        form.findChild<QWidget*>(QStringLiteral("RadioButton1"))->setFocus(Qt::TabFocusReason);
+        QSet<QString> reached;
+        for (int i = 0; i < 24; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != nullptr);
+            QVERIFY2(scroll->widget()->isAncestorOf(focus), qPrintable(focus->objectName()));
+            reached << focus->objectName();
+            const QRect inView(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size());
+            QVERIFY2(scroll->viewport()->rect().contains(inView),
+                     qPrintable(focus->objectName() + QStringLiteral(" at %1,%2 %3x%4 in %5x%6").arg(inView.x()).arg(inView.y()).arg(inView.width()).arg(inView.height()).arg(scroll->viewport()->width()).arg(scroll->viewport()->height())));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        for (const char* control : {"RadioButton1", "ScrollBar3", "ScrollBar2", "LabeledEdit6", "LabeledEdit3",
+                                    "LabeledEdit2"})
+            QVERIFY2(reached.contains(QLatin1String(control)), control);
+        form.setCloseQuestion([] { return true; });
+    }
+
+    // Every item of the bench's menu bar is reached: by the mouse on the
+    // bar or behind its extension button, and from the keyboard (F10, then
+    // Right), each menu opening wholly on the screen.
+    void everyMenuReached()
+    {
+        ProgramWindows windows([] { return 0; });
+        BenchWindow& form = windows.Bench;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form, kXServerWaitMs));
+        QMenuBar* bar = form.menuBar();
+        const QList<QAction*> items = bar->actions();
+        QVERIFY(items.size() >= 10);
+        auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        int behindExtension = 0;
+        for (QAction* item : items) {
+            const QRect place = bar->actionGeometry(item);
+            if (place.isEmpty() || !bar->rect().contains(place) || (extension && extension->isVisible()
+                                                                   && place.intersects(extension->geometry())))
+                ++behindExtension;
+        }
+        if (behindExtension > 0)
+            QVERIFY(extension != nullptr && extension->isVisible());
+        QCOMPARE(behindExtension > 0, !DesignFits(form));
+
+        const QRect screen = form.screen()->geometry();
+        const auto keyTarget = [&form]() -> QWidget* {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                return popup;
+            return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form;
+        };
+        QTest::keyClick(keyTarget(), Qt::Key_F10);
+        for (QAction* item : items) {
+            QTRY_COMPARE(bar->activeAction(), item);
+            if (QMenu* menu = item->menu()) {
+                QTRY_VERIFY2(menu->isVisible(), qPrintable(item->text()));
+                QVERIFY2(screen.contains(menu->geometry()), qPrintable(item->text()));
+            }
+            QTest::keyClick(keyTarget(), Qt::Key_Right);
+        }
+        QTRY_COMPARE(bar->activeAction(), items.first());
+        while (QApplication::activePopupWidget() != nullptr)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        form.setCloseQuestion([] { return true; });
+    }
+
+    // The four charts' titles, axis titles and numbers are drawn whole, in
+    // the notebook as it opens beside the bench.
+    void chartTextsWhole()
+    {
+        ProgramWindows windows([] { return 0; });
+        BenchWindow& form = windows.Bench;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kXServerWaitMs));
+        for (const char* command : {"Alimentationstabilise1", "Moteurn11"})
+            form.findChild<QAction*>(QString::fromLatin1(command))->trigger();
+        form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
+        form.findChild<QAction*>(QStringLiteral("Ouvrirlereleve1"))->trigger();
+        NotebookWindow& notebook = windows.Notebook;
+        QVERIFY(QTest::qWaitForWindowExposed(&notebook, kXServerWaitMs));
+        notebook.SweepCoarseBrake(0, 110, 10);
+        notebook.flushPendingRedraw();
+        QTest::qWait(50);  // the charts lay out their texts when shown
+        const QList<QChartView*> charts = notebook.findChildren<QChartView*>();
+        QCOMPARE(charts.size(), 4);
+        QStringList cut;
+        int texts = 0;
+        for (QChartView* chart : charts)
+            cut << CutChartTexts(*chart, texts);
+        // The notebook as the student sees it, for whoever checks by eye.
+        QSaveFile out(QCoreApplication::applicationDirPath()
+                      + QStringLiteral("/notebook-%1x%2-scale-%3.png").arg(notebook.screen()->size().width() * ExpectedScale())
+                            .arg(notebook.screen()->size().height() * ExpectedScale()).arg(ExpectedScale()));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(notebook.grab().save(&out, "PNG"));
+        QVERIFY(out.commit());
+        qInfo("%d chart texts, charts %dx%d", texts, charts.front()->width(), charts.front()->height());
+        QVERIFY2(texts >= 4 * 8, qPrintable(QString::number(texts)));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         form.setCloseQuestion([] { return true; });
     }
 

@@ -1,9 +1,9 @@
 // The teacher's check of the class's notebooks, in the browser: the files
-// dropped or chosen are written to the model's in-memory file system, under
-// the names the teacher sees, and checked by the same code as
-// `ardemix-bench check --html` (compiled to WebAssembly), so that the report
-// is that command's, byte for byte. Nothing leaves the page: no request is
-// made, the report is shown from memory and saved through a blob: address.
+// dropped or chosen are handed to the model's class check (the teacher's
+// library, compiled to WebAssembly) under the names the teacher sees, and
+// the report it gives back is the one `ardemix-bench check --html` writes,
+// byte for byte. Nothing leaves the page: no request is made, the report is
+// shown from memory and saved through a blob: address.
 'use strict';
 
 /**
@@ -12,23 +12,23 @@
  * @typedef {{ path: string, file: File }} Dropped
  */
 
-/** @typedef {{ status: number, output: string, errors: string }} CheckResult */
+/**
+ * What the model's check is given: a file with its bytes (none when the
+ * browser could not read it, or when it is too large to be read), or a
+ * folder.
+ * @typedef {{ path: string, size?: number, bytes?: Uint8Array, folder?: boolean }} Entry
+ */
+
+/**
+ * The check's report, as the model gives it back.
+ * @typedef {{ html: string, text: string, problems: string[], flagged: boolean, status: string }} CheckReport
+ */
 
 /**
  * What the page needs of the model's module (built as createArdemixModel).
  * @typedef {{
- *   classCheck: (args: string[]) => CheckResult,
+ *   checkNotebooks: (entries: Entry[], classList: { name: string, bytes: Uint8Array } | null) => CheckReport,
  *   maxNotebookBytes: number,
- *   FS: {
- *     mkdir: (path: string) => void,
- *     writeFile: (path: string, data: Uint8Array, options?: { canOwn?: boolean }) => void,
- *     readdir: (path: string) => string[],
- *     stat: (path: string) => { mode: number },
- *     isDir: (mode: number) => boolean,
- *     unlink: (path: string) => void,
- *     rmdir: (path: string) => void,
- *     chdir: (path: string) => void,
- *   },
  * }} Model
  */
 
@@ -45,14 +45,10 @@
   const messages = element('messages');
   const actions = element('actions');
   const download = /** @type {HTMLAnchorElement} */ (element('telecharger'));
-  const report = /** @type {HTMLIFrameElement} */ (element('rapport'));
+  const frame = /** @type {HTMLIFrameElement} */ (element('rapport'));
   const dropZone = element('depot');
   const filesInput = /** @type {HTMLInputElement} */ (element('fichiers'));
   const folderInput = /** @type {HTMLInputElement} */ (element('dossier'));
-
-  // The folder of the model's file system the files are written to, emptied
-  // before each check.
-  const workFolder = '/depot';
 
   /** @type {Promise<Model>} */
   const model = /** @type {any} */ (globalThis).ArdemixModele.demarrer();
@@ -69,63 +65,6 @@
   /** @type {string | null} */
   let reportAddress = null;
 
-  // Names compared as the check compares them: by their UTF-8 bytes.
-  const encoder = new TextEncoder();
-  /** @param {string} a @param {string} b */
-  function byBytes(a, b) {
-    const x = encoder.encode(a);
-    const y = encoder.encode(b);
-    for (let i = 0; i < Math.min(x.length, y.length); i += 1) {
-      if (x[i] !== y[i]) return x[i] - y[i];
-    }
-    return x.length - y.length;
-  }
-
-  /** @param {Model} m @param {string} path */
-  function removeTree(m, path) {
-    for (const name of m.FS.readdir(path)) {
-      if (name === '.' || name === '..') continue;
-      const child = `${path}/${name}`;
-      if (m.FS.isDir(m.FS.stat(child).mode)) removeTree(m, child);
-      else m.FS.unlink(child);
-    }
-    m.FS.rmdir(path);
-  }
-
-  /** @param {Model} m @param {string} path */
-  function makeFolders(m, path) {
-    let made = '';
-    for (const part of path.split('/')) {
-      made += `/${part}`;
-      try {
-        m.FS.mkdir(made);
-      } catch {
-        // There already.
-      }
-    }
-  }
-
-  /** @param {number} count */
-  function checkedText(count) {
-    return count === 1 ? '1 fichier contrôlé' : `${count} fichiers contrôlés`;
-  }
-
-  /** @param {CheckResult} result @param {number} count */
-  function verdict(result, count) {
-    switch (result.status) {
-      case 0:
-        return `${checkedText(count)} : chaque ligne est un point de son propre banc.`;
-      case 3:
-        return `${checkedText(count)} : des lignes ne sont pas des points de leur propre banc (voir le rapport).`;
-      case 2:
-        return result.output
-          ? 'Des fichiers n\'ont pas pu être lus comme des relevés (voir ci-dessous) ; les autres sont contrôlés dans le rapport.'
-          : 'Aucun des fichiers n\'a pu être lu comme un relevé (voir ci-dessous).';
-      default:
-        return 'Le contrôle a échoué (voir ci-dessous).';
-    }
-  }
-
   /**
    * Checks `dropped` (paths relative to the folder the teacher dropped
    * from) and shows the report.
@@ -137,63 +76,43 @@
     state.textContent = 'Contrôle en cours…';
     try {
       const m = await model;
-      // A file over the check's limit is refused unread, as the command
-      // refuses it, so a folder that also holds videos or archives costs no
-      // reading: one shared buffer just over the limit stands for each of them.
-      const oversize = new Uint8Array(m.maxNotebookBytes + 1);
+      // A file over the check's limit is left unread, as the command leaves
+      // it, so a folder that also holds videos or archives costs no reading;
+      // a file the browser cannot read (removed or changed since it was
+      // chosen) goes without its bytes: the check names both.
       const contents = await Promise.all(dropped.map(d =>
         d.file.size > m.maxNotebookBytes
-          ? oversize
-          : d.file.arrayBuffer().then(bytes => new Uint8Array(bytes), (/** @type {unknown} */ error) => error)));
-      // A file the browser cannot read (removed or changed since it was
-      // chosen) is reported, and the others are checked all the same.
-      const unread = dropped.filter((_, i) => !(contents[i] instanceof Uint8Array));
-      const failures = unread.map(d => `ardemix-bench: ${d.path} : lecture impossible : le navigateur n'a pas pu lire ce fichier\n`).join('');
-      try {
-        removeTree(m, workFolder);
-      } catch {
-        // Not made yet.
-      }
-      makeFolders(m, workFolder.slice(1));
-      for (const folder of folders) makeFolders(m, `${workFolder.slice(1)}/${folder}`);
-      /** @type {Dropped[]} */
-      const read = [];
+          ? null
+          : d.file.arrayBuffer().then(bytes => new Uint8Array(bytes), () => null)));
+      /** @type {Entry[]} */
+      const entries = folders.map(path => ({ path, folder: true }));
       dropped.forEach((d, i) => {
         const bytes = contents[i];
-        if (!(bytes instanceof Uint8Array)) return;
-        const parts = d.path.split('/');
-        if (parts.length > 1) makeFolders(m, `${workFolder.slice(1)}/${parts.slice(0, -1).join('/')}`);
-        m.FS.writeFile(`${workFolder}/${d.path}`, bytes, { canOwn: true });
-        read.push(d);
+        entries.push(bytes ? { path: d.path, size: d.file.size, bytes } : { path: d.path, size: d.file.size });
       });
-      m.FS.chdir(workFolder);
-      // What the teacher would type: each file or folder dropped, in name order.
-      const named = [...new Set([...folders.map(f => f.split('/')[0]), ...read.map(d => d.path.split('/')[0])])];
-      named.sort(byBytes);
-      const result = named.length > 0 ? m.classCheck(['--html', ...named]) : { status: 2, output: '', errors: '' };
-      show({ status: unread.length > 0 && result.status === 0 ? 2 : result.status, output: result.output, errors: failures + result.errors },
-        read.length);
+      show(m.checkNotebooks(entries, null));
     } catch (error) {
       state.textContent = `Le contrôle a échoué : ${String(error)}`;
     }
   }
 
-  /** @param {CheckResult} result @param {number} count */
-  function show(result, count) {
-    messages.textContent = result.errors;
-    errorsBox.hidden = result.errors === '';
+  /** @param {CheckReport} report */
+  function show(report) {
+    messages.textContent = report.problems.map(line => `${line}\n`).join('');
+    errorsBox.hidden = report.problems.length === 0;
     if (reportAddress) URL.revokeObjectURL(reportAddress);
     reportAddress = null;
-    if (result.output) {
-      reportAddress = URL.createObjectURL(new Blob([result.output], { type: 'text/html;charset=utf-8' }));
+    if (report.html) {
+      reportAddress = URL.createObjectURL(new Blob([report.html], { type: 'text/html;charset=utf-8' }));
       download.href = reportAddress;
-      report.srcdoc = result.output;
+      frame.srcdoc = report.html;
     } else {
-      report.removeAttribute('srcdoc');
+      frame.removeAttribute('srcdoc');
     }
-    actions.hidden = !result.output;
-    report.hidden = !result.output;
-    state.textContent = verdict(result, count);
+    actions.hidden = !report.html;
+    frame.hidden = !report.html;
+    // What the check found, in the report's words.
+    state.textContent = report.status;
   }
 
   /** @param {HTMLInputElement} input */
