@@ -74,4 +74,24 @@ void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw)
         *error = static_cast<Real>(draw()) / 5000;
 }
 
+TReadout ShowReadings(const TBenchState& s, std::string_view sep)
+{
+    const auto shown = [&](ReadoutField field, Real value) {
+        return FormatReading(value, Instrument(field).Decimals, sep);
+    };
+    TReadout r;
+    r.TachometerText = shown(ReadoutField::Tachometer, s.TachometerReading);
+    r.BrakePercentText = shown(ReadoutField::BrakePercent, s.BrakePercent);
+    r.AmmeterText = shown(ReadoutField::Ammeter, s.AmmeterReading);
+    r.VoltmeterText = shown(ReadoutField::Voltmeter, s.VoltmeterReading);
+    r.SupplyPanelText = shown(ReadoutField::SupplyPanel, s.VoltmeterReading);
+    r.TorqueText = shown(ReadoutField::Torque, s.TorqueReading);
+    // The open battery shows its EMF exactly: no instrument error.
+    if (s.BatteryOpen == 1)
+        r.VoltmeterText = shown(ReadoutField::Voltmeter, s.OpenCircuitVoltage);
+    // Any current at all, even one that shows as 0.00, locks the selector.
+    r.BrakeModeEnabled = s.TachometerReading == 0 && s.AmmeterReading == 0;
+    return r;
+}
+
 }  // namespace ardemix

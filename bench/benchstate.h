@@ -71,4 +71,7 @@ TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view d
 // controls, once solved again.
 void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw);
 
+// The six texts and the selector state of the present readings.
+TReadout ShowReadings(const TBenchState& state, std::string_view decimalSeparator);
+
 }  // namespace ardemix

@@ -3,8 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "controls.h"
-#include "readout.h"
+#include "readingformat.h"
 #include "utf8.h"
 #include "wholenumber.h"
 
@@ -85,6 +84,10 @@ BenchCatalogue MakeBuiltInCatalogue()
          "curseur de frein gros, 1 unité par pas", kNoSupply, kCoarseBrakeMax, ReadoutField::BrakePercent,
          percentPerUnit, 100, "lue sur l'afficheur, en % de freinage"},
     };
+
+    c.Captions = {"Choix de l'alimentation", "Choix du moteur", "Choisir une alimentation", "Choisir un moteur",
+                  "Alimentation", "Panneau de comande", "Instruments de mesure", "Mode du frein", "Photo du banc",
+                  "Frein, gros réglage : de"};
 
     c.BrakePanel = {"Verrouillage mécanique pour mesure couple bloqué.",
                     {"Verrouilage mécanique,", "accessible si vitesse = 0 et couple = 0."},

@@ -28,6 +28,21 @@ inline constexpr std::int32_t kNoSupply = 0;
 inline constexpr std::int32_t kStabilisedSupply = 1;
 inline constexpr std::int32_t kBattery = 2;
 
+// The supplies' and the sliders' figures: what one step of each slider is
+// worth and how far it goes (the bench operations store positions with
+// them, the rows below describe them).
+inline const Real kBatteryVoltage = ARDEMIX_DECIMAL(12.55);    // V
+inline const Real kBatteryResistance = ARDEMIX_DECIMAL(0.01);  // ohm
+inline const Real kCoarseVoltageDivisor = 5;                   // 0.2 V a step
+inline const Real kFineVoltageDivisor = 100;                   // 0.01 V a step
+inline const Real kFineBrakeDivisor = 10;                      // 0.1 unit a step
+inline const Real kBrakeFullScale = ARDEMIX_DECIMAL(200.2);    // brake units at 100 %
+
+inline constexpr int kCoarseVoltageMax = 75;
+inline constexpr int kFineVoltageMax = 30;
+inline constexpr int kFineBrakeMax = 20;
+inline constexpr int kCoarseBrakeMax = 200;
+
 // The eight constants of one catalogue motor.
 struct TMotorParams {
     Real Resistance;               // ohm, armature resistance R
@@ -126,6 +141,20 @@ struct BrakePanelTexts {
     std::string BrakeStrip;                // under the brake's sliders
 };
 
+// What the bench's panels, menus and headlines are called around the rows.
+struct BenchCaptions {
+    std::string SupplyMenu;       // "Choix de l'alimentation"
+    std::string MotorMenu;        // "Choix du moteur"
+    std::string ChooseSupply;     // the supply headline before any supply
+    std::string ChooseMotor;      // the motor headline before any motor
+    std::string SupplyStrip;      // "Alimentation": where a supply's panel goes, before one
+    std::string ControlPanel;     // the control panel's strip
+    std::string InstrumentPanel;  // the instruments' strip
+    std::string ModeGroup;        // the brake modes, as one group
+    std::string BenchPicture;     // the picture of the bench, for a screen reader
+    std::string SweepFrom;        // the sweep's first field: "Frein, gros réglage : de"
+};
+
 // The documents of the menus besides the motors' data sheets.
 enum class BenchDocument { Contents, Course, MakerNote, BrakeOverview, BrakeNotice, SupplyNotice, Assignment };
 
@@ -143,6 +172,7 @@ struct BenchCatalogue {
     std::vector<InstrumentEntry> Instruments;  // in ReadoutField's order
     std::string InstrumentNote;                // what the instruments' panel says of their errors
     std::vector<SliderEntry> Sliders;          // in Control's order
+    BenchCaptions Captions;
     BrakePanelTexts BrakePanel;
     std::string ContactOpenCaption;    // the battery contact's two buttons
     std::string ContactClosedCaption;

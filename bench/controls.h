@@ -14,18 +14,6 @@ namespace ardemix {
 // assume it valid: the window's sliders are bounded, but a script, a file
 // or a page is not.
 
-inline const Real kBatteryVoltage = ARDEMIX_DECIMAL(12.55);    // V
-inline const Real kBatteryResistance = ARDEMIX_DECIMAL(0.01);  // ohm
-inline const Real kCoarseVoltageDivisor = 5;                   // 0.2 V a step
-inline const Real kFineVoltageDivisor = 100;                   // 0.01 V a step
-inline const Real kFineBrakeDivisor = 10;                      // 0.1 unit a step
-inline const Real kBrakeFullScale = ARDEMIX_DECIMAL(200.2);    // brake units at 100 %
-
-inline constexpr int kCoarseVoltageMax = 75;
-inline constexpr int kFineVoltageMax = 30;
-inline constexpr int kFineBrakeMax = 20;
-inline constexpr int kCoarseBrakeMax = 200;
-
 // ---- Supply ----
 
 // Records which supply is mounted (kStabilisedSupply or kBattery). The window

@@ -122,10 +122,10 @@ std::string Notebook::NotReadyReason(const MeasurementRow& row)
     const bool motor = row.MotorIndex != kNoMotor;
     if (supply && motor)
         return {};
-    const std::string what = !supply && !motor ? "une alimentation (menu « Choix de l'alimentation ») et un moteur "
-                                                 "(menu « Choix du moteur »)"
-                             : !supply ? "une alimentation (menu « Choix de l'alimentation »)"
-                                       : "un moteur (menu « Choix du moteur »)";
+    const BenchCaptions& captions = Catalogue().Captions;
+    const std::string supplyMenu = "une alimentation (menu « " + captions.SupplyMenu + " »)";
+    const std::string motorMenu = "un moteur (menu « " + captions.MotorMenu + " »)";
+    const std::string what = !supply && !motor ? supplyMenu + " et " + motorMenu : !supply ? supplyMenu : motorMenu;
     return "Rien n'a été noté : choisissez d'abord " + what + ".";
 }
 

@@ -14,20 +14,6 @@
 
 namespace ardemix {
 
-std::string QuotedCell(std::string_view cell)
-{
-    std::string text;
-    std::size_t characters = 0;
-    for (char c : cell) {
-        if (StartsCharacter(c) && ++characters > 30) {
-            text += "…";
-            break;
-        }
-        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-    return "« " + text + " »";
-}
-
 namespace {
 
 template <typename Value>

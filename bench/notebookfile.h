@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "measurementrow.h"
+#include "notebooktext.h"
 #include "result.h"
 #include "textencoding.h"
 
@@ -45,7 +46,5 @@ using NotebookReadError = Failure;
 // to point out).
 Result<NotebookRead> ReadNotebookCsv(std::string_view text);
 
-// A cell as a message quotes it: « text », on one line, at most 30 characters.
-std::string QuotedCell(std::string_view cell);
 
 }  // namespace ardemix

@@ -6,7 +6,6 @@
 #include "csv.h"
 #include "csvscanner.h"
 #include "measurementtable.h"
-#include "notebookfile.h"
 #include "readingcell.h"
 #include "utf8.h"
 #include "wholenumber.h"
@@ -235,6 +234,20 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
             return Failure(done.error().Message, lineOf(scanner.line()), done.error().Subject);
     }
     return layout;
+}
+
+std::string QuotedCell(std::string_view cell)
+{
+    std::string text;
+    std::size_t characters = 0;
+    for (char c : cell) {
+        if (StartsCharacter(c) && ++characters > 30) {
+            text += "…";
+            break;
+        }
+        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+    return "« " + text + " »";
 }
 
 }  // namespace ardemix

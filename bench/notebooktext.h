@@ -43,4 +43,7 @@ using NotebookRowSink =
 // `row` keeps.
 Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const NotebookRowSink& row);
 
+// A cell as a message quotes it: « text », on one line, at most 30 characters.
+std::string QuotedCell(std::string_view cell);
+
 }  // namespace ardemix

@@ -80,6 +80,18 @@ val CatalogueValue()
     const auto lines = [](const std::vector<std::string>& texts) {
         return ArrayOf(texts, [](const std::string& text) { return val(text); });
     };
+    val captions = val::object();
+    captions.set("supplyMenu", c.Captions.SupplyMenu);
+    captions.set("motorMenu", c.Captions.MotorMenu);
+    captions.set("chooseSupply", c.Captions.ChooseSupply);
+    captions.set("chooseMotor", c.Captions.ChooseMotor);
+    captions.set("supplyStrip", c.Captions.SupplyStrip);
+    captions.set("controlPanel", c.Captions.ControlPanel);
+    captions.set("instrumentPanel", c.Captions.InstrumentPanel);
+    captions.set("modeGroup", c.Captions.ModeGroup);
+    captions.set("benchPicture", c.Captions.BenchPicture);
+    captions.set("sweepFrom", c.Captions.SweepFrom);
+    result.set("captions", captions);
     val brakePanel = val::object();
     brakePanel.set("lockStrip", c.BrakePanel.LockStrip);
     brakePanel.set("lockHint", lines(c.BrakePanel.LockHint));

@@ -242,21 +242,21 @@ void BenchWindow::createMenus()
     // Twelve items share the fixed 792-pixel bar: a narrower padding than the
     // style's keeps every one of them in view, none behind an overflow button.
     bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 2px; } QMenuBar::item { padding: 2px 4px; }"));
-    const auto submenu = [bar](const char* name, const char* caption) {
-        QMenu* menu = bar->addMenu(Text(caption));
+    const auto submenu = [bar](const char* name, const std::string& caption) {
+        QMenu* menu = bar->addMenu(Caption(caption));
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setObjectName(QString::fromLatin1(name));
         return menu;
     };
 
     // The supplies, motors and documents are the catalogue's.
-    QMenu* supply = submenu("choixdelalimentation1", "Choix de l'alimentation");
+    QMenu* supply = submenu("choixdelalimentation1", Catalogue().Captions.SupplyMenu);
     for (const SupplyEntry& entry : Catalogue().Supplies) {
         const std::int32_t kind = entry.Kind;
         m_supplyCommands[kind] = addCommand(supply, {}, QString::fromStdString(entry.MenuCaption),
                                             [this, kind] { onSupplyChosen(kind); });
     }
-    QMenu* motor = submenu("Choixdumoteur1", "Choix du moteur");
+    QMenu* motor = submenu("Choixdumoteur1", Catalogue().Captions.MotorMenu);
     for (int m = 1; m <= MotorCount(); ++m)
         m_motorCommands.push_back(addCommand(motor, DesignMotorCommand(m), QString::fromStdString(Motor(m).Caption()),
                                              [this, m] { onMotorChosen(m); }));
@@ -335,7 +335,7 @@ void BenchWindow::createControlPanel(BenchPanel* panel2)
     createBrakeModeArea(panel21);
 
     // Bottom panels stack upward from the footer.
-    BenchPanel* panel12 = MakeStrip(QStringLiteral("Panel12"), panel9, Text("Panneau de comande"), kSilver);
+    BenchPanel* panel12 = MakeStrip(QStringLiteral("Panel12"), panel9, Caption(Catalogue().Captions.ControlPanel), kSilver);
     panel9->alignChild(panel12, BenchPanel::Align::Bottom, kFooterHeight);
     BenchPanel* panel34 = MakePanel(QStringLiteral("Panel34"), panel9);
     panel34->setBevel(BenchPanel::Bevel::None);
@@ -395,7 +395,7 @@ void BenchWindow::createBrakeControls(BenchPanel* panel7)
 void BenchWindow::createSupplyArea(BenchPanel* panel34)
 {
     // Exactly one of the three is shown at a time.
-    m_supplyStrip = MakeStrip(QStringLiteral("Panel36"), panel34, Text("Alimentation"));
+    m_supplyStrip = MakeStrip(QStringLiteral("Panel36"), panel34, Caption(Catalogue().Captions.SupplyStrip));
     panel34->alignChild(m_supplyStrip, BenchPanel::Align::Bottom, kStripHeight);
 
     m_stabilisedSupplyPanel = MakePanel(QStringLiteral("Panel13"), panel34);
@@ -433,7 +433,7 @@ void BenchWindow::createInstruments(BenchPanel* panel2)
     panel2->alignChild(panel8, BenchPanel::Align::Right, 395);
     MakeLabel(QStringLiteral("Label1"), panel8, Caption(Catalogue().InstrumentNote), 64, 32);
 
-    BenchPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Text("Instruments de mesure"), kSilver);
+    BenchPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Caption(Catalogue().Captions.InstrumentPanel), kSilver);
     panel8->alignChild(panel19, BenchPanel::Align::Bottom, kFooterHeight);
     BenchPanel* panel18 = MakePanel(QStringLiteral("Panel18"), panel8);
     panel18->setBevel(BenchPanel::Bevel::Lowered);
@@ -475,23 +475,23 @@ void BenchWindow::createInstruments(BenchPanel* panel2)
 // Bottom band: the two headlines and the picture of the bench.
 void BenchWindow::createPictureArea(BenchPanel* panel4)
 {
-    const auto headline = [panel4](const char* name, const char* caption) {
-        BenchPanel* panel = MakePanel(QString::fromLatin1(name), panel4, Text(caption));
+    const auto headline = [panel4](const char* name, const std::string& caption) {
+        BenchPanel* panel = MakePanel(QString::fromLatin1(name), panel4, Caption(caption));
         panel->setColor(kHeadlineColor);
         panel->setTextColor(kRedText);
         panel->setFont(HeadlineFont());
         panel4->alignChild(panel, BenchPanel::Align::Top, 23);
         return panel;
     };
-    m_supplyHeadline = headline("Panel33", "Choisir une alimentation");
+    m_supplyHeadline = headline("Panel33", Catalogue().Captions.ChooseSupply);
     m_supplyHeadline->setAccessibleDescription(Text("Alimentation choisie"));
-    m_motorHeadline = headline("Panel5", "Choisir un moteur");
+    m_motorHeadline = headline("Panel5", Catalogue().Captions.ChooseMotor);
     m_motorHeadline->setAccessibleDescription(Text("Moteur choisi"));
 
     m_benchPicture = new QLabel(panel4);
     m_benchPicture->setObjectName(QStringLiteral("Image1"));
     m_benchPicture->setAlignment(Qt::AlignCenter);
-    m_benchPicture->setAccessibleName(Text("Photo du banc"));
+    m_benchPicture->setAccessibleName(Caption(Catalogue().Captions.BenchPicture));
     panel4->alignChild(m_benchPicture, BenchPanel::Align::Fill);
 }
 

@@ -139,9 +139,13 @@ test('"Changer de banc…" in the menu: a wrong number is said, rows not exporte
       await page.fill('#banc-nouveau', typed);
       await page.keyboard.press('Enter');
     };
-    await change('12a');
-    assert.equal(await page.textContent('#banc-erreur'), '« 12a » n\'est pas un numéro de banc : tapez le numéro que votre professeur vous a donné.');
-    assert.ok(await page.isVisible('#changer-banc'), 'the dialog stays open');
+    // Past the program's largest bench number as any other wrong number.
+    for (const typed of ['12a', '1000000']) {
+      await change(typed);
+      assert.equal(await page.textContent('#banc-erreur'), `« ${typed} » n'est pas un numéro de banc : tapez le numéro que votre professeur vous a donné.`);
+      assert.ok(await page.isVisible('#changer-banc'), 'the dialog stays open');
+      if (typed !== '1000000') await page.keyboard.press('Escape');
+    }
     await page.keyboard.press('Escape');
     assert.equal(await page.isVisible('#changer-banc'), false);
     assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Relevés', 'the focus is back on the menu');

@@ -244,6 +244,9 @@ test('the printed report (Imprimer → PDF) has the title, students, class, date
     // Named by the sliders as set: the supply's true voltage would give the
     // voltmeter's error away.
     assert.match(series, /^Crouzet 82 830 501 — Alimentation stabilisée, tension gros \d+ fin 0 — Couple frein$/);
+    // Nowhere a series named by its readings: no voltage beside a supply's name.
+    const named = [...await page.$$eval('#serie option, #tableau tbody td', all => all.map(e => e.textContent ?? ''))];
+    for (const text of named) assert.doesNotMatch(text, /(stabilisée|Batterie)\s+\d+,\d+\s*V/, text);
     const file = path.join(work, 'compte-rendu.pdf');
     // As the browser's "Imprimer → PDF" does: the print media, after beforeprint.
     await page.pdf({ path: file, format: 'A4' });

@@ -55,6 +55,17 @@ function buildBench(catalogue, model) {
     li.append(b);
     return li;
   };
+  const captions = catalogue.captions;
+  $('menu-alimentations').textContent = captions.supplyMenu;
+  $('menu-moteurs').textContent = captions.motorMenu;
+  $('titre-commande').textContent = captions.controlPanel;
+  $('legende-mode').textContent = captions.modeGroup;
+  $('bandeau-alimentation').textContent = captions.supplyStrip;
+  $('titre-instruments').textContent = captions.instrumentPanel;
+  $('titre-alimentation').textContent = captions.chooseSupply;
+  $('titre-moteur').textContent = captions.chooseMotor;
+  $('image-banc').alt = captions.benchPicture;
+  $('texte-balayage-de').textContent = captions.sweepFrom;
   for (const supply of catalogue.supplies) {
     $('liste-alimentations').append(button(`cmd-${supply.slug}`, supply.menuCaption));
     $(`legende-${supply.slug}`).textContent = supply.panelCaption;
