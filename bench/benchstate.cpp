@@ -44,14 +44,54 @@ TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view d
     return ShowReadings(state, decimalSeparator);
 }
 
+namespace {
+
+Real* ErrorOf(TBenchState& state, ReadoutField readout)
+{
+    switch (readout) {
+    case ReadoutField::Tachometer: return &state.TachometerError;
+    case ReadoutField::Ammeter: return &state.AmmeterError;
+    case ReadoutField::Voltmeter: return &state.VoltmeterError;
+    case ReadoutField::Torque: return &state.TorqueError;
+    case ReadoutField::BrakePercent:
+    case ReadoutField::SupplyPanel: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw)
 {
-    // Draw order is part of the bench's identity: ammeter, tachometer,
-    // voltmeter, torque meter.
-    state.AmmeterError = static_cast<Real>(draw()) / 5000;
-    state.TachometerError = static_cast<Real>(draw()) / 5000;
-    state.VoltmeterError = static_cast<Real>(draw()) / 5000;
-    state.TorqueError = static_cast<Real>(draw()) / 5000;
+    // Draw order is part of the bench's identity: the catalogue's slots,
+    // ammeter, tachometer, voltmeter, torque meter.
+    constexpr int kInstruments = 4;
+    Real* slots[kInstruments] = {};
+    for (const InstrumentEntry& instrument : Catalogue().Instruments)
+        if (instrument.ErrorSlot)
+            slots[*instrument.ErrorSlot] = ErrorOf(state, instrument.Readout);
+    for (Real* error : slots)
+        *error = static_cast<Real>(draw()) / 5000;
+}
+
+TReadout ShowReadings(const TBenchState& s, std::string_view sep)
+{
+    const auto shown = [&](ReadoutField field, Real value) {
+        return FormatReading(value, Instrument(field).Decimals, sep);
+    };
+    TReadout r;
+    r.TachometerText = shown(ReadoutField::Tachometer, s.TachometerReading);
+    r.BrakePercentText = shown(ReadoutField::BrakePercent, s.BrakePercent);
+    r.AmmeterText = shown(ReadoutField::Ammeter, s.AmmeterReading);
+    r.VoltmeterText = shown(ReadoutField::Voltmeter, s.VoltmeterReading);
+    r.SupplyPanelText = shown(ReadoutField::SupplyPanel, s.VoltmeterReading);
+    r.TorqueText = shown(ReadoutField::Torque, s.TorqueReading);
+    // The open battery shows its EMF exactly: no instrument error.
+    if (s.BatteryOpen == 1)
+        r.VoltmeterText = shown(ReadoutField::Voltmeter, s.OpenCircuitVoltage);
+    // Any current at all, even one that shows as 0.00, locks the selector.
+    r.BrakeModeEnabled = s.TachometerReading == 0 && s.AmmeterReading == 0;
+    return r;
 }
 
 }  // namespace ardemix

@@ -2,21 +2,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "catalogue.h"
 #include "extended.h"
 #include "readout.h"
 
 namespace ardemix {
-
-// MotorIndex codes.
-inline constexpr std::int32_t kNoMotor = 0;
-inline constexpr std::int32_t kCrouzetMotor = 1;
-inline constexpr std::int32_t kMaxonMotor = 2;
-inline constexpr std::int32_t kMabuchiMotor = 3;
-
-// SupplyKind codes.
-inline constexpr std::int32_t kNoSupply = 0;
-inline constexpr std::int32_t kStabilisedSupply = 1;
-inline constexpr std::int32_t kBattery = 2;
 
 // Every quantity of the simulated bench. A value-initialised record
 // (TBenchState state{};) is all zero, which InitBench relies on.
@@ -66,23 +56,22 @@ private:
 };
 
 // A seed taken from the time of day, so that successive start-ups differ.
-// Kept to six digits so that a student can read it out as the bench number.
+// Kept within the catalogue's bench numbers, so that a student can read it
+// out as the bench number.
 std::uint32_t TimeOfDaySeed();
-// The largest bench number the program draws or takes from a teacher.
-inline constexpr std::uint32_t kLargestBenchNumber = 999999;
-
-// Smallest and largest k of an error draw; an error is k / 5000.
-inline constexpr int kErrorDrawMin = -100;
-inline constexpr int kErrorDrawMax = 99;
 
 // The start-up step: puts a fresh record at rest, draws the four instrument
 // errors (ammeter, tachometer, voltmeter, torque meter, in that order) and
 // returns the first readout.
 TReadout InitBench(TBenchState& state, const ErrorDraw& draw, std::string_view decimalSeparator);
 
-// Draws the four instrument errors into `state` in the start-up's order,
+// Draws the four instrument errors into `state` in the start-up's order
+// (the catalogue's error slots),
 // leaving every setting and reading as it is: another bench at the same
 // controls, once solved again.
 void DrawInstrumentErrors(TBenchState& state, const ErrorDraw& draw);
+
+// The six texts and the selector state of the present readings.
+TReadout ShowReadings(const TBenchState& state, std::string_view decimalSeparator);
 
 }  // namespace ardemix

@@ -5,16 +5,22 @@ namespace ardemix {
 // Each step is rounded to extended and stored before the next, exactly as
 // the window's handlers do it: division first, then the sum.
 
-void StoreVoltageCoarse(TBenchState& state, int position)
+Result<Done> StoreVoltageCoarse(TBenchState& state, int position)
 {
+    if (auto checked = CheckPosition(Control::CoarseVoltage, position); !checked)
+        return checked.error();
     state.VoltageCoarse = static_cast<Real>(position) / kCoarseVoltageDivisor;
     state.SupplyVoltage = state.VoltageCoarse + state.VoltageFine;
+    return Done{};
 }
 
-void StoreVoltageFine(TBenchState& state, int position)
+Result<Done> StoreVoltageFine(TBenchState& state, int position)
 {
+    if (auto checked = CheckPosition(Control::FineVoltage, position); !checked)
+        return checked.error();
     state.VoltageFine = static_cast<Real>(position) / kFineVoltageDivisor;
     state.SupplyVoltage = state.VoltageCoarse + state.VoltageFine;
+    return Done{};
 }
 
 static void StoreBrakeSetting(TBenchState& state)
@@ -27,19 +33,31 @@ static void StoreBrakeSetting(TBenchState& state)
         state.BrakePercent = 100;
 }
 
-void StoreBrakeFine(TBenchState& state, int position)
+Result<Done> StoreBrakeFine(TBenchState& state, int position)
 {
+    if (auto checked = CheckPosition(Control::FineBrake, position); !checked)
+        return checked.error();
     state.BrakeFine = static_cast<Real>(position) / kFineBrakeDivisor;
     StoreBrakeSetting(state);
+    return Done{};
 }
 
-void StoreBrakeCoarse(TBenchState& state, int position)
+Result<Done> StoreBrakeCoarse(TBenchState& state, int position)
 {
+    if (auto checked = CheckPosition(Control::CoarseBrake, position); !checked)
+        return checked.error();
     state.BrakeCoarse = static_cast<Real>(position);
     StoreBrakeSetting(state);
+    return Done{};
 }
 
-void SetSupplyKind(TBenchState& state, std::int32_t kind) { state.SupplyKind = kind; }
+Result<Done> SetSupplyKind(TBenchState& state, std::int32_t kind)
+{
+    if (auto checked = CheckSupply(kind); !checked)
+        return checked.error();
+    state.SupplyKind = kind;
+    return Done{};
+}
 
 void ConnectStabilisedSupply(TBenchState& state)
 {
@@ -81,7 +99,13 @@ void StoreContactClosed(TBenchState& state)
     state.BatteryOpen = 0;
 }
 
-void ChooseMotor(TBenchState& state, std::int32_t motorIndex) { state.MotorIndex = motorIndex; }
+Result<Done> ChooseMotor(TBenchState& state, std::int32_t motorIndex)
+{
+    if (auto checked = CheckMotor(motorIndex); !checked)
+        return checked.error();
+    state.MotorIndex = motorIndex;
+    return Done{};
+}
 
 void SetLockedRotor(TBenchState& state, bool locked) { state.LockedRotor = locked ? 1 : 0; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "benchstate.h"
+#include "result.h"
 
 namespace ardemix {
 
@@ -8,25 +9,17 @@ namespace ardemix {
 // handlers, the command-line bench, the answer key and the tests all call
 // them, so every caller gives the same bits for the same actions. None of
 // them solves: the caller decides whether a solve or a plain refresh follows.
-
-inline const Real kBatteryVoltage = ARDEMIX_DECIMAL(12.55);    // V
-inline const Real kBatteryResistance = ARDEMIX_DECIMAL(0.01);  // ohm
-inline const Real kCoarseVoltageDivisor = 5;                   // 0.2 V a step
-inline const Real kFineVoltageDivisor = 100;                   // 0.01 V a step
-inline const Real kFineBrakeDivisor = 10;                      // 0.1 unit a step
-inline const Real kBrakeFullScale = ARDEMIX_DECIMAL(200.2);    // brake units at 100 %
-
-inline constexpr int kCoarseVoltageMax = 75;
-inline constexpr int kFineVoltageMax = 30;
-inline constexpr int kFineBrakeMax = 20;
-inline constexpr int kCoarseBrakeMax = 200;
+// Those that take a position, a motor or a supply check it against the
+// catalogue first and refuse it (a Failure, nothing changed) rather than
+// assume it valid: the window's sliders are bounded, but a script, a file
+// or a page is not.
 
 // ---- Supply ----
 
 // Records which supply is mounted (kStabilisedSupply or kBattery). The window
 // does this between its two resets, so that the second one puts the new
 // supply at rest.
-void SetSupplyKind(TBenchState& state, std::int32_t kind);
+Result<Done> SetSupplyKind(TBenchState& state, std::int32_t kind);
 // The stabilised supply's own values: no internal resistance, no contact,
 // and the voltage its two sliders give.
 void ConnectStabilisedSupply(TBenchState& state);
@@ -41,9 +34,9 @@ void ChooseBattery(TBenchState& state);
 void SwitchOffSupply(TBenchState& state);
 
 // Coarse voltage slider at `position`: VoltageCoarse, then SupplyVoltage.
-void StoreVoltageCoarse(TBenchState& state, int position);
+Result<Done> StoreVoltageCoarse(TBenchState& state, int position);
 // Fine voltage slider at `position`: VoltageFine, then SupplyVoltage.
-void StoreVoltageFine(TBenchState& state, int position);
+Result<Done> StoreVoltageFine(TBenchState& state, int position);
 
 // Battery contact opened: no voltage, the voltmeter shows the open-circuit voltage.
 void StoreContactOpen(TBenchState& state);
@@ -52,12 +45,12 @@ void StoreContactClosed(TBenchState& state);
 
 // ---- Motor and brake ----
 
-// Mounts motor 1 to 3 (0 takes it off).
-void ChooseMotor(TBenchState& state, std::int32_t motorIndex);
+// Mounts one of the catalogue's motors (0 takes it off).
+Result<Done> ChooseMotor(TBenchState& state, std::int32_t motorIndex);
 // Fine brake slider: BrakeFine, BrakeSetting, BrakePercent (capped at 100).
-void StoreBrakeFine(TBenchState& state, int position);
+Result<Done> StoreBrakeFine(TBenchState& state, int position);
 // Coarse brake slider: BrakeCoarse, BrakeSetting, BrakePercent.
-void StoreBrakeCoarse(TBenchState& state, int position);
+Result<Done> StoreBrakeCoarse(TBenchState& state, int position);
 // Brake mode: "Couple bloqué" (rotor held) or "Couple frein".
 void SetLockedRotor(TBenchState& state, bool locked);
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #endif
 
-#include "motortable.h"
+#include "catalogue.h"
 #include "solver.h"
 
 namespace ardemix {
@@ -101,16 +101,9 @@ SeriesKey SeriesOf(const MeasurementRow& row)
     return SeriesKey{row.MotorIndex, row.SupplyKind, std::lround(row.SetVoltage * 100), row.LockedRotor};
 }
 
-std::string SupplyName(int supplyKind)
-{
-    switch (supplyKind) {
-    case kStabilisedSupply: return "Alimentation stabilisée";
-    case kBattery: return "Batterie";
-    default: return "Aucune alimentation";
-    }
-}
+std::string SupplyName(int supplyKind) { return supplyKind != kNoSupply ? Supply(supplyKind).Name : "Aucune alimentation"; }
 
-std::string ModeName(bool lockedRotor) { return lockedRotor ? "Couple bloqué" : "Couple frein"; }
+std::string ModeName(bool lockedRotor) { return Mode(lockedRotor).Name; }
 
 std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
 {
@@ -120,8 +113,7 @@ std::string SeriesLabel(const SeriesKey& series, std::string_view sep)
         supply += " " + volts;
     else if (series.SupplyKind == kBattery)
         supply += series.SetVoltageHundredths != 0 ? " " + volts : std::string(", contact ouvert");
-    const std::string motor =
-        series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    const std::string motor = series.MotorIndex != kNoMotor ? MotorName(series.MotorIndex) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
 }
 
@@ -135,7 +127,7 @@ std::string SeriesLabelAsSet(const std::vector<MeasurementRow>& rows, const Seri
         supply += ", tension gros " + std::to_string(first->VoltageCoarseStep) + " fin " + std::to_string(first->VoltageFineStep);
     else if (series.SupplyKind == kBattery)
         supply += first->ContactOpen ? ", contact ouvert" : ", contact fermé";
-    const std::string motor = series.MotorIndex != kNoMotor ? std::string(MotorName(series.MotorIndex)) : "Aucun moteur";
+    const std::string motor = series.MotorIndex != kNoMotor ? MotorName(series.MotorIndex) : "Aucun moteur";
     return motor + " — " + supply + " — " + ModeName(series.LockedRotor);
 }
 

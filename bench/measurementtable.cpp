@@ -1,7 +1,7 @@
 #include "measurementtable.h"
 
 #include "controls.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "readout.h"
 
 namespace ardemix {
@@ -12,7 +12,7 @@ using Number = std::optional<double>;
 
 std::string MotorText(const MeasurementRow& row)
 {
-    return row.MotorIndex != kNoMotor ? std::string(MotorName(row.MotorIndex)) : std::string();
+    return row.MotorIndex != kNoMotor ? MotorName(row.MotorIndex) : std::string();
 }
 
 // clang-format off

@@ -9,6 +9,13 @@
 
 namespace ardemix {
 
+ModelNotebookBench::ModelNotebookBench(std::uint32_t benchNumber, std::string decimalSeparator)
+    : m_own(std::make_unique<TBenchState>()), m_state(*m_own), m_benchNumber(benchNumber),
+      m_decimalSeparator(std::move(decimalSeparator))
+{
+    m_readout = InitBench(m_state, SeededErrorDraw(benchNumber), m_decimalSeparator);
+}
+
 ModelNotebookBench::ModelNotebookBench(TBenchState& state, std::uint32_t benchNumber, std::string decimalSeparator)
     : m_state(state), m_benchNumber(benchNumber), m_decimalSeparator(std::move(decimalSeparator)),
       m_readout(ShowReadings(state, m_decimalSeparator))
@@ -24,7 +31,7 @@ int ModelNotebookBench::coarseBrake() const { return SettingsOf(m_state).BrakeCo
 
 void ModelNotebookBench::moveCoarseBrake(int position)
 {
-    position = std::clamp(position, 0, kCoarseBrakeMax);  // as a slider clamps
+    position = std::clamp(position, 0, Slider(Control::CoarseBrake).Max);  // as a slider clamps
     BenchSettings settings = SettingsOf(m_state);
     if (settings.BrakeCoarse == position)
         return;
@@ -39,10 +46,74 @@ void ModelNotebookBench::changeBench(std::uint32_t benchNumber)
     m_readout = SolveOperatingPoint(m_state, m_decimalSeparator);
 }
 
-void ModelNotebookBench::applyAndSolve(const BenchSettings& settings)
+std::string ModelNotebookBench::picture() const
 {
-    ApplySettings(m_state, settings);
+    return StatePicture(m_state.SupplyKind, m_state.BatteryOpen == 1, m_state.MotorIndex);
+}
+
+bool ModelNotebookBench::turning() const { return m_state.TachometerReading != 0; }
+
+Result<TReadout> ModelNotebookBench::moveSlider(Control control, int position)
+{
+    if (auto reachable = CheckReachable(control, m_state.SupplyKind); !reachable)
+        return reachable.error();
+    BenchSettings settings = SettingsOf(m_state);
+    Position(settings, control) = position;
+    return applyAndSolve(settings);
+}
+
+TReadout ModelNotebookBench::selectMode(bool locked)
+{
+    SetLockedRotor(m_state, locked);
     m_readout = SolveOperatingPoint(m_state, m_decimalSeparator);
+    return m_readout;
+}
+
+Result<TReadout> ModelNotebookBench::selectContact(bool open)
+{
+    if (auto reachable = CheckContactReachable(m_state.SupplyKind); !reachable)
+        return reachable.error();
+    if (open)
+        StoreContactOpen(m_state);
+    else
+        StoreContactClosed(m_state);
+    m_readout = SolveOperatingPoint(m_state, m_decimalSeparator);
+    return m_readout;
+}
+
+Result<TReadout> ModelNotebookBench::supplyCommand(std::int32_t kind)
+{
+    if (auto supply = CheckSupply(kind); !supply || kind == kNoSupply)
+        return supply ? Failure{"alimentation hors de l'intervalle 1.." + std::to_string(Catalogue().Supplies.size())}
+                      : supply.error();
+    if (auto applied = ApplySettings(m_state, AfterSupplyCommand(SettingsOf(m_state), kind)); !applied)
+        return applied.error();
+    m_readout = ShowReadings(m_state, m_decimalSeparator);
+    return m_readout;
+}
+
+Result<TReadout> ModelNotebookBench::motorCommand(std::int32_t motorIndex)
+{
+    if (auto motor = CheckMotor(motorIndex); !motor || motorIndex == kNoMotor)
+        return motor ? Failure{"moteur hors de l'intervalle 1.." + std::to_string(MotorCount())} : motor.error();
+    if (auto applied = ApplySettings(m_state, AfterMotorCommand(SettingsOf(m_state), motorIndex)); !applied)
+        return applied.error();
+    m_readout = ShowReadings(m_state, m_decimalSeparator);
+    return m_readout;
+}
+
+Result<TReadout> ModelNotebookBench::applyAndSolve(const BenchSettings& settings)
+{
+    if (auto applied = ApplySettings(m_state, settings); !applied)
+        return applied.error();
+    m_readout = SolveOperatingPoint(m_state, m_decimalSeparator);
+    return m_readout;
+}
+
+TReadout ModelNotebookBench::solveRunningPoint()
+{
+    m_readout = SolveRunningPoint(m_state, m_decimalSeparator);
+    return m_readout;
 }
 
 std::string Notebook::NotReadyReason(const MeasurementRow& row)
@@ -51,10 +122,10 @@ std::string Notebook::NotReadyReason(const MeasurementRow& row)
     const bool motor = row.MotorIndex != kNoMotor;
     if (supply && motor)
         return {};
-    const std::string what = !supply && !motor ? "une alimentation (menu « Choix de l'alimentation ») et un moteur "
-                                                 "(menu « Choix du moteur »)"
-                             : !supply ? "une alimentation (menu « Choix de l'alimentation »)"
-                                       : "un moteur (menu « Choix du moteur »)";
+    const BenchCaptions& captions = Catalogue().Captions;
+    const std::string supplyMenu = "une alimentation (menu « " + captions.SupplyMenu + " »)";
+    const std::string motorMenu = "un moteur (menu « " + captions.MotorMenu + " »)";
+    const std::string what = !supply && !motor ? supplyMenu + " et " + motorMenu : !supply ? supplyMenu : motorMenu;
     return "Rien n'a été noté : choisissez d'abord " + what + ".";
 }
 
@@ -62,6 +133,9 @@ std::string Notebook::note(const MeasurementRow& row)
 {
     if (std::string reason = NotReadyReason(row); !reason.empty())
         return reason;
+    // A row from elsewhere (a page's storage) that no bench setting gives.
+    if (const Result<Done> settings = CheckSettings(SettingsOf(row, StartFrom::AsItIs)); !settings)
+        return "Rien n'a été noté : " + settings.error().Message + ".";
     m_rows.push_back(row);
     return "Mesure n° " + std::to_string(m_rows.size()) + " notée.";
 }
@@ -69,7 +143,7 @@ std::string Notebook::note(const MeasurementRow& row)
 SweepOutcome Notebook::sweep(NotebookBench& bench, const SweepRange& range)
 {
     SweepOutcome outcome;
-    if (range.step < 1 || range.from > range.to)
+    if (range.step < kSmallestSweepStep || range.from > range.to)
         return outcome;
     outcome.refused = NotReadyReason(bench.currentRow());
     if (!outcome.refused.empty())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "measurementrow.h"
 #include "motorconstants.h"
 #include "readout.h"
+#include "result.h"
 #include "seriesplots.h"
+#include "settings.h"
 
 namespace ardemix {
 
@@ -39,28 +42,63 @@ public:
 };
 
 // The bench model itself behind that interface: the bench a front end
-// without windows drives, and the reference the window's chains are held to.
+// without windows drives (the page), and the reference the window's chains
+// are held to. Each user action is the window's: the bench operation, then
+// one solve, or for a supply or motor command the reset the window's chain
+// ends in (AfterSupplyCommand, AfterMotorCommand) and a refresh. What the
+// bench cannot take is refused (a Failure) and changes nothing.
 class ModelNotebookBench : public NotebookBench {
 public:
+    // A bench of its own, fresh, its errors drawn from its number, as a
+    // page starts one.
+    ModelNotebookBench(std::uint32_t benchNumber, std::string decimalSeparator);
+    // The bench `state`, kept by the caller.
     ModelNotebookBench(TBenchState& state, std::uint32_t benchNumber, std::string decimalSeparator);
+    ModelNotebookBench(const ModelNotebookBench&) = delete;
+    ModelNotebookBench& operator=(const ModelNotebookBench&) = delete;
+
     MeasurementRow currentRow() const override;
     std::uint32_t benchNumber() const override { return m_benchNumber; }
     std::string decimalSeparator() const override { return m_decimalSeparator; }
     int coarseBrake() const override;
     void moveCoarseBrake(int position) override;
     void changeBench(std::uint32_t benchNumber) override;
+
+    const TBenchState& state() const { return m_state; }
+    // What the instruments show now.
+    const TReadout& readout() const { return m_readout; }
+    BenchSettings settings() const { return SettingsOf(m_state); }
+    // The catalogue's picture of the bench as it stands.
+    std::string picture() const;
+    // The motor turns: the tachometer reads anything but an exact 0.
+    bool turning() const;
+
+    // A slider moved to `position`; refused out of its range, or on a supply
+    // whose panel does not hold it.
+    Result<TReadout> moveSlider(Control control, int position);
+    // "Couple frein" or "Couple bloqué" selected.
+    TReadout selectMode(bool locked);
+    // The battery's contact opened or closed; refused on another supply.
+    Result<TReadout> selectContact(bool open);
+    // A command of the supply or motor menu.
+    Result<TReadout> supplyCommand(std::int32_t kind);
+    Result<TReadout> motorCommand(std::int32_t motorIndex);
     // Sets the bench to `settings` and solves once, as a control's handler
     // does; the readout is the one currentRow reads.
-    void applyAndSolve(const BenchSettings& settings);
+    Result<TReadout> applyAndSolve(const BenchSettings& settings);
+    // The running point at the present settings (SolveRunningPoint).
+    TReadout solveRunningPoint();
 
 private:
+    std::unique_ptr<TBenchState> m_own;  // the bench's own state, when it has one
     TBenchState& m_state;
     std::uint32_t m_benchNumber;
     std::string m_decimalSeparator;
     TReadout m_readout;
 };
 
-// The automatic sweep's range of coarse brake positions.
+// The automatic sweep's range of coarse brake positions, and its smallest step.
+inline constexpr int kSmallestSweepStep = 1;
 struct SweepRange {
     int from = 0;
     int to = kCoarseBrakeMax;
@@ -95,7 +133,8 @@ public:
 
     // Appends a row; returns what to say ("Mesure n° 3 notée."). A row of
     // a bench without a supply or without a motor is not noted: the answer
-    // then says what to choose first (NotReadyReason).
+    // then says what to choose first (NotReadyReason); nor is one whose
+    // settings no bench takes (CheckSettings), which says why.
     std::string note(const MeasurementRow& row);
     // What to choose before anything can be noted, or empty when the bench
     // has its supply and its motor.

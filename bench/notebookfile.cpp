@@ -2,31 +2,17 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "controls.h"
 #include "csv.h"
 #include "measurementtable.h"
 #include "notebooktext.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "settings.h"
 #include "utf8.h"
-#include "wholenumber.h"
 
 namespace ardemix {
-
-std::string QuotedCell(std::string_view cell)
-{
-    std::string text;
-    std::size_t characters = 0;
-    for (char c : cell) {
-        if (StartsCharacter(c) && ++characters > 30) {
-            text += "…";
-            break;
-        }
-        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-    return "« " + text + " »";
-}
 
 namespace {
 
@@ -64,20 +50,24 @@ Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep
                            + " n'est pas une valeur possible",
                        0, cell(field));
     };
-    std::vector<std::pair<std::string, int>> motors = {{"", 0}};
-    for (int m = 1; m <= kMotorCount; ++m)
-        motors.emplace_back(std::string(MotorName(m)), m);
+    std::vector<std::pair<std::string, int>> motors = {{"", kNoMotor}};
+    for (int m = 1; m <= MotorCount(); ++m)
+        motors.emplace_back(MotorName(m), m);
     const auto motor = OneOf(cell(MeasurementField::Motor), motors);
     if (!motor)
         return bad(MeasurementField::Motor);
     row.MotorIndex = *motor;
-    const auto supply = OneOf<int>(cell(MeasurementField::Supply), {{SupplyName(kNoSupply), kNoSupply},
-                                                                    {SupplyName(kStabilisedSupply), kStabilisedSupply},
-                                                                    {SupplyName(kBattery), kBattery}});
+    std::vector<std::pair<std::string, int>> supplies = {{SupplyName(kNoSupply), kNoSupply}};
+    for (const SupplyEntry& entry : Catalogue().Supplies)
+        supplies.emplace_back(entry.Name, entry.Kind);
+    const auto supply = OneOf(cell(MeasurementField::Supply), supplies);
     if (!supply)
         return bad(MeasurementField::Supply);
     row.SupplyKind = *supply;
-    const auto locked = OneOf<bool>(cell(MeasurementField::Mode), {{ModeName(false), false}, {ModeName(true), true}});
+    std::vector<std::pair<std::string, bool>> modes;
+    for (const ModeEntry& entry : Catalogue().Modes)
+        modes.emplace_back(entry.Name, entry.Locked);
+    const auto locked = OneOf(cell(MeasurementField::Mode), modes);
     if (!locked)
         return bad(MeasurementField::Mode);
     row.LockedRotor = *locked;
@@ -93,17 +83,17 @@ Result<Done> ReadRow(const std::vector<std::string>& cells, std::string_view sep
     if (!contactOpen)
         return bad(MeasurementField::Contact);
     row.ContactOpen = *contactOpen;
-    const std::pair<MeasurementField, std::pair<int*, int>> steps[] = {
-        {MeasurementField::VoltageCoarseStep, {&row.VoltageCoarseStep, kCoarseVoltageMax}},
-        {MeasurementField::VoltageFineStep, {&row.VoltageFineStep, kFineVoltageMax}},
-        {MeasurementField::BrakeCoarseStep, {&row.BrakeCoarseStep, kCoarseBrakeMax}},
-        {MeasurementField::BrakeFineStep, {&row.BrakeFineStep, kFineBrakeMax}},
+    const std::tuple<MeasurementField, Control, int*> steps[] = {
+        {MeasurementField::VoltageCoarseStep, Control::CoarseVoltage, &row.VoltageCoarseStep},
+        {MeasurementField::VoltageFineStep, Control::FineVoltage, &row.VoltageFineStep},
+        {MeasurementField::BrakeCoarseStep, Control::CoarseBrake, &row.BrakeCoarseStep},
+        {MeasurementField::BrakeFineStep, Control::FineBrake, &row.BrakeFineStep},
     };
-    for (const auto& [field, target] : steps) {
-        const auto position = ParseWholeNumber(cell(field), 0, target.second);
+    for (const auto& [field, control, target] : steps) {
+        const Result<int> position = ReadPosition(control, cell(field));
         if (!position)
             return bad(field);
-        *target.first = *position;
+        *target = *position;
     }
     const auto fromRest =
         OneOf<bool>(cell(MeasurementField::Start), {{StartName(true), true}, {StartName(false), false}});
@@ -130,8 +120,8 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
     std::string text(kUtf8ByteOrderMark);
     text +=
         CsvRecord({"Banc n° " + std::to_string(benchNumber),
-                   last.MotorIndex != kNoMotor ? "Moteur " + std::string(MotorName(last.MotorIndex)) : "Aucun moteur",
-                   SupplyName(last.SupplyKind)},
+                   last.MotorIndex != kNoMotor ? Motor(last.MotorIndex).Caption() : "Aucun moteur",
+                   SupplyName(last.SupplyKind), std::string(kFormatPrefix) + std::to_string(kNotebookFormatVersion)},
                   csv.FieldSeparator);
     text += CsvRecord(NotebookCsvHeaders(), csv.FieldSeparator);
     for (const MeasurementRow& row : rows)
@@ -156,6 +146,7 @@ Result<NotebookRead> ReadNotebookCsv(std::string_view text, std::size_t maxRows)
         });
     if (!layout)
         return layout.error();
+    file.FormatVersion = layout->FormatVersion;
     file.BenchNumber = layout->BenchNumber;
     file.DecimalSeparator = layout->DecimalSeparator;
     file.Encoding = layout->Encoding;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "measurementrow.h"
+#include "notebooktext.h"
 #include "result.h"
 #include "textencoding.h"
 
@@ -13,7 +14,8 @@ namespace ardemix {
 
 // The notebook as CSV, in UTF-8 with a byte-order mark (so that spreadsheets
 // do not take it for their legacy code page): a header line naming the
-// bench, the motor and the supply, the measurement table's headers followed
+// bench, the motor and the supply and stating the file's format
+// (kNotebookFormatVersion), the measurement table's headers followed
 // by the settings' headers, then one line per row. With a decimal comma the
 // fields are separated by semicolons, otherwise by commas. Nothing in it
 // depends on the day or the machine: the same rows on the same bench give
@@ -29,6 +31,7 @@ struct NotebookRowRead {
     std::vector<std::string> Cells;  // as written, one per NotebookCsvColumns()
 };
 struct NotebookRead {
+    int FormatVersion = 1;  // as the file states it; 1 when it states none
     std::uint32_t BenchNumber = 0;
     std::string DecimalSeparator;  // the decimal mark of its numbers: "," or "."
     TextEncoding Encoding = TextEncoding::Utf8;  // as the file was read
@@ -46,7 +49,5 @@ using NotebookReadError = Failure;
 // un relevé du carnet".
 Result<NotebookRead> ReadNotebookCsv(std::string_view text, std::size_t maxRows = SIZE_MAX);
 
-// A cell as a message quotes it: « text », on one line, at most 30 characters.
-std::string QuotedCell(std::string_view cell);
 
 }  // namespace ardemix

@@ -6,7 +6,6 @@
 #include "csv.h"
 #include "csvscanner.h"
 #include "measurementtable.h"
-#include "notebookfile.h"
 #include "readingcell.h"
 #include "utf8.h"
 #include "wholenumber.h"
@@ -177,6 +176,19 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
     if (!trimmed.starts_with(kBenchPrefix) || !number)
         return AtLine(lineOf(1), "numéro de banc absent ou illisible : " + QuotedCell(first) + " au lieu de « Banc n° N »");
     layout.BenchNumber = static_cast<std::uint32_t>(*number);
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        const std::string_view cell = Trimmed(fields[i]);
+        if (!cell.starts_with(kFormatPrefix))
+            continue;
+        const Result<long long> version = ParseWholeNumber(cell.substr(kFormatPrefix.size()), 1, 999999);
+        if (!version)
+            return AtLine(1, "format du relevé illisible : " + QuotedCell(fields[i]) + " au lieu de « format N »");
+        if (*version > kNotebookFormatVersion)
+            return AtLine(1, "relevé au format " + std::to_string(*version) + ", plus récent que le format "
+                                 + std::to_string(kNotebookFormatVersion)
+                                 + " que lit ce programme : ouvrez-le avec une version plus récente d'Ardemix");
+        layout.FormatVersion = static_cast<int>(*version);
+    }
 
     // The number columns, and the decimal mark their cells show most.
     const std::vector<const MeasurementColumn*> columns = NotebookCsvColumns();
@@ -225,6 +237,20 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
             return Failure(done.error().Message, lineOf(scanner.line()), done.error().Subject);
     }
     return layout;
+}
+
+std::string QuotedCell(std::string_view cell)
+{
+    std::string text;
+    std::size_t characters = 0;
+    for (char c : cell) {
+        if (StartsCharacter(c) && ++characters > 30) {
+            text += "…";
+            break;
+        }
+        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+    return "« " + text + " »";
 }
 
 }  // namespace ardemix

@@ -11,8 +11,17 @@
 
 namespace ardemix {
 
+// The notebook file's format: the version this program writes and reads.
+// Its first line states it in a cell of its own ("format 1"); a file
+// without one, as every file written before the format had a version,
+// reads as the first. A later version is refused, so that a notebook is
+// never read by rules it was not written by.
+inline constexpr int kNotebookFormatVersion = 1;
+inline constexpr std::string_view kFormatPrefix = "format ";
+
 // What a notebook file says besides its rows, and how it was written.
 struct NotebookTextLayout {
+    int FormatVersion = 1;
     std::uint32_t BenchNumber = 0;
     TextEncoding Encoding = TextEncoding::Utf8;
     char FieldSeparator = ';';
@@ -33,5 +42,8 @@ using NotebookRowSink =
 // rows are skipped. Rows go to `row` one at a time, so memory follows what
 // `row` keeps.
 Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const NotebookRowSink& row);
+
+// A cell as a message quotes it: « text », on one line, at most 30 characters.
+std::string QuotedCell(std::string_view cell);
 
 }  // namespace ardemix

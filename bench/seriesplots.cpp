@@ -8,6 +8,18 @@
 
 namespace ardemix {
 
+std::string PlotHeading(const PlotSeries& plot) { return plot.Title + " (" + plot.Unit + ")"; }
+
+std::string TorqueAxisTitle() { return Column(MeasurementField::Torque).QuantityHeader(); }
+
+std::string PlotDescription(const PlotSeries& plot)
+{
+    std::string axis = TorqueAxisTitle();
+    if (!axis.empty() && axis[0] >= 'A' && axis[0] <= 'Z')
+        axis[0] = static_cast<char>(axis[0] - 'A' + 'a');  // "couple (mN.m)"
+    return PlotHeading(plot) + " en fonction du " + axis;
+}
+
 std::vector<SeriesKey> ListSeries(const std::vector<MeasurementRow>& rows)
 {
     std::vector<SeriesKey> series;

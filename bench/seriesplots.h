@@ -24,6 +24,13 @@ struct PlotSeries {
     std::vector<std::pair<double, double>> Points;  // (torque mN.m, value)
     std::optional<LineFit> Fit;
 };
+// "Vitesse (tr/min)": a plot's title; "Couple (mN.m)": the axis all four
+// share; "Vitesse (tr/min) en fonction du couple (mN.m)": what a plot shows,
+// for a screen reader. Every edition's curves say these.
+std::string PlotHeading(const PlotSeries& plot);
+std::string TorqueAxisTitle();
+std::string PlotDescription(const PlotSeries& plot);
+
 // The measured points of the rows of the last row's motor, sorted by
 // torque, with the speed and current lines of `fits`.
 std::vector<PlotSeries> CharacteristicPlots(const std::vector<MeasurementRow>& rows, const MotorConstants& fits);

@@ -7,6 +7,22 @@
 
 namespace ardemix {
 
+int& Position(BenchSettings& settings, Control control)
+{
+    switch (control) {
+    case Control::CoarseVoltage: return settings.VoltageCoarse;
+    case Control::FineVoltage: return settings.VoltageFine;
+    case Control::FineBrake: return settings.BrakeFine;
+    case Control::CoarseBrake: break;
+    }
+    return settings.BrakeCoarse;
+}
+
+int Position(const BenchSettings& settings, Control control)
+{
+    return Position(const_cast<BenchSettings&>(settings), control);
+}
+
 BenchSettings SettingsOf(const TBenchState& s)
 {
     using std::lround;  // or Real's own where Real is not long double
@@ -22,8 +38,22 @@ BenchSettings SettingsOf(const TBenchState& s)
     return settings;
 }
 
-void ApplySettings(TBenchState& s, const BenchSettings& settings)
+Result<Done> CheckSettings(const BenchSettings& settings)
 {
+    if (auto motor = CheckMotor(settings.Motor); !motor)
+        return motor.error();
+    if (auto supply = CheckSupply(settings.Supply); !supply)
+        return supply.error();
+    for (const SliderEntry& slider : Catalogue().Sliders)
+        if (auto position = CheckPosition(slider.Which, Position(settings, slider.Which)); !position)
+            return position.error();
+    return Done{};
+}
+
+Result<Done> ApplySettings(TBenchState& s, const BenchSettings& settings)
+{
+    if (auto checked = CheckSettings(settings); !checked)
+        return checked;
     // Every operation stores values that depend only on the settings, so the
     // order does not matter and applying twice changes nothing.
     ChooseMotor(s, settings.Motor);
@@ -47,6 +77,7 @@ void ApplySettings(TBenchState& s, const BenchSettings& settings)
         PutAtRest(s);
     else if (settings.Start == StartFrom::Running)
         AssumeTurning(s);
+    return Done{};
 }
 
 Real SetVoltageOf(const BenchSettings& settings)
@@ -65,11 +96,9 @@ TReadout SolveRunningPoint(TBenchState& s, std::string_view sep)
     return readout;
 }
 
-namespace {
-
-// The controls a reset puts back, for the supply in place.
-BenchSettings ResetFor(BenchSettings s)
+BenchSettings AfterReset(const BenchSettings& before)
 {
+    BenchSettings s = before;
     if (s.Supply == kStabilisedSupply) {
         s.VoltageCoarse = 0;
         s.VoltageFine = 0;
@@ -84,18 +113,16 @@ BenchSettings ResetFor(BenchSettings s)
     return s;
 }
 
-}  // namespace
-
 BenchSettings AfterSupplyCommand(const BenchSettings& before, std::int32_t supply)
 {
-    BenchSettings s = ResetFor(before);
+    BenchSettings s = AfterReset(before);
     s.Supply = supply;
-    return ResetFor(s);
+    return AfterReset(s);
 }
 
 BenchSettings AfterMotorCommand(const BenchSettings& before, std::int32_t motor)
 {
-    BenchSettings s = ResetFor(before);
+    BenchSettings s = AfterReset(before);
     s.Motor = motor;
     return s;
 }

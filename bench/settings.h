@@ -4,6 +4,7 @@
 
 #include "benchstate.h"
 #include "readout.h"
+#include "result.h"
 
 namespace ardemix {
 
@@ -31,14 +32,24 @@ struct BenchSettings {
     bool operator==(const BenchSettings&) const = default;
 };
 
+// The position `settings` gives one slider.
+int Position(const BenchSettings& settings, Control control);
+int& Position(BenchSettings& settings, Control control);
+
 // The settings a bench stands at now (Start: AsItIs).
 BenchSettings SettingsOf(const TBenchState& state);
+
+// Whether the bench can be set to `settings`: a motor and a supply of the
+// catalogue, each slider within its range; the first setting that is not,
+// as the bench operations refuse it.
+Result<Done> CheckSettings(const BenchSettings& settings);
 
 // Sets the bench to `settings` through the bench operations, and nothing
 // else: the instrument errors and whatever the last solve found stay, unless
 // Start asks for rest or running. Does not solve. Without a supply the
-// supply's fields are left alone, as no control reaches them.
-void ApplySettings(TBenchState& state, const BenchSettings& settings);
+// supply's fields are left alone, as no control reaches them. Settings the
+// bench cannot take are refused (CheckSettings) and change nothing.
+Result<Done> ApplySettings(TBenchState& state, const BenchSettings& settings);
 
 // The supply's own voltage for `settings`: the stabilised supply's sliders,
 // the battery's EMF with its contact closed, otherwise 0.
@@ -48,6 +59,13 @@ Real SetVoltageOf(const BenchSettings& settings);
 // solve, and a second when that one started the motor from rest (the first
 // reading after a start still carries the starting friction's correction).
 TReadout SolveRunningPoint(TBenchState& state, std::string_view decimalSeparator);
+
+// Where the bench reset leaves the controls of the supply in place: the
+// stabilised supply's voltage sliders and both brake sliders at 0, the
+// battery's brake sliders at 0 and its contact open, "Couple frein", and the
+// motor found at rest. Without a supply no control moves. The window's
+// ResetBench reaches these through its controls' handlers.
+BenchSettings AfterReset(const BenchSettings& before);
 
 // What the bench window's commands leave, besides what they name: a supply
 // command puts the previous supply's controls back to rest and then the new

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "motortable.h"
+#include "catalogue.h"
 
 namespace ardemix {
 

@@ -74,8 +74,8 @@ int main(int argc, char** argv)
     BenchWindow form([] { return 0; });
     NotebookWindow notebook(form);
     notebook.show();
-    form.onStabilisedSupplyChosen();
-    form.onCrouzetMotorChosen();
+    form.onSupplyChosen(ardemix::kStabilisedSupply);
+    form.onMotorChosen(ardemix::kCrouzetMotor);
     form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
 
     FillTo(notebook, 100);

@@ -30,8 +30,8 @@ public:
     WorstCase() : m_form([] { return 0; })
     {
         m_form.show();
-        m_form.onStabilisedSupplyChosen();
-        m_form.onMabuchiMotorChosen();
+        m_form.onSupplyChosen(ardemix::kStabilisedSupply);
+        m_form.onMotorChosen(ardemix::kMabuchiMotor);
         m_form.moveSlider(BenchWindow::Slider::FineVoltage, 30);
         m_form.moveSlider(BenchWindow::Slider::CoarseVoltage, 75);
         m_form.moveSlider(BenchWindow::Slider::CoarseVoltage, 74);
@@ -85,8 +85,8 @@ void PrintSliderWalk()
 {
     BenchWindow form([] { return 0; });
     form.show();
-    form.onStabilisedSupplyChosen();
-    form.onCrouzetMotorChosen();
+    form.onSupplyChosen(ardemix::kStabilisedSupply);
+    form.onMotorChosen(ardemix::kCrouzetMotor);
     QApplication::processEvents();
     using Clock = std::chrono::steady_clock;
     const auto ns = [](Clock::duration d) { return static_cast<double>(std::chrono::nanoseconds(d).count()); };

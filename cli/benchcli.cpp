@@ -1,5 +1,6 @@
 #include "benchcli.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -16,7 +17,7 @@
 #include "checkcommand.h"
 #include "revealcommand.h"
 #include "descriptorbuffer.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "portableio.h"
 #include "readout.h"
 #include "systemerror.h"
@@ -86,23 +87,32 @@ std::optional<long long> ParseWholeOption(std::string_view text, long long lo, l
 // FROM:TO:STEP over the coarse brake slider.
 bool ParseBrakeRange(std::string_view text, ReportSettings& settings)
 {
-    long long part[3] = {};
+    int part[3] = {};
     for (int i = 0; i < 3; ++i) {
         const std::size_t colon = text.find(':');
         if ((colon == std::string_view::npos) != (i == 2))
             return false;
-        const auto n = ParseWholeOption(text.substr(0, colon), i == 2 ? 1 : 0, kCoarseBrakeMax);
-        if (!n)
+        const Result<int> n = ReadPosition(Control::CoarseBrake, text.substr(0, colon));
+        if (!n || (i == 2 && *n < 1))
             return false;
         part[i] = *n;
         text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
     }
     if (part[0] > part[1])
         return false;
-    settings.brakeFrom = static_cast<int>(part[0]);
-    settings.brakeTo = static_cast<int>(part[1]);
-    settings.brakeStep = static_cast<int>(part[2]);
+    settings.brakeFrom = part[0];
+    settings.brakeTo = part[1];
+    settings.brakeStep = part[2];
     return true;
+}
+
+// "1 à 3", "1, 2 ou 3", "1|2|3": the motors' numbers.
+std::string MotorNumbers(const char* comma, const char* last)
+{
+    std::string text;
+    for (int m = 1; m <= MotorCount(); ++m)
+        text += (m == 1 ? "" : m == MotorCount() ? last : comma) + std::to_string(m);
+    return text;
 }
 
 // Parses the options; on a bad one returns its message.
@@ -146,7 +156,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
                 o.errors = ks;
                 o.randomErrors = false;
             } else {
-                return "--errors " + v + " : quatre nombres entiers de -100 à 99 (KA,KT,KV,KC) ou random attendus";
+                return "--errors " + v + " : quatre nombres entiers de " + std::to_string(kErrorDrawMin) + " à "
+                       + std::to_string(kErrorDrawMax) + " (KA,KT,KV,KC) ou random attendus";
             }
         } else if (arg == "--bench") {
             std::string v;
@@ -154,18 +165,20 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             if (!n)
                 return "--bench " + v + " : numéro de banc de 0 à 4294967295 attendu";
             o.bench = static_cast<std::uint32_t>(*n);
-        } else if (o.report && (arg == "--motor" || arg == "--coarse" || arg == "--fine")) {
+        } else if (o.report && arg == "--motor") {
             std::string v;
-            const int lo = arg == "--motor" ? kCrouzetMotor : 0;
-            const int hi = arg == "--motor" ? kMotorCount : arg == "--coarse" ? kCoarseVoltageMax : kFineVoltageMax;
-            const auto n = value(v) ? ParseWholeOption(v, lo, hi) : std::nullopt;
-            if (!n)
-                return arg + " " + v + " : nombre entier de " + std::to_string(lo) + " à " + std::to_string(hi)
-                       + " attendu";
-            (arg == "--motor"    ? o.reportSettings.motor
-             : arg == "--coarse" ? o.reportSettings.coarse
-                                 : o.reportSettings.fine) = static_cast<int>(*n);
-            o.motorGiven = o.motorGiven || arg == "--motor";
+            const Result<std::int32_t> motor = value(v) ? ReadMotor(v) : Result<std::int32_t>(Failure{""});
+            if (!motor || *motor == kNoMotor)
+                return arg + " " + v + " : nombre entier de 1 à " + std::to_string(MotorCount()) + " attendu";
+            o.reportSettings.motor = *motor;
+            o.motorGiven = true;
+        } else if (o.report && (arg == "--coarse" || arg == "--fine")) {
+            std::string v;
+            const Control control = arg == "--coarse" ? Control::CoarseVoltage : Control::FineVoltage;
+            const Result<int> position = value(v) ? ReadPosition(control, v) : Result<int>(Failure{""});
+            if (!position)
+                return arg + " " + v + " : nombre entier de 0 à " + std::to_string(Slider(control).Max) + " attendu";
+            (arg == "--coarse" ? o.reportSettings.coarse : o.reportSettings.fine) = *position;
         } else if (o.report && arg == "--supply") {
             std::string v;
             value(v);
@@ -179,8 +192,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             std::string v;
             value(v);
             if (!ParseBrakeRange(v, o.reportSettings))
-                return "--brake " + v
-                       + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à 200, DEBUT <= FIN, PAS >= 1";
+                return "--brake " + v + " : DEBUT:FIN:PAS attendu, positions du frein gros de 0 à "
+                       + std::to_string(Slider(Control::CoarseBrake).Max) + ", DEBUT <= FIN, PAS >= 1";
         } else if (!o.report && arg == "--csv") {
             o.csv = true;
         } else if (arg == "--decimal-separator") {
@@ -206,7 +219,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     if (o.csv && !o.bench && !o.randomErrors)
         return "--csv demande --bench N (ou --errors random) : le CSV du relevé nomme son banc";
     if (o.report && !o.motorGiven && !o.help && !o.version)
-        return "report demande --motor 1, 2 ou 3";
+        return "report demande --motor " + MotorNumbers(", ", " ou ");
     return std::nullopt;
 }
 
@@ -227,7 +240,7 @@ std::string BenchCliUsage()
 {
     return R"(Usage : ardemix-bench [--errors KA,KT,KV,KC | --errors random | --bench N] [--decimal-separator C] [FICHIER]
         ardemix-bench --csv --bench N [--decimal-separator C] [FICHIER]
-        ardemix-bench report --motor 1|2|3 [--supply stabilised|battery] [--coarse P] [--fine P]
+        ardemix-bench report --motor )" + MotorNumbers("|", "|") + R"( [--supply stabilised|battery] [--coarse P] [--fine P]
                              [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
         ardemix-bench check [--html] [--classe LISTE.csv] [--devoiler] [--] FICHIER.csv... | DOSSIER...
         ardemix-bench reveal [--decimal-separator C] N...
@@ -238,8 +251,8 @@ la ligne du démarrage (ligne 0), puis une ligne par pas du script lu dans
 FICHIER, ou sur l'entrée standard si FICHIER est absent ou vaut '-'.
 
 Options :
-  --errors KA,KT,KV,KC  erreurs des instruments en nombres entiers k de -100
-                        à 99 (ampèremètre, compte-tours, voltmètre, mesure de
+  --errors KA,KT,KV,KC  erreurs des instruments en nombres entiers k de )" + std::to_string(kErrorDrawMin) + R"(
+                        à )" + std::to_string(kErrorDrawMax) + R"( (ampèremètre, compte-tours, voltmètre, mesure de
                         couple) ; chaque erreur vaut k / 5000. Par défaut
                         0,0,0,0 : les valeurs vraies.
   --errors random       tire les erreurs comme le programme au démarrage.
@@ -263,17 +276,7 @@ qui commencent par '#' sont sautées.
 Un pas est fait de mots nom=valeur séparés par des blancs, appliqués de gauche
 à droite ; le banc est ensuite résolu une fois et une ligne est écrite. Les
 réglages restent d'un pas au suivant.
-  motor=0..3              moteur monté (0 aucun, 1 Crouzet, 2 Maxon, 3 Mabuchi)
-  supply=stabilised       alimentation stabilisée (tension donnée par ses deux curseurs)
-  supply=battery          batterie 12,55 V, contact ouvert
-  coarse=0..75            curseur de tension gros, 0,2 V par pas (alimentation stabilisée)
-  fine=0..30              curseur de tension fin, 0,01 V par pas (alimentation stabilisée)
-  contact=open|closed     contact de la batterie ouvert ou fermé (batterie)
-  brake_fine=0..20        curseur de frein fin, 0,1 unité par pas
-  brake_coarse=0..200     curseur de frein gros, 1 unité par pas
-  mode=frein|bloque       couple frein ou couple bloqué
-  rest=1                  met le moteur au repos avant la résolution
-Chaque mot ne change que ce qu'il nomme : motor= et supply= laissent les
+)" + ScriptWordsHelp() + R"(Chaque mot ne change que ce qu'il nomme : motor= et supply= laissent les
 curseurs, le mode et le contact où ils sont. Les commandes « Moteur » et
 « Alimentation » de la fenêtre, elles, remettent aussi le banc au repos :
 curseurs de tension (alimentation stabilisée) et de frein à 0, couple frein,
@@ -292,9 +295,11 @@ constantes : le rotor bloqué par paliers (0,4 V jusqu'à 2,0 V, 0,2 V jusqu'à
 1,4 V pour le Maxon), la marche à vide sous plusieurs tensions, le balayage du
 frein sur une plage du curseur de frein gros (moteur lancé d'abord) avec ses
 courbes, et les seuils de démarrage tels que les montre le voltmètre du banc.
-  --motor 1|2|3           le moteur (obligatoire)
-  --supply stabilised     par défaut ; --coarse (0..75, 60 par défaut) et --fine
-                          (0..30, 0 par défaut) règlent ses curseurs : 12 V par défaut
+  --motor )" + MotorNumbers("|", "|") + std::string(static_cast<std::size_t>(std::max(1, 17 - 2 * MotorCount())), ' ') + R"(le moteur (obligatoire)
+  --supply stabilised     par défaut ; --coarse (0..)" + std::to_string(Slider(Control::CoarseVoltage).Max)
+           + R"(, 60 par défaut) et --fine
+                          (0..)" + std::to_string(Slider(Control::FineVoltage).Max)
+           + R"(, 0 par défaut) règlent ses curseurs : 12 V par défaut
   --supply battery        la batterie, contact fermé
   --brake DEBUT:FIN:PAS   positions du frein gros ; par défaut celles du travail,
                           de 0 à 110 (Crouzet), 70 (Maxon) ou 50 (Mabuchi) par pas de 10
@@ -311,7 +316,8 @@ bilan de la classe : chaque ligne est « conforme » (un point de son propre
 banc), « aucun point du banc » (avec les cases qui diffèrent) ou « copiée »
 (un point d'un autre banc parmi les fichiers contrôlés). Le bilan signale
 aussi les fichiers identiques, le même banc dans plusieurs fichiers, un
-numéro de banc que le programme ne donne jamais (1000000 ou plus), un relevé
+)" + "numéro de banc que le programme ne donne jamais (" + std::to_string(kLargestBenchNumber + 1)
+           + R"( ou plus), un relevé
 sans ligne ou incomplet (ligne répétée, série du travail absente).
 --html écrit la même chose en une page HTML autonome. --classe LISTE.csv (une
 ligne « nom;banc » par élève) dit pour chaque élève si le banc de son fichier

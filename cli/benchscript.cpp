@@ -5,85 +5,90 @@
 #include <istream>
 #include <ostream>
 
+#include "catalogue.h"
 #include "controls.h"
 #include "descriptorbuffer.h"
 #include "measurementrow.h"
-#include "motortable.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "settings.h"
 #include "solver.h"
-#include "wholenumber.h"
 
 namespace ardemix {
 
 namespace {
 
-// A slider position or motor number; the failure names what was expected.
-Result<Done> ParseWhole(std::string_view text, int lo, int hi, int& value, const std::string& word, const char* what)
+// A failure of the model's about the word it came from.
+Failure AtWord(const Failure& failure, const std::string& word) { return Failure{failure.Message, 0, word}; }
+
+// "stabilised ou battery", "a, b ou c".
+template <class Rows, class Word>
+std::string Alternatives(const Rows& rows, Word word)
 {
-    const Result<long long> n = ParseWholeNumber(text, lo, hi);
-    if (!n)
-        return Failure{n.error().Message.starts_with("hors") ? std::string(what) + " " + n.error().Message
-                                                             : n.error().Message,
-                       0, word};
-    value = static_cast<int>(*n);
-    return Done{};
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == rows.size() ? " ou " : ", ") + word(rows[i]);
+    return text;
 }
 
-Result<Done> NeedsSupply(const BenchSettings& s, std::int32_t kind, const std::string& word)
-{
-    if (s.Supply == kind)
-        return Done{};
-    return Failure{kind == kStabilisedSupply ? "demande l'alimentation stabilisée" : "demande la batterie", 0, word};
-}
-
-// One word's change to the settings, or why it cannot apply.
+// One word's change to the settings, or why it cannot apply. What a word
+// may name and the range of each value are the catalogue's; the model
+// checks them.
 Result<Done> ApplyWord(BenchSettings& s, const std::string& word)
 {
-    const auto bad = [&](const char* reason) { return Failure{reason, 0, word}; };
+    const auto bad = [&](const std::string& reason) { return Failure{reason, 0, word}; };
     const std::size_t eq = word.find('=');
     if (eq == std::string::npos)
         return bad("« = » manquant");
     const std::string name = word.substr(0, eq);
     const std::string_view value = std::string_view(word).substr(eq + 1);
-    if (name == "motor")
-        return ParseWhole(value, kNoMotor, kMotorCount, s.Motor, word, "moteur");
-    if (name == "supply") {
-        if (value == "stabilised") {
-            s.Supply = kStabilisedSupply;
-        } else if (value == "battery") {
-            // Mounting the battery opens its contact.
-            s.Supply = kBattery;
-            s.ContactOpen = true;
-        } else {
-            return bad("stabilised ou battery attendu");
-        }
+    const BenchCatalogue& catalogue = Catalogue();
+    if (name == "motor") {
+        const Result<std::int32_t> motor = ReadMotor(value);
+        if (!motor)
+            return AtWord(motor.error(), word);
+        s.Motor = *motor;
         return Done{};
     }
-    if (name == "coarse" || name == "fine") {
-        if (auto supply = NeedsSupply(s, kStabilisedSupply, word); !supply)
-            return supply;
-        return name == "coarse" ? ParseWhole(value, 0, kCoarseVoltageMax, s.VoltageCoarse, word, "position")
-                                : ParseWhole(value, 0, kFineVoltageMax, s.VoltageFine, word, "position");
+    if (name == "supply") {
+        for (const SupplyEntry& supply : catalogue.Supplies) {
+            if (value != supply.ScriptWord)
+                continue;
+            s.Supply = supply.Kind;
+            // Mounting the battery opens its contact.
+            if (supply.Kind == kBattery)
+                s.ContactOpen = true;
+            return Done{};
+        }
+        return bad(Alternatives(catalogue.Supplies, [](const SupplyEntry& e) { return e.ScriptWord; }) + " attendu");
+    }
+    for (const SliderEntry& slider : catalogue.Sliders) {
+        if (name != slider.ScriptWord)
+            continue;
+        if (auto reachable = CheckReachable(slider.Which, s.Supply); !reachable)
+            return AtWord(reachable.error(), word);
+        const Result<int> position = ReadPosition(slider.Which, value);
+        if (!position)
+            return AtWord(position.error(), word);
+        Position(s, slider.Which) = *position;
+        return Done{};
     }
     if (name == "contact") {
-        if (auto supply = NeedsSupply(s, kBattery, word); !supply)
-            return supply;
+        if (auto reachable = CheckContactReachable(s.Supply); !reachable)
+            return AtWord(reachable.error(), word);
         if (value != "open" && value != "closed")
             return bad("open ou closed attendu");
         s.ContactOpen = value == "open";
         return Done{};
     }
-    if (name == "brake_fine")
-        return ParseWhole(value, 0, kFineBrakeMax, s.BrakeFine, word, "position");
-    if (name == "brake_coarse")
-        return ParseWhole(value, 0, kCoarseBrakeMax, s.BrakeCoarse, word, "position");
     if (name == "mode") {
-        if (value != "frein" && value != "bloque")
-            return bad("frein ou bloque attendu");
-        s.LockedRotor = value == "bloque";
-        return Done{};
+        for (const ModeEntry& mode : catalogue.Modes) {
+            if (value != mode.ScriptWord)
+                continue;
+            s.LockedRotor = mode.Locked;
+            return Done{};
+        }
+        return bad(Alternatives(catalogue.Modes, [](const ModeEntry& e) { return e.ScriptWord; }) + " attendu");
     }
     if (name == "rest") {
         if (value != "1")
@@ -133,6 +138,41 @@ Result<Done> ApplyScriptWords(TBenchState& state, const std::vector<std::string>
         ApplySettings(state, settings);
     }
     return Done{};
+}
+
+std::string ScriptWordsHelp()
+{
+    const BenchCatalogue& catalogue = Catalogue();
+    std::string text;
+    const auto line = [&](const std::string& word, const std::string& description) {
+        text += "  " + word + std::string(word.size() < 24 ? 24 - word.size() : 1, ' ') + description + "\n";
+    };
+    std::string motors = "0 aucun";
+    for (int m = 1; m <= MotorCount(); ++m)
+        motors += ", " + std::to_string(m) + " " + Motor(m).Maker;
+    line("motor=0.." + std::to_string(MotorCount()), "moteur monté (" + motors + ")");
+    for (const SupplyEntry& supply : catalogue.Supplies)
+        line("supply=" + supply.ScriptWord, supply.ScriptHelp);
+    const auto sliders = [&](bool onSupplyPanel) {
+        for (const SliderEntry& slider : catalogue.Sliders)
+            if ((slider.Supply != kNoSupply) == onSupplyPanel)
+                line(slider.ScriptWord + "=0.." + std::to_string(slider.Max), slider.ScriptHelp);
+    };
+    sliders(true);
+    line("contact=open|closed", "contact de la batterie ouvert ou fermé (batterie)");
+    sliders(false);
+    std::string modes;
+    std::string modeNames;
+    for (const ModeEntry& mode : catalogue.Modes) {
+        modes += (modes.empty() ? "" : "|") + mode.ScriptWord;
+        std::string name = mode.Name;
+        if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z')
+            name[0] = static_cast<char>(name[0] - 'A' + 'a');
+        modeNames += (modeNames.empty() ? "" : " ou ") + name;
+    }
+    line("mode=" + modes, modeNames);
+    line("rest=1", "met le moteur au repos avant la résolution");
+    return text;
 }
 
 std::string TableHeader()

@@ -31,6 +31,9 @@ Result<Done> ApplyScriptWords(TBenchState& state, const std::vector<std::string>
 // is blank or a comment and is skipped.
 std::vector<std::string> ScriptWords(const std::string& line);
 
+// The script words and their values, one line each, as --help lists them.
+std::string ScriptWordsHelp();
+
 // The tab-separated header and one row of the bench's table.
 std::string TableHeader();
 std::string TableRow(long lineNumber, const TBenchState& state, const TReadout& readout);

@@ -104,4 +104,15 @@ void OpenDocument(const QString& storedRelativePath)
     OpenWithDefaultApplication(JoinStoredPath(CurrentFolder(), storedRelativePath));
 }
 
+QString StoredDocumentPath(const std::string& catalogueRelativePath)
+{
+    QString stored = QLatin1Char('\\') + QString::fromStdString(catalogueRelativePath);
+    stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return stored;
+}
+
+QString DocumentPath(BenchDocument document) { return StoredDocumentPath(Document(document).Path); }
+
+QString DataSheetPath(int motorIndex) { return StoredDocumentPath(Motor(motorIndex).Document); }
+
 }  // namespace ardemix

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <string>
+
+#include "catalogue.h"
 
 namespace ardemix {
 
@@ -29,18 +32,10 @@ void OpenWithDefaultApplication(const QString& path);
 // Opens current folder + stored relative path with the default application.
 void OpenDocument(const QString& storedRelativePath);
 
-// The ten documents of the menus, relative to the current folder.
-namespace DocumentPaths {
-inline const QString Crouzet = QStringLiteral("\\aide\\crouzet\\moteur crouzet.htm");
-inline const QString Maxon = QStringLiteral("\\aide\\maxon\\moteur maxon.htm");
-inline const QString Mabuchi = QStringLiteral("\\aide\\mabuchi\\moteur mabuchi.htm");
-inline const QString Course = QStringLiteral("\\aide\\cours\\cours.htm");
-inline const QString MaxonTechnology = QStringLiteral("\\aide\\maxon\\Doc techno.htm");
-inline const QString BrakeGeneral = QStringLiteral("\\aide\\frein\\g\u00e9n\u00e9ralit\u00e9s.htm");
-inline const QString BrakeMagtrol = QStringLiteral("\\aide\\frein\\frein Magtrol HD400.htm");
-inline const QString Supply = QStringLiteral("\\aide\\alimentation\\ps5016.htm");
-inline const QString Assignment = QStringLiteral("\\aide\\travail\\travail.htm");
-inline const QString Contents = QStringLiteral("\\aide\\index.htm");
-}  // namespace DocumentPaths
+// The catalogue's documents in the stored form OpenDocument takes
+// ("\\aide\\cours\\cours.htm"), relative to the current folder.
+QString StoredDocumentPath(const std::string& catalogueRelativePath);
+QString DocumentPath(BenchDocument document);
+QString DataSheetPath(int motorIndex);
 
 }  // namespace ardemix

@@ -62,7 +62,7 @@ if ! { emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release 
          -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=ON \
          -DARDEMIX_MPFR_INCLUDE_DIR="$mpfr/include" -DARDEMIX_MPFR_LIBRARY="$mpfr/lib/libmpfr.a" \
          -DARDEMIX_GMP_LIBRARY="$mpfr/lib/libgmp.a" "${launcher[@]}" &&
-       cmake --build "$build" -j"$(nproc)" --target ardemix-bench ardemix-model; } > "$build/build.log" 2>&1; then
+       cmake --build "$build" -j"$(nproc)" --target ardemix-bench ardemix-model ardemix-model-fourthmotor; } > "$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   echo "web: the build in $build failed" >&2
   exit 1

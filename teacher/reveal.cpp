@@ -9,7 +9,7 @@
 #include "classlist.h"
 #include "textencoding.h"
 #include "wholenumber.h"
-#include "motortable.h"
+#include "catalogue.h"
 
 namespace ardemix {
 
@@ -27,7 +27,7 @@ RevealedBench RevealBench(std::uint32_t bench)
 std::vector<MotorTruth> MotorTruths()
 {
     std::vector<MotorTruth> truths;
-    for (int motor = 1; motor <= kMotorCount; ++motor) {
+    for (int motor = 1; motor <= MotorCount(); ++motor) {
         const TMotorParams& p = MotorParams(motor);
         const double perRpm = static_cast<double>(p.BackEmfConstant) * 1000;
         truths.push_back({MotorName(motor), static_cast<double>(p.Resistance), perRpm,

@@ -31,7 +31,7 @@ RevealedBench RevealBench(std::uint32_t bench);
 
 // A motor's true constants, the same on every bench.
 struct MotorTruth {
-    std::string_view Name;
+    std::string Name;
     double Resistance = 0;             // ohm
     double BackEmfPerRpm = 0;          // Ke, mV per rpm
     double BackEmfPerRadPerS = 0;      // K, mV·s/rad

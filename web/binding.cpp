@@ -4,8 +4,8 @@
 // From JavaScript (the module is built as createArdemixModel):
 //   const model = await createArdemixModel();
 //   const bench = new model.Bench(4242, ",");   // bench number, decimal separator
-//   bench.chooseStabilisedSupply(); bench.chooseMotor(1); bench.storeVoltageCoarse(60);
-//   const readout = bench.solve();              // { tachometerText, ammeterText, ... }
+//   bench.supplyCommand(1); bench.motorCommand(1);   // the window's menu commands
+//   const readout = bench.moveSlider(0, 60);    // { tachometerText, ammeterText, ... }
 //   const notebook = new model.Notebook();
 //   notebook.noteFrom(bench);                    // "Mesure n° 1 notée."
 //   notebook.sweep(bench, 0, 200, 10);           // the automatic sweep
@@ -13,8 +13,10 @@
 //   notebook.view(",");                          // series, constants, plots
 //   notebook.csv(bench.benchNumber(), ",");      // the file's bytes
 //
-// Slider positions and choices out of the bench's range are refused (false,
-// nothing changed) rather than passed on: the model assumes them valid.
+// The bench is the model's own ModelNotebookBench: each call is a user
+// action of the window, with its solves. What the bench cannot take is
+// refused in the model's words (a string instead of the readout), nothing
+// changed. The catalogue the page is built from is in binding_catalogue.cpp.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -25,12 +27,11 @@
 
 #include <algorithm>
 
-#include "benchscript.h"
 #include "controls.h"
 #include "measurementrow.h"
 #include "measurementtable.h"
 #include "motorconstants.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "readout.h"
@@ -43,175 +44,33 @@ namespace {
 
 using emscripten::val;
 
-// A bench as the window holds it: its state, its number and the decimal
-// separator its texts are written with, and the last readout shown. The
-// notebook notes it and sweeps its brake through NotebookBench.
-class WebBench : public NotebookBench {
-public:
-    WebBench(std::uint32_t benchNumber, std::string decimalSeparator)
-        : m_number(benchNumber), m_separator(std::move(decimalSeparator))
-    {
-        m_readout = InitBench(m_state, SeededErrorDraw(benchNumber), m_separator);
-    }
+// A bench operation's outcome as the page takes it: the readout the bench
+// then shows, or the model's refusal in words (nothing changed).
+val Outcome(const Result<TReadout>& outcome)
+{
+    return outcome ? val(*outcome) : val(outcome.error().Message);
+}
 
-    std::uint32_t benchNumber() const override { return m_number; }
-    std::string decimalSeparator() const override { return m_separator; }
+// One of the catalogue's sliders by its number in the catalogue.
+Result<TReadout> MoveSlider(ModelNotebookBench& bench, int control, int position)
+{
+    if (control < 0 || control >= static_cast<int>(Catalogue().Sliders.size()))
+        return Failure{"curseur inconnu"};
+    return bench.moveSlider(static_cast<Control>(control), position);
+}
 
-    // ---- the bench operations (controls.h): none of them solves ----
-    void chooseStabilisedSupply() { ChooseStabilisedSupply(m_state); }
-    void chooseBattery() { ChooseBattery(m_state); }
-    bool setSupplyKind(int kind)
-    {
-        if (kind != kNoSupply && kind != kStabilisedSupply && kind != kBattery)
-            return false;
-        SetSupplyKind(m_state, kind);
-        return true;
-    }
-    void connectStabilisedSupply() { ConnectStabilisedSupply(m_state); }
-    void connectBattery() { ConnectBattery(m_state); }
-    void switchOffSupply() { SwitchOffSupply(m_state); }
-    bool storeVoltageCoarse(int position)
-    {
-        return Within(position, kCoarseVoltageMax) && (StoreVoltageCoarse(m_state, position), true);
-    }
-    bool storeVoltageFine(int position)
-    {
-        return Within(position, kFineVoltageMax) && (StoreVoltageFine(m_state, position), true);
-    }
-    void storeContactOpen() { StoreContactOpen(m_state); }
-    void storeContactClosed() { StoreContactClosed(m_state); }
-    bool chooseMotor(int motor) { return Within(motor, kMotorCount) && (ChooseMotor(m_state, motor), true); }
-    bool storeBrakeFine(int position)
-    {
-        return Within(position, kFineBrakeMax) && (StoreBrakeFine(m_state, position), true);
-    }
-    bool storeBrakeCoarse(int position)
-    {
-        return Within(position, kCoarseBrakeMax) && (StoreBrakeCoarse(m_state, position), true);
-    }
-    void setLockedRotor(bool locked) { SetLockedRotor(m_state, locked); }
-    void putAtRest() { PutAtRest(m_state); }
-    void assumeTurning() { AssumeTurning(m_state); }
-    void resetBenchFields() { ResetBenchFields(m_state); }
-
-    // One line of an ardemix-bench script ("supply=stabilised motor=1"),
-    // applied word by word without solving: "" when done, else the message
-    // ardemix-bench gives for the word at fault (the words before it stay
-    // applied).
-    std::string applyScriptLine(const std::string& line)
-    {
-        const Result<Done> applied = ApplyScriptWords(m_state, ScriptWords(line));
-        if (applied)
-            return "";
-        return EchoWord(applied.error().Subject) + " : " + applied.error().Message;
-    }
-
-    // The operating point for the present settings, and what the
-    // instruments then show.
-    val solve()
-    {
-        m_readout = SolveOperatingPoint(m_state, m_separator);
-        return readout();
-    }
-    // The instruments' texts without a new solve (as after a reset).
-    val refresh()
-    {
-        m_readout = ShowReadings(m_state, m_separator);
-        return readout();
-    }
-    val readout() const
-    {
-        val r = val::object();
-        r.set("tachometerText", m_readout.TachometerText);
-        r.set("brakePercentText", m_readout.BrakePercentText);
-        r.set("ammeterText", m_readout.AmmeterText);
-        r.set("voltmeterText", m_readout.VoltmeterText);
-        r.set("supplyPanelText", m_readout.SupplyPanelText);
-        r.set("torqueText", m_readout.TorqueText);
-        r.set("brakeModeEnabled", m_readout.BrakeModeEnabled);
-        return r;
-    }
-    // ardemix-bench's table row for the present state and readout, for
-    // comparing the page with the command line.
-    std::string tableRow(int lineNumber) const { return TableRow(lineNumber, m_state, m_readout); }
-
-    // What the page draws the bench from.
-    int supplyKind() const { return m_state.SupplyKind; }
-    int motorIndex() const { return m_state.MotorIndex; }
-    bool batteryOpen() const { return m_state.BatteryOpen != 0; }
-    bool lockedRotor() const { return m_state.LockedRotor != 0; }
-    // The motor turns: the tachometer reads anything but an exact 0.
-    bool turning() const { return m_state.TachometerReading != 0; }
-
-    // The notebook's row for the point shown now, as "Noter la mesure" notes it.
-    MeasurementRow currentRow() const override { return NoteMeasurement(m_state, m_readout, m_separator); }
-    // The coarse brake slider, as the notebook's sweep moves it: a solve only
-    // when the position changes (as ModelNotebookBench does).
-    int coarseBrake() const override { return SettingsOf(m_state).BrakeCoarse; }
-    void moveCoarseBrake(int position) override
-    {
-        position = std::clamp(position, 0, kCoarseBrakeMax);
-        BenchSettings settings = SettingsOf(m_state);
-        if (settings.BrakeCoarse == position)
-            return;
-        settings.BrakeCoarse = position;
-        ApplySettings(m_state, settings);
-        m_readout = SolveOperatingPoint(m_state, m_separator);
-    }
-    // The bench a teacher hands out: its errors, the controls as they are,
-    // solved again (as ModelNotebookBench does).
-    void changeBench(std::uint32_t benchNumber) override
-    {
-        m_number = std::min(benchNumber, kLargestBenchNumber);
-        DrawInstrumentErrors(m_state, SeededErrorDraw(m_number));
-        m_readout = SolveOperatingPoint(m_state, m_separator);
-    }
-
-    // ---- the settings as one value (settings.h) ----
-    BenchSettings settings() const { return SettingsOf(m_state); }
-    // Sets the bench to `settings` without solving; refused (false, nothing
-    // changed) for a motor, supply or slider position out of range.
-    bool applySettings(const BenchSettings& settings)
-    {
-        if (!Within(settings.Motor, kMotorCount) || !Within(settings.Supply, kBattery)
-            || !Within(settings.VoltageCoarse, kCoarseVoltageMax) || !Within(settings.VoltageFine, kFineVoltageMax)
-            || !Within(settings.BrakeCoarse, kCoarseBrakeMax) || !Within(settings.BrakeFine, kFineBrakeMax))
-            return false;
-        ApplySettings(m_state, settings);
-        return true;
-    }
-    // A supply or motor command of the bench window, with all it resets
-    // besides what it names (settings.h), and the readings it then shows.
-    // Refused (null, nothing changed) for a supply or motor out of range.
-    val supplyCommand(int kind)
-    {
-        if (kind != kStabilisedSupply && kind != kBattery)
-            return val::null();
-        ApplySettings(m_state, AfterSupplyCommand(SettingsOf(m_state), kind));
-        return refresh();
-    }
-    val motorCommand(int motor)
-    {
-        if (motor < 1 || motor > kMotorCount)
-            return val::null();
-        ApplySettings(m_state, AfterMotorCommand(SettingsOf(m_state), motor));
-        return refresh();
-    }
-    // The running point at the present settings, as a student reads it.
-    val solveRunningPoint()
-    {
-        m_readout = SolveRunningPoint(m_state, m_separator);
-        return readout();
-    }
-
-private:
-    static bool Within(int value, int max) { return value >= 0 && value <= max; }
-
-    TBenchState m_state{};
-    std::uint32_t m_number = 0;
-    std::string m_separator;
-    TReadout m_readout;
-};
+// The four instruments' readings to 21 significant digits, error included
+// (what ardemix-bench's table prints), for comparing the editions bit for bit.
+val Readings(const ModelNotebookBench& bench)
+{
+    const TBenchState& s = bench.state();
+    val readings = val::object();
+    readings.set("tachometer", GeneralText(s.TachometerReading, 21));
+    readings.set("ammeter", GeneralText(s.AmmeterReading, 21));
+    readings.set("voltmeter", GeneralText(s.VoltmeterReading, 21));
+    readings.set("torque", GeneralText(s.TorqueReading, 21));
+    return readings;
+}
 
 std::vector<MeasurementRow> RowsOf(const val& rows) { return emscripten::vecFromJSArray<MeasurementRow>(rows); }
 
@@ -275,7 +134,9 @@ val ViewOf(const Notebook& notebook, const std::string& separator)
     for (const SeriesKey& key : view.series) {
         val entry = val::object();
         entry.set("key", key);
-        entry.set("label", SeriesLabel(key, separator));
+        // Named by the sliders' positions, as the student set them: the
+        // supply's true voltage would give the voltmeter's error away.
+        entry.set("label", SeriesLabelAsSet(notebook.rows(), key, separator));
         series.call<void>("push", entry);
     }
     result.set("series", series);
@@ -295,6 +156,9 @@ val ViewOf(const Notebook& notebook, const std::string& separator)
         val entry = val::object();
         entry.set("title", plot.Plot.Title);
         entry.set("unit", plot.Plot.Unit);
+        entry.set("heading", PlotHeading(plot.Plot));
+        entry.set("description", PlotDescription(plot.Plot));
+        entry.set("axisTitle", TorqueAxisTitle());
         entry.set("points", Points(plot.Plot.Points));
         if (plot.Plot.Fit) {
             val fit = val::object();
@@ -312,7 +176,7 @@ val ViewOf(const Notebook& notebook, const std::string& separator)
     return result;
 }
 
-val SweepOf(Notebook& notebook, WebBench& bench, int from, int to, int step)
+val SweepOf(Notebook& notebook, ModelNotebookBench& bench, int from, int to, int step)
 {
     const SweepOutcome outcome = notebook.sweep(bench, SweepRange{from, to, step});
     val result = val::object();
@@ -350,10 +214,6 @@ val MeasurementCellsOf(const MeasurementRow& row, const std::string& separator)
 }
 val NotebookCsvHeadersOf() { return Strings(NotebookCsvHeaders()); }
 
-std::string MotorNameOf(int motor)
-{
-    return motor >= 1 && motor <= kMotorCount ? std::string(MotorName(motor)) : std::string();
-}
 
 }  // namespace
 }  // namespace ardemix
@@ -380,6 +240,15 @@ EMSCRIPTEN_BINDINGS(ardemix)
         .field("brakeFineStep", &MeasurementRow::BrakeFineStep)
         .field("fromRest", &MeasurementRow::FromRest);
 
+    value_object<TReadout>("Readout")
+        .field("tachometerText", &TReadout::TachometerText)
+        .field("brakePercentText", &TReadout::BrakePercentText)
+        .field("ammeterText", &TReadout::AmmeterText)
+        .field("voltmeterText", &TReadout::VoltmeterText)
+        .field("supplyPanelText", &TReadout::SupplyPanelText)
+        .field("torqueText", &TReadout::TorqueText)
+        .field("brakeModeEnabled", &TReadout::BrakeModeEnabled);
+
     value_object<SeriesKey>("SeriesKey")
         .field("motorIndex", &SeriesKey::MotorIndex)
         .field("supplyKind", &SeriesKey::SupplyKind)
@@ -403,52 +272,43 @@ EMSCRIPTEN_BINDINGS(ardemix)
         .field("start", &BenchSettings::Start);
 
     class_<NotebookBench>("NotebookBench");
-    class_<WebBench, base<NotebookBench>>("Bench")
+    // The model's own notebook bench: each call is one of the window's user
+    // actions, with the same solves.
+    class_<ModelNotebookBench, base<NotebookBench>>("Bench")
         .constructor<std::uint32_t, std::string>()
-        .function("benchNumber", &WebBench::benchNumber)
-        .function("decimalSeparator", &WebBench::decimalSeparator)
-        .function("chooseStabilisedSupply", &WebBench::chooseStabilisedSupply)
-        .function("chooseBattery", &WebBench::chooseBattery)
-        .function("setSupplyKind", &WebBench::setSupplyKind)
-        .function("connectStabilisedSupply", &WebBench::connectStabilisedSupply)
-        .function("connectBattery", &WebBench::connectBattery)
-        .function("switchOffSupply", &WebBench::switchOffSupply)
-        .function("storeVoltageCoarse", &WebBench::storeVoltageCoarse)
-        .function("storeVoltageFine", &WebBench::storeVoltageFine)
-        .function("storeContactOpen", &WebBench::storeContactOpen)
-        .function("storeContactClosed", &WebBench::storeContactClosed)
-        .function("chooseMotor", &WebBench::chooseMotor)
-        .function("storeBrakeFine", &WebBench::storeBrakeFine)
-        .function("storeBrakeCoarse", &WebBench::storeBrakeCoarse)
-        .function("setLockedRotor", &WebBench::setLockedRotor)
-        .function("putAtRest", &WebBench::putAtRest)
-        .function("assumeTurning", &WebBench::assumeTurning)
-        .function("resetBenchFields", &WebBench::resetBenchFields)
-        .function("applyScriptLine", &WebBench::applyScriptLine)
-        .function("solve", &WebBench::solve)
-        .function("refresh", &WebBench::refresh)
-        .function("readout", &WebBench::readout)
-        .function("tableRow", &WebBench::tableRow)
-        .function("supplyKind", &WebBench::supplyKind)
-        .function("motorIndex", &WebBench::motorIndex)
-        .function("batteryOpen", &WebBench::batteryOpen)
-        .function("lockedRotor", &WebBench::lockedRotor)
-        .function("turning", &WebBench::turning)
-        .function("currentRow", &WebBench::currentRow)
-        .function("coarseBrake", &WebBench::coarseBrake)
-        .function("moveCoarseBrake", &WebBench::moveCoarseBrake)
-        .function("changeBench", &WebBench::changeBench)
-        .function("settings", &WebBench::settings)
-        .function("applySettings", &WebBench::applySettings)
-        .function("solveRunningPoint", &WebBench::solveRunningPoint)
-        .function("supplyCommand", &WebBench::supplyCommand)
-        .function("motorCommand", &WebBench::motorCommand);
+        .function("benchNumber", &ModelNotebookBench::benchNumber)
+        .function("decimalSeparator", &ModelNotebookBench::decimalSeparator)
+        .function("readout", optional_override([](const ModelNotebookBench& self) { return self.readout(); }))
+        .function("readings", &Readings)
+        .function("settings", &ModelNotebookBench::settings)
+        .function("picture", &ModelNotebookBench::picture)
+        .function("turning", &ModelNotebookBench::turning)
+        .function("currentRow", &ModelNotebookBench::currentRow)
+        .function("coarseBrake", &ModelNotebookBench::coarseBrake)
+        .function("changeBench", &ModelNotebookBench::changeBench)
+        .function("moveSlider", optional_override([](ModelNotebookBench& self, int control, int position) {
+                      return Outcome(MoveSlider(self, control, position));
+                  }))
+        .function("selectMode", &ModelNotebookBench::selectMode)
+        .function("selectContact", optional_override([](ModelNotebookBench& self, bool open) {
+                      return Outcome(self.selectContact(open));
+                  }))
+        .function("supplyCommand", optional_override([](ModelNotebookBench& self, int kind) {
+                      return Outcome(self.supplyCommand(kind));
+                  }))
+        .function("motorCommand", optional_override([](ModelNotebookBench& self, int motor) {
+                      return Outcome(self.motorCommand(motor));
+                  }))
+        .function("applyAndSolve", optional_override([](ModelNotebookBench& self, const BenchSettings& settings) {
+                      return Outcome(self.applyAndSolve(settings));
+                  }))
+        .function("solveRunningPoint", &ModelNotebookBench::solveRunningPoint);
 
     class_<Notebook>("Notebook")
         .constructor<>()
         .function("note", &Notebook::note)
         .function("noteFrom", optional_override(
-                                  [](Notebook& self, const WebBench& bench) { return self.note(bench.currentRow()); }))
+                                  [](Notebook& self, const ModelNotebookBench& bench) { return self.note(bench.currentRow()); }))
         .function("sweep", &SweepOf)
         .function("clear", &Notebook::clear)
         .function("rows", optional_override([](const Notebook& self) { return Rows(self.rows()); }))
@@ -470,22 +330,14 @@ EMSCRIPTEN_BINDINGS(ardemix)
 
     function("timeOfDaySeed", &TimeOfDaySeed);
     function("formatReading", &FormatReadingOf);
-    function("motorName", &MotorNameOf);
     function("supplyName", &SupplyName);
     function("modeName", &ModeName);
     function("measurementHeaders", &MeasurementHeadersOf);
     function("measurementCells", &MeasurementCellsOf);
     function("notebookCsvHeaders", &NotebookCsvHeadersOf);
     function("notebookCsv", &NotebookCsvOf);
-    function("tableHeader", &TableHeader);
-    function("seriesLabel", &SeriesLabel);
     function("axis", &AxisOf);
     function("afterSupplyCommand", &AfterSupplyCommand);
     function("afterMotorCommand", &AfterMotorCommand);
 
-    constant("coarseVoltageMax", kCoarseVoltageMax);
-    constant("fineVoltageMax", kFineVoltageMax);
-    constant("coarseBrakeMax", kCoarseBrakeMax);
-    constant("fineBrakeMax", kFineBrakeMax);
-    constant("motorCount", kMotorCount);
 }

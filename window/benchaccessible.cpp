@@ -90,21 +90,6 @@ QAccessibleInterface* BenchFactory(const QString&, QObject* object)
 
 }  // namespace
 
-QString SpokenReadout::withUnit(const QString& shown) const
-{
-    QString number = shown.trimmed();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool isNumber = false;
-    const double value = number.toDouble(&isNumber);
-    const char* unit = isNumber && std::fabs(value) < 2 ? singular : plural;
-    return shown.trimmed() + QLatin1Char(' ') + QString::fromUtf8(unit);
-}
-
-QString SpokenReadout::say(const QString& shown) const
-{
-    return QString::fromUtf8(instrument) + QStringLiteral(" : ") + withUnit(shown);
-}
-
 void InstallBenchAccessibility()
 {
     static const bool installed = [] {

@@ -31,7 +31,7 @@
 #include "errorbox.h"
 #include "jpegpicture.h"
 #include "menukey.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "programicon.h"
 #include "readout.h"
 #include "questionbox.h"
@@ -60,6 +60,32 @@ const QString kTitle = QStringLiteral(
     "atelier de g\u00e9nie \u00e9lectrique.");
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Caption(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The design's names of the commands that tests, the handler trace and
+// accessibility rely on, made from captions the commands no longer all
+// have. A command the design lacks (a motor added to the catalogue) is
+// named after its caption (MenuCommandName).
+QString DesignMotorCommand(int motor)
+{
+    const char* const names[] = {"Moteurn11", "MoteurMaxonRE302681931", "MoteurMabuchiRS1"};
+    return motor >= 1 && motor <= static_cast<int>(std::size(names)) ? QString::fromLatin1(names[motor - 1])
+                                                                       : QString();
+}
+
+QString DesignDocumentCommand(BenchDocument document)
+{
+    switch (document) {
+    case BenchDocument::Contents: return QStringLiteral("Sommaire1");
+    case BenchDocument::Course: return QStringLiteral("Cours1");
+    case BenchDocument::MakerNote: return QStringLiteral("DocumentMaxon1");
+    case BenchDocument::BrakeOverview: return QStringLiteral("Gnralits1");
+    case BenchDocument::BrakeNotice: return QStringLiteral("freinMagtrolHD4001");
+    case BenchDocument::SupplyNotice: return QStringLiteral("Noticealimentation1");
+    case BenchDocument::Assignment: return QStringLiteral("ravailfaire1");
+    }
+    return {};
+}
 
 BenchPanel* MakePanel(const QString& name, QWidget* parent, const QString& caption = {})
 {
@@ -216,70 +242,85 @@ void BenchWindow::createMenus()
     // Twelve items share the fixed 792-pixel bar: a narrower padding than the
     // style's keeps every one of them in view, none behind an overflow button.
     bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 2px; } QMenuBar::item { padding: 2px 4px; }"));
-    const auto submenu = [bar](const char* name, const char* caption) {
-        QMenu* menu = bar->addMenu(Text(caption));
+    const auto submenu = [bar](const char* name, const std::string& caption) {
+        QMenu* menu = bar->addMenu(Caption(caption));
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setObjectName(QString::fromLatin1(name));
         return menu;
     };
 
-    QMenu* supply = submenu("choixdelalimentation1", "Choix de l'alimentation");
-    addCommand(supply, QStringLiteral("Alimentationstabilise1"), Text("Alimentation stabilisée"),
-               &BenchWindow::onStabilisedSupplyChosen);
-    addCommand(supply, QStringLiteral("batterie1"), Text("batterie"), &BenchWindow::onBatteryChosen);
-
-    QMenu* motor = submenu("Choixdumoteur1", "Choix du moteur");
-    addCommand(motor, QStringLiteral("Moteurn11"), Text("Moteur Crouzet 82 830 501"), &BenchWindow::onCrouzetMotorChosen);
-    addCommand(motor, QStringLiteral("MoteurMaxonRE302681931"), Text("Moteur Maxon RE30 268 193"),
-               &BenchWindow::onMaxonMotorChosen);
-    addCommand(motor, QStringLiteral("MoteurMabuchiRS1"), Text("Moteur Mabuchi RS-540SH/SF-5045"),
-               &BenchWindow::onMabuchiMotorChosen);
-
+    // The supplies, motors and documents are the catalogue's.
+    QMenu* supply = submenu("choixdelalimentation1", Catalogue().Captions.SupplyMenu);
+    for (const SupplyEntry& entry : Catalogue().Supplies) {
+        const std::int32_t kind = entry.Kind;
+        m_supplyCommands[kind] = addCommand(supply, {}, QString::fromStdString(entry.MenuCaption),
+                                            [this, kind] { onSupplyChosen(kind); });
+    }
+    QMenu* motor = submenu("Choixdumoteur1", Catalogue().Captions.MotorMenu);
+    for (int m = 1; m <= MotorCount(); ++m)
+        m_motorCommands.push_back(addCommand(motor, DesignMotorCommand(m), QString::fromStdString(Motor(m).Caption()),
+                                             [this, m] { onMotorChosen(m); }));
     QMenu* sheets = submenu("Noticemoteur1", "Notice moteur");
-    addCommand(sheets, QStringLiteral("MoteurCrouzet828305011"), Text("Moteur Crouzet 82 830 501"),
-               &BenchWindow::openCrouzetDataSheet);
-    addCommand(sheets, QStringLiteral("MoteurMaxonRE302681932"), Text("Moteur Maxon RE30 268 193"),
-               &BenchWindow::openMaxonDataSheet);
-    addCommand(sheets, QStringLiteral("MoteurMabuchiRS540SHSF50451"), Text("Moteur Mabuchi RS-540SH/SF-5045"),
-               &BenchWindow::openMabuchiDataSheet);
-
+    for (int m = 1; m <= MotorCount(); ++m)
+        addCommand(sheets, {}, QString::fromStdString(Motor(m).Caption()), [m] { OpenDocument(DataSheetPath(m)); });
+    const auto document = [this](QMenu* menu, BenchDocument which) {
+        const QString caption = QString::fromStdString(Document(which).Caption);
+        const auto open = [which] { OpenDocument(DocumentPath(which)); };
+        if (menu != nullptr)
+            addCommand(menu, DesignDocumentCommand(which), caption, open);
+        else
+            addBarCommand(DesignDocumentCommand(which), caption, open);
+    };
     QMenu* course = submenu("Coursmoteur1", "Cours moteur");
-    addCommand(course, QStringLiteral("Cours1"), Text("Cours"), &BenchWindow::openCourse);
-    addCommand(course, QStringLiteral("DocumentMaxon1"), Text("Document Maxon"), &BenchWindow::openMaxonTechnologyNote);
-
+    document(course, BenchDocument::Course);
+    document(course, BenchDocument::MakerNote);
     QMenu* brake = submenu("Frein1", "Frein à hystérésis");
-    addCommand(brake, QStringLiteral("Gnralits1"), Text("Généralités"), &BenchWindow::openBrakeOverview);
-    addCommand(brake, QStringLiteral("freinMagtrolHD4001"), Text("Notice frein Magtrol HD400"),
-               &BenchWindow::openMagtrolBrakeNote);
-
-    addBarCommand(QStringLiteral("Noticealimentation1"), Text("Notice alimentation"),
-                  &BenchWindow::openSupplyNotice);
-    addBarCommand(QStringLiteral("ravailfaire1"), Text("Travail à faire"), &BenchWindow::openAssignment);
-    addBarCommand(QStringLiteral("Ressources1"), Text("Ressources"), &BenchWindow::showResources);
-
+    document(brake, BenchDocument::BrakeOverview);
+    document(brake, BenchDocument::BrakeNotice);
+    document(nullptr, BenchDocument::SupplyNotice);
+    document(nullptr, BenchDocument::Assignment);
+    addBarCommand(QStringLiteral("Ressources1"), Text("Ressources"), [this] { showResources(); });
     QMenu* help = submenu("aide1", "Aide");
-    addCommand(help, QStringLiteral("Sommaire1"), Text("Sommaire"), &BenchWindow::openContents);
-    addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), &BenchWindow::showHelpRemarks);
-    addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), &BenchWindow::showAboutBox);
+    document(help, BenchDocument::Contents);
+    addCommand(help, QStringLiteral("Aidesurlaide1"), Text("Aide sur l'aide"), [this] { showHelpRemarks(); });
+    addCommand(help, QStringLiteral("Apropos1"), Text("A propos...."), [this] { showAboutBox(); });
 
     AddMenuKey(*this);
     AddMenuAccelerators(*this);
 }
 
-QAction* BenchWindow::addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler)
+QAction* BenchWindow::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                                 const std::function<void()>& handler)
 {
+    // Named before it joins the menu, so that a command named after its
+    // caption counts only the commands before it.
+    const QString objectName = name.isEmpty() ? MenuCommandName(caption) : name;
     QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
+    action->setObjectName(objectName);
     ConnectHandler(action, &QAction::triggered, this, handler);
     return action;
 }
 
-QAction* BenchWindow::addBarCommand(const QString& name, const QString& caption, Handler handler)
+QAction* BenchWindow::addBarCommand(const QString& name, const QString& caption, const std::function<void()>& handler)
 {
     QAction* action = menuBar()->addAction(caption);
     action->setObjectName(name);
     ConnectHandler(action, &QAction::triggered, this, handler);
     return action;
+}
+
+QString BenchWindow::MenuCommandName(const QString& caption) const
+{
+    // The design's rule: the caption's letters and digits without accents,
+    // then 1, or 2 when a command of the same letters came first.
+    QString base;
+    for (const QChar c : caption)
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            base += c;
+    int count = 1;
+    while (findChild<QAction*>(base + QString::number(count)) != nullptr)
+        ++count;
+    return base + QString::number(count);
 }
 
 // Left half of the top band: brake mode, brake, supply, footer.
@@ -294,7 +335,7 @@ void BenchWindow::createControlPanel(BenchPanel* panel2)
     createBrakeModeArea(panel21);
 
     // Bottom panels stack upward from the footer.
-    BenchPanel* panel12 = MakeStrip(QStringLiteral("Panel12"), panel9, Text("Panneau de comande"), kSilver);
+    BenchPanel* panel12 = MakeStrip(QStringLiteral("Panel12"), panel9, Caption(Catalogue().Captions.ControlPanel), kSilver);
     panel9->alignChild(panel12, BenchPanel::Align::Bottom, kFooterHeight);
     BenchPanel* panel34 = MakePanel(QStringLiteral("Panel34"), panel9);
     panel34->setBevel(BenchPanel::Bevel::None);
@@ -309,78 +350,69 @@ void BenchWindow::createBrakeModeArea(BenchPanel* panel21)
 {
     BenchPanel* panel1 = MakePanel(QStringLiteral("Panel1"), panel21);
     panel21->alignChild(panel1, BenchPanel::Align::Top, 56);
-    BenchPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Text("Verrouillage mécanique pour mesure couple bloqué."));
+    const BrakePanelTexts& texts = Catalogue().BrakePanel;
+    BenchPanel* panel24 = MakeStrip(QStringLiteral("Panel24"), panel21, Caption(texts.LockStrip));
     panel21->alignChild(panel24, BenchPanel::Align::Bottom, kStripHeight);
 
     m_brakeModeSelector = MakePanel(QStringLiteral("Panel15"), panel1);
     m_brakeModeSelector->setSingleBorder(true);
     m_brakeModeSelector->setColor(m_buttonFace);
     panel1->alignChild(m_brakeModeSelector, BenchPanel::Align::Left, 112);
-    m_brakeModeButton = MakeRadio(QStringLiteral("RadioButton1"), m_brakeModeSelector, Text("Couple frein"), {8, 4, 90, 17});
-    m_lockedRotorButton = MakeRadio(QStringLiteral("RadioButton2"), m_brakeModeSelector, Text("Couple bloqué"), {8, 29, 95, 17});
+    m_brakeModeButton = MakeRadio(QStringLiteral("RadioButton1"), m_brakeModeSelector, Caption(Mode(false).Name), {8, 4, 90, 17});
+    m_lockedRotorButton =
+        MakeRadio(QStringLiteral("RadioButton2"), m_brakeModeSelector, Caption(Mode(true).Name), {8, 29, 95, 17});
 
     m_lockHint = MakePanel(QStringLiteral("Panel17"), panel1);
     m_lockHint->setSingleBorder(true);
     panel1->alignChild(m_lockHint, BenchPanel::Align::Fill);
-    MakeLabel(QStringLiteral("Label3"), m_lockHint, Text("Verrouilage mécanique,"), 78, 9, kGreenText);
-    MakeLabel(QStringLiteral("Label4"), m_lockHint, Text("accessible si vitesse = 0 et couple = 0."), 50, 27, kGreenText);
+    MakeLabel(QStringLiteral("Label3"), m_lockHint, Caption(texts.LockHint.at(0)), 78, 9, kGreenText);
+    MakeLabel(QStringLiteral("Label4"), m_lockHint, Caption(texts.LockHint.at(1)), 50, 27, kGreenText);
 
     m_lockWarning = MakePanel(QStringLiteral("Panel20"), panel1);
     m_lockWarning->setSingleBorder(true);
     m_lockWarning->hide();
     panel1->alignChild(m_lockWarning, BenchPanel::Align::Fill);
-    MakeLabel(QStringLiteral("Label7"), m_lockWarning, Text("Attention, risque de détérioration "), 54, 9, kRedText);
-    MakeLabel(QStringLiteral("Label6"), m_lockWarning, Text("dû aux fortes intensités"), 77, 27, kRedText);
+    // The design's first line ends in a blank.
+    MakeLabel(QStringLiteral("Label7"), m_lockWarning, Caption(texts.LockWarning.at(0) + " "), 54, 9, kRedText);
+    MakeLabel(QStringLiteral("Label6"), m_lockWarning, Caption(texts.LockWarning.at(1)), 77, 27, kRedText);
 }
 
 void BenchWindow::createBrakeControls(BenchPanel* panel7)
 {
-    MakeStrip(QStringLiteral("Panel6"), panel7, Text("fin"))->setGeometry(60, 8, 41, 17);
-    m_fineBrakeSlider = MakeSlider(QStringLiteral("ScrollBar1"), panel7, kFineBrakeMax, 104, 8, Text("Freinage fin"));
-    MakeStrip(QStringLiteral("Panel10"), panel7, Text("gros"))->setGeometry(60, 32, 41, 17);
-    m_coarseBrakeSlider = MakeSlider(QStringLiteral("ScrollBar3"), panel7, kCoarseBrakeMax, 104, 32, Text("Freinage gros"));
-    // Brake units as a share of the brake's full scale, as the readout shows;
-    // the readout stops at 100 %.
-    const double percentPerUnit = 100.0 / static_cast<double>(kBrakeFullScale);
-    const auto brakeReadout = [this] { return m_lastReadout.BrakePercentText; };
-    setSliderReading(m_fineBrakeSlider, percentPerUnit / static_cast<double>(kFineBrakeDivisor), 100,
-                     Text("lue sur l'afficheur, en % de freinage"), brakeReadout, kSpokenBrake);
-    setSliderReading(m_coarseBrakeSlider, percentPerUnit, 100, Text("lue sur l'afficheur, en % de freinage"), brakeReadout,
-                     kSpokenBrake);
-    MakeLabel(QStringLiteral("Label5"), panel7, Text("freinage %"), 324, 8);
+    MakeStrip(QStringLiteral("Panel6"), panel7, Caption(ardemix::Slider(Control::FineBrake).Caption))->setGeometry(60, 8, 41, 17);
+    m_fineBrakeSlider = makeSlider(QStringLiteral("ScrollBar1"), panel7, Control::FineBrake, 104, 8);
+    MakeStrip(QStringLiteral("Panel10"), panel7, Caption(ardemix::Slider(Control::CoarseBrake).Caption))->setGeometry(60, 32, 41, 17);
+    m_coarseBrakeSlider = makeSlider(QStringLiteral("ScrollBar3"), panel7, Control::CoarseBrake, 104, 32);
+    const InstrumentEntry& brake = Instrument(ReadoutField::BrakePercent);
+    MakeLabel(QStringLiteral("Label5"), panel7, Caption(brake.Caption), 324, 8);
     m_brakePercentReadout = MakeReadout(QStringLiteral("Edit5"), panel7, {324, 24, 41, 17});
-    m_brakePercentReadout->setAccessibleName(Text("Intensité de freinage (%)"));
+    m_brakePercentReadout->setAccessibleName(Caption(brake.SpokenName + " (" + brake.Unit + ")"));
     BenchPanel* panel16 = MakeStrip(QStringLiteral("Panel16"), panel7,
-                                Text("Intensité de freinage %  (freinage maxi=280mN.m)") + QString(14, QLatin1Char(' ')));
+                                Caption(Catalogue().BrakePanel.BrakeStrip) + QString(14, QLatin1Char(' ')));
     panel7->alignChild(panel16, BenchPanel::Align::Bottom, kStripHeight);
 }
 
 void BenchWindow::createSupplyArea(BenchPanel* panel34)
 {
     // Exactly one of the three is shown at a time.
-    m_supplyStrip = MakeStrip(QStringLiteral("Panel36"), panel34, Text("Alimentation"));
+    m_supplyStrip = MakeStrip(QStringLiteral("Panel36"), panel34, Caption(Catalogue().Captions.SupplyStrip));
     panel34->alignChild(m_supplyStrip, BenchPanel::Align::Bottom, kStripHeight);
 
     m_stabilisedSupplyPanel = MakePanel(QStringLiteral("Panel13"), panel34);
     m_stabilisedSupplyPanel->hide();
     panel34->alignChild(m_stabilisedSupplyPanel, BenchPanel::Align::Bottom, 73);
-    MakeStrip(QStringLiteral("Panel28"), m_stabilisedSupplyPanel, Text("fin"))->setGeometry(60, 8, 41, 17);
-    m_fineVoltageSlider = MakeSlider(QStringLiteral("ScrollBar4"), m_stabilisedSupplyPanel, kFineVoltageMax, 104, 8, Text("Tension fin"));
-    MakeStrip(QStringLiteral("Panel11"), m_stabilisedSupplyPanel, Text("gros"))->setGeometry(60, 32, 41, 17);
-    m_coarseVoltageSlider = MakeSlider(QStringLiteral("ScrollBar2"), m_stabilisedSupplyPanel, kCoarseVoltageMax, 104, 32, Text("Tension gros"));
-    // The voltage as the panel's readout shows it, the voltmeter's error
-    // included.
-    const double fineVolts = 1.0 / static_cast<double>(kFineVoltageDivisor);
-    const double coarseVolts = 1.0 / static_cast<double>(kCoarseVoltageDivisor);
-    const double largestVoltage = kCoarseVoltageMax * coarseVolts + kFineVoltageMax * fineVolts;
-    const auto supplyReadout = [this] { return m_lastReadout.SupplyPanelText; };
-    setSliderReading(m_fineVoltageSlider, fineVolts, largestVoltage, Text("lue sur l'afficheur, en volts"), supplyReadout,
-                     kSpokenSupply);
-    setSliderReading(m_coarseVoltageSlider, coarseVolts, largestVoltage, Text("lue sur l'afficheur, en volts"),
-                     supplyReadout, kSpokenSupply);
-    m_supplyVoltageReadout = MakeLabeledReadout(QStringLiteral("LabeledEdit6"), m_stabilisedSupplyPanel, {324, 24, 41, 21}, Text("(Volt)"),
-                                      Text("Tension alimentation moteur (Volt)"));
-    BenchPanel* panel14 = MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Text("Tension alimentation moteur (0-15volts)"));
+    MakeStrip(QStringLiteral("Panel28"), m_stabilisedSupplyPanel, Caption(ardemix::Slider(Control::FineVoltage).Caption))
+        ->setGeometry(60, 8, 41, 17);
+    m_fineVoltageSlider = makeSlider(QStringLiteral("ScrollBar4"), m_stabilisedSupplyPanel, Control::FineVoltage, 104, 8);
+    MakeStrip(QStringLiteral("Panel11"), m_stabilisedSupplyPanel, Caption(ardemix::Slider(Control::CoarseVoltage).Caption))
+        ->setGeometry(60, 32, 41, 17);
+    m_coarseVoltageSlider = makeSlider(QStringLiteral("ScrollBar2"), m_stabilisedSupplyPanel, Control::CoarseVoltage, 104, 32);
+    const InstrumentEntry& supplyReadout = Instrument(ReadoutField::SupplyPanel);
+    m_supplyVoltageReadout =
+        MakeLabeledReadout(QStringLiteral("LabeledEdit6"), m_stabilisedSupplyPanel, {324, 24, 41, 21},
+                           Caption(supplyReadout.UnitLabel), Caption(supplyReadout.Caption + " (" + supplyReadout.Unit + ")"));
+    BenchPanel* panel14 =
+        MakeStrip(QStringLiteral("Panel14"), m_stabilisedSupplyPanel, Caption(Supply(kStabilisedSupply).PanelCaption));
     m_stabilisedSupplyPanel->alignChild(panel14, BenchPanel::Align::Bottom, kStripHeight);
 
     m_batteryPanel = MakePanel(QStringLiteral("Panel31"), panel34);
@@ -388,9 +420,9 @@ void BenchWindow::createSupplyArea(BenchPanel* panel34)
     panel34->alignChild(m_batteryPanel, BenchPanel::Align::Bottom, 73);
     BenchPanel* panel30 = MakePanel(QStringLiteral("Panel30"), m_batteryPanel);
     panel30->setGeometry(60, 8, 245, 41);
-    m_contactOpenButton = MakeRadio(QStringLiteral("RadioButton3"), panel30, Text("Contact ouvert"), {60, 2, 113, 17});
-    m_contactClosedButton = MakeRadio(QStringLiteral("RadioButton4"), panel30, Text("Contact fermé"), {60, 22, 113, 17});
-    BenchPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), m_batteryPanel, Text("Batterie "));
+    m_contactOpenButton = MakeRadio(QStringLiteral("RadioButton3"), panel30, Caption(Catalogue().ContactOpenCaption), {60, 2, 113, 17});
+    m_contactClosedButton = MakeRadio(QStringLiteral("RadioButton4"), panel30, Caption(Catalogue().ContactClosedCaption), {60, 22, 113, 17});
+    BenchPanel* panel32 = MakeStrip(QStringLiteral("Panel32"), m_batteryPanel, Caption(Supply(kBattery).PanelCaption));
     m_batteryPanel->alignChild(panel32, BenchPanel::Align::Bottom, kStripHeight);
 }
 
@@ -399,73 +431,67 @@ void BenchWindow::createInstruments(BenchPanel* panel2)
 {
     BenchPanel* panel8 = MakePanel(QStringLiteral("Panel8"), panel2);
     panel2->alignChild(panel8, BenchPanel::Align::Right, 395);
-    MakeLabel(QStringLiteral("Label1"), panel8, Text("Les instruments de mesure ont une erreur de +/- 2% maxi"), 64, 32);
+    MakeLabel(QStringLiteral("Label1"), panel8, Caption(Catalogue().InstrumentNote), 64, 32);
 
-    BenchPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Text("Instruments de mesure"), kSilver);
+    BenchPanel* panel19 = MakeStrip(QStringLiteral("Panel19"), panel8, Caption(Catalogue().Captions.InstrumentPanel), kSilver);
     panel8->alignChild(panel19, BenchPanel::Align::Bottom, kFooterHeight);
     BenchPanel* panel18 = MakePanel(QStringLiteral("Panel18"), panel8);
     panel18->setBevel(BenchPanel::Bevel::Lowered);
     panel8->alignChild(panel18, BenchPanel::Align::Bottom, 145);
 
-    struct Instrument {
+    // Where each instrument stands; what it is called is the catalogue's.
+    struct Place {
+        ReadoutField readout;
         const char* box;
         QPoint place;
-        const char* readout;
-        QRect readoutBox;
-        const char* unit;
-        const char* spokenUnit;  // the unit as a screen reader says it
+        const char* edit;
+        QRect editBox;
         const char* strip;
-        const char* caption;
+        QLineEdit** member;
     };
-    const Instrument instruments[] = {
-        {"Panel26", {0, 0}, "LabeledEdit3", {38, 20, 121, 21}, "(Ampère)", "(Ampère)", "Panel27", "Ampère-mètre n°1"},
-        {"Panel25", {196, 0}, "LabeledEdit4", {38, 20, 121, 21}, "(mN.m)", "(mN.m)", "Panel29", "Mesure de couple"},
-        {"Panel37", {0, 72}, "LabeledEdit1", {44, 20, 117, 21}, "(Volt)", "(Volt)", "Panel38", "Voltmètre"},
-        {"Panel22", {196, 72}, "LabeledEdit2", {38, 20, 121, 21}, "(Tr/mn))", "(Tr/mn)", "Panel23", "Compte-tours"},
+    const Place places[] = {
+        {ReadoutField::Ammeter, "Panel26", {0, 0}, "LabeledEdit3", {38, 20, 121, 21}, "Panel27", &m_ammeterReadout},
+        {ReadoutField::Torque, "Panel25", {196, 0}, "LabeledEdit4", {38, 20, 121, 21}, "Panel29", &m_torqueReadout},
+        {ReadoutField::Voltmeter, "Panel37", {0, 72}, "LabeledEdit1", {44, 20, 117, 21}, "Panel38", &m_voltmeterReadout},
+        {ReadoutField::Tachometer, "Panel22", {196, 72}, "LabeledEdit2", {38, 20, 121, 21}, "Panel23",
+         &m_tachometerReadout},
     };
-    for (const Instrument& in : instruments) {
-        BenchPanel* box = MakePanel(QString::fromLatin1(in.box), panel18);
-        box->setGeometry(QRect(in.place, QSize(196, 73)));
-        // The tachometer's label shows "(Tr/mn))" as designed; the spoken name
-        // has its unit without the stray parenthesis.
-        const QString spoken = Text(in.caption) + QLatin1Char(' ') + Text(in.spokenUnit);
+    for (const Place& at : places) {
+        const InstrumentEntry& instrument = Instrument(at.readout);
+        BenchPanel* box = MakePanel(QString::fromLatin1(at.box), panel18);
+        box->setGeometry(QRect(at.place, QSize(196, 73)));
+        // The label shows the unit as designed ("(Tr/mn))"); the spoken name
+        // has the unit as the bench writes it.
+        const QString spokenUnit = Caption("(" + instrument.Unit + ")");
+        const QString spoken = Caption(instrument.Caption) + QLatin1Char(' ') + spokenUnit;
         box->setAccessibleName(spoken);
-        QLineEdit* edit =
-            MakeLabeledReadout(QString::fromLatin1(in.readout), box, in.readoutBox, Text(in.unit), spoken, Text(in.spokenUnit));
-        BenchPanel* strip = MakeStrip(QString::fromLatin1(in.strip), box, Text(in.caption));
+        *at.member = MakeLabeledReadout(QString::fromLatin1(at.edit), box, at.editBox, Caption(instrument.UnitLabel),
+                                        spoken, spokenUnit);
+        BenchPanel* strip = MakeStrip(QString::fromLatin1(at.strip), box, Caption(instrument.Caption));
         box->alignChild(strip, BenchPanel::Align::Bottom, kStripHeight);
-        const QString readout = QString::fromLatin1(in.readout);
-        if (readout == QLatin1String("LabeledEdit1"))
-            m_voltmeterReadout = edit;
-        else if (readout == QLatin1String("LabeledEdit2"))
-            m_tachometerReadout = edit;
-        else if (readout == QLatin1String("LabeledEdit3"))
-            m_ammeterReadout = edit;
-        else
-            m_torqueReadout = edit;
     }
 }
 
 // Bottom band: the two headlines and the picture of the bench.
 void BenchWindow::createPictureArea(BenchPanel* panel4)
 {
-    const auto headline = [panel4](const char* name, const char* caption) {
-        BenchPanel* panel = MakePanel(QString::fromLatin1(name), panel4, Text(caption));
+    const auto headline = [panel4](const char* name, const std::string& caption) {
+        BenchPanel* panel = MakePanel(QString::fromLatin1(name), panel4, Caption(caption));
         panel->setColor(kHeadlineColor);
         panel->setTextColor(kRedText);
         panel->setFont(HeadlineFont());
         panel4->alignChild(panel, BenchPanel::Align::Top, 23);
         return panel;
     };
-    m_supplyHeadline = headline("Panel33", "Choisir une alimentation");
+    m_supplyHeadline = headline("Panel33", Catalogue().Captions.ChooseSupply);
     m_supplyHeadline->setAccessibleDescription(Text("Alimentation choisie"));
-    m_motorHeadline = headline("Panel5", "Choisir un moteur");
+    m_motorHeadline = headline("Panel5", Catalogue().Captions.ChooseMotor);
     m_motorHeadline->setAccessibleDescription(Text("Moteur choisi"));
 
     m_benchPicture = new QLabel(panel4);
     m_benchPicture->setObjectName(QStringLiteral("Image1"));
     m_benchPicture->setAlignment(Qt::AlignCenter);
-    m_benchPicture->setAccessibleName(Text("Photo du banc"));
+    m_benchPicture->setAccessibleName(Caption(Catalogue().Captions.BenchPicture));
     panel4->alignChild(m_benchPicture, BenchPanel::Align::Fill);
 }
 
@@ -480,18 +506,20 @@ void BenchWindow::setTabOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void BenchWindow::setSliderReading(QScrollBar* bar, double setPerStep, double readingMaximum, const QString& description,
-                                   std::function<std::string()> readout, const SpokenReadout& spoken)
+QScrollBar* BenchWindow::makeSlider(const QString& name, QWidget* parent, Control control, int x, int y)
 {
+    const SliderEntry& entry = ardemix::Slider(control);
+    QScrollBar* bar = MakeSlider(name, parent, entry.Max, x, y, Caption(entry.Name));
     // Read when the screen reader asks, with the separator the readouts use then.
     static_cast<BenchSlider*>(bar)->setReading(
-        setPerStep, readingMaximum, description, [this, readout = std::move(readout), &spoken] {
-            const std::string shown = readout();
+        entry.UnitPerStep, entry.ReadingMaximum, Caption(entry.ReadingDescription), [this, field = entry.Readout] {
+            const std::string& shown = ReadoutText(m_lastReadout, field);
             BenchSlider::Reading reading;
-            reading.spoken = spoken.withUnit(QString::fromStdString(shown));
+            reading.spoken = QString::fromStdString(SpokenValue(field, shown, m_decimalSeparator));
             reading.value = ParseDisplayed(shown, m_decimalSeparator).value_or(0);
             return reading;
         });
+    return bar;
 }
 
 void BenchWindow::connectControls()

@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "benchstate.h"
+#include "catalogue.h"
 #include "notebook.h"
 #include "readout.h"
 
@@ -27,7 +30,6 @@ class AboutBox;
 class ResourcesBrowser;
 class HelpDialog;
 class BenchPanel;
-struct SpokenReadout;
 
 // The bench window: the supply, motor and brake controls, the four
 // instruments, the picture of the bench and the menu bar. It owns the bench
@@ -125,18 +127,16 @@ public:
     // The handlers, each with the established name (the object's name and
     // event) that the handler trace reports and the tests follow.
 
-    // Supply.
-    void onStabilisedSupplyChosen();  // Alimentationstabilise1Click
-    void onBatteryChosen();           // batterie1Click
+    // Supply: a command of the supply menu (Alimentationstabilise1Click,
+    // batterie1Click).
+    void onSupplyChosen(std::int32_t kind);
     void onCoarseVoltageChanged();    // ScrollBar2Change
     void onFineVoltageChanged();      // ScrollBar4Change
     void onContactOpenSelected();     // RadioButton3Click, "Contact ouvert"
     void onContactClosedSelected();   // RadioButton4Click, "Contact fermé"
 
-    // Motor and brake.
-    void onCrouzetMotorChosen();   // Moteurn11Click
-    void onMaxonMotorChosen();     // MoteurMaxonRE302681931Click
-    void onMabuchiMotorChosen();   // MoteurMabuchiRS1Click
+    // Motor and brake: a command of the motor menu (Moteurn11Click...).
+    void onMotorChosen(int motorIndex);
     void onFineBrakeChanged();     // ScrollBar1Change
     void onCoarseBrakeChanged();   // ScrollBar3Change
     void onBrakeModeSelected();    // RadioButton1Click, "Couple frein"
@@ -145,18 +145,9 @@ public:
     // supply and motor command runs it first.
     void ResetBench();
 
-    // Documents, resources and dialogs.
-    void openCrouzetDataSheet();     // MoteurCrouzet828305011Click
-    void openMaxonDataSheet();       // MoteurMaxonRE302681932Click
-    void openMabuchiDataSheet();     // MoteurMabuchiRS540SHSF50451Click
-    void openCourse();               // Cours1Click
-    void openMaxonTechnologyNote();  // DocumentMaxon1Click
-    void openBrakeOverview();        // Gnralits1Click, "Généralités"
-    void openMagtrolBrakeNote();     // freinMagtrolHD4001Click
-    void openSupplyNotice();         // Noticealimentation1Click
-    void openAssignment();           // ravailfaire1Click, "Travail à faire"
+    // Resources and dialogs (the documents' commands open the catalogue's
+    // documents).
     void showResources();            // Ressources1Click
-    void openContents();             // Sommaire1Click
     void showHelpRemarks();          // Aidesurlaide1Click
     void showAboutBox();             // Apropos1Click
 
@@ -190,12 +181,13 @@ private:
     void fitToScreen();
     void followScreen();
     void setTabOrder();
-    // What the screen reader hears of `bar`: the readout beside it.
-    void setSliderReading(QScrollBar* bar, double setPerStep, double readingMaximum, const QString& description,
-                          std::function<std::string()> readout, const SpokenReadout& spoken);
+    // One of the catalogue's sliders: its range, name and unit.
+    QScrollBar* makeSlider(const QString& name, QWidget* parent, Control control, int x, int y);
 
-    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, Handler handler);
-    QAction* addBarCommand(const QString& name, const QString& caption, Handler handler);
+    // A command named `name`, or after its caption when `name` is empty.
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const std::function<void()>& handler);
+    QAction* addBarCommand(const QString& name, const QString& caption, const std::function<void()>& handler);
+    QString MenuCommandName(const QString& caption) const;
 
     // The program moving a control: the handler runs, as a plain call, only
     // when the position or selection really changes.
@@ -207,9 +199,6 @@ private:
     void showReadings();
     void applyReadout(const TReadout& readout);
     void loadPicture(const QString& path);
-    void chooseSupply(std::int32_t kind, const QString& picture, const QString& caption,
-                      void (*connectSupply)(TBenchState&));
-    void chooseMotor(int motorIndex);
     void commitSession(QSessionManager& manager);
 
     TBenchState m_bench{};
@@ -225,6 +214,10 @@ private:
     bool m_centred = false;
     bool m_sessionEndAgreed = false;
     int m_confirmationsShown = 0;  // only the last one puts the title back
+
+    std::map<std::int32_t, QAction*> m_supplyCommands;  // by supply kind
+    std::vector<QAction*> m_motorCommands;              // motor 1 first
+    QString m_shownPicture;                             // the path last loaded
 
     Announcer* m_announcer = nullptr;
     QScrollArea* m_clientScroll = nullptr;  // holds the design's client area

@@ -14,16 +14,18 @@
 #include <QWindow>
 #include <QSessionManager>
 #include <QSignalBlocker>
+#include <stdexcept>
 
 #include "announcer.h"
 #include "benchaccessible.h"
 #include "benchcolours.h"
+#include "catalogue.h"
 #include "controls.h"
 #include "documentlauncher.h"
 #include "errorbox.h"
 #include "jpegpicture.h"
-#include "motortable.h"
 #include "questionbox.h"
+#include "settings.h"
 #include "solver.h"
 #include "aboutbox.h"
 #include "resourcesbrowser.h"
@@ -32,6 +34,19 @@
 #include "windowplacement.h"
 
 namespace ardemix {
+
+namespace {
+
+// The bench operations refuse what the bench cannot take. The window's
+// sliders and menus offer nothing else, so a refusal here is a fault: it
+// ends the chain in the error box, as any error of a handler does.
+void Require(const Result<Done>& done)
+{
+    if (!done)
+        throw std::runtime_error(done.error().Message);
+}
+
+}  // namespace
 
 void BenchWindow::trace(const QString& step) const
 {
@@ -82,21 +97,22 @@ void BenchWindow::applyReadout(const TReadout& readout)
     // moves, before the solve.)
     QStringList changed;
     std::size_t index = 0;
-    const auto show = [&](QLineEdit* box, const std::string& text, const SpokenReadout& spoken) {
+    const auto show = [&](QLineEdit* box, ReadoutField field) {
+        const std::string& text = ReadoutText(readout, field);
         const QString shown = QString::fromStdString(text);
         QString& before = m_shownReadouts[index++];
         if (box->text() != shown)
             box->setText(shown);
         if (before != shown && !shown.isEmpty() && box->isVisible())
-            changed << spoken.say(shown);
+            changed << QString::fromStdString(SpokenReading(field, text, m_decimalSeparator));
         before = shown;
     };
-    show(m_tachometerReadout, readout.TachometerText, kSpokenTachometer);
-    show(m_brakePercentReadout, readout.BrakePercentText, kSpokenBrake);
-    show(m_ammeterReadout, readout.AmmeterText, kSpokenAmmeter);
-    show(m_voltmeterReadout, readout.VoltmeterText, kSpokenVoltmeter);
-    show(m_supplyVoltageReadout, readout.SupplyPanelText, kSpokenSupply);
-    show(m_torqueReadout, readout.TorqueText, kSpokenTorque);
+    show(m_tachometerReadout, ReadoutField::Tachometer);
+    show(m_brakePercentReadout, ReadoutField::BrakePercent);
+    show(m_ammeterReadout, ReadoutField::Ammeter);
+    show(m_voltmeterReadout, ReadoutField::Voltmeter);
+    show(m_supplyVoltageReadout, ReadoutField::SupplyPanel);
+    show(m_torqueReadout, ReadoutField::Torque);
     if (!changed.isEmpty())
         m_announcer->announce(changed.join(QStringLiteral(" ; ")));
     m_brakeModeSelector->setEnabled(readout.BrakeModeEnabled);
@@ -108,11 +124,13 @@ void BenchWindow::loadPicture(const QString& path)
 {
     trace(QStringLiteral("Load ") + path);
     const QImage picture = LoadPicture(path);  // throws, leaving the shown picture as it was
+    m_shownPicture = path;
     if (picture.isNull())
         m_benchPicture->clear();
     else
         m_benchPicture->setPixmap(QPixmap::fromImage(picture));
 }
+
 
 // ---- What the notebook reads and moves ----
 
@@ -250,53 +268,45 @@ void BenchWindow::followScreen()
 
 // A supply command: the previous supply back to rest, then the new one at
 // rest, its picture, headline and panel, and its own values.
-void BenchWindow::chooseSupply(std::int32_t kind, const QString& picture, const QString& caption,
-                          void (*connectSupply)(TBenchState&))
+void BenchWindow::onSupplyChosen(std::int32_t kind)
 {
+    trace(m_supplyCommands.at(kind)->objectName() + QStringLiteral("Click"));
+    const SupplyEntry& supply = Supply(kind);
     ResetBench();  // the previous supply back to rest
-    SetSupplyKind(m_bench, kind);
+    Require(SetSupplyKind(m_bench, kind));
     ResetBench();
-    loadPicture(picture);
+    // A supply comes in at rest: the battery with its contact open.
+    loadPicture(QString::fromStdString(StatePicture(kind, true, m_bench.MotorIndex)));
     m_supplyHeadline->setTextColor(Qt::black);
-    m_supplyHeadline->setCaption(caption);
+    m_supplyHeadline->setCaption(QString::fromStdString(supply.Name));
     m_supplyStrip->hide();
     m_stabilisedSupplyPanel->setVisible(kind == kStabilisedSupply);
     m_batteryPanel->setVisible(kind == kBattery);
-    connectSupply(m_bench);
+    if (kind == kBattery)
+        ConnectBattery(m_bench);
+    else
+        ConnectStabilisedSupply(m_bench);
     showReadings();
-}
-
-void BenchWindow::onStabilisedSupplyChosen()
-{
-    trace(QStringLiteral("Alimentationstabilise1Click"));
-    chooseSupply(kStabilisedSupply, QStringLiteral("image/moteur.jpg"), QStringLiteral("Alimentation stabilisée"),
-                 &ConnectStabilisedSupply);
-}
-
-void BenchWindow::onBatteryChosen()
-{
-    trace(QStringLiteral("batterie1Click"));
-    chooseSupply(kBattery, QStringLiteral("image/batO.jpg"), QStringLiteral("Batterie"), &ConnectBattery);
 }
 
 void BenchWindow::onCoarseVoltageChanged()
 {
     trace(QStringLiteral("ScrollBar2Change"));
-    StoreVoltageCoarse(m_bench, m_coarseVoltageSlider->value());
+    Require(StoreVoltageCoarse(m_bench, m_coarseVoltageSlider->value()));
     solve();
 }
 
 void BenchWindow::onFineVoltageChanged()
 {
     trace(QStringLiteral("ScrollBar4Change"));
-    StoreVoltageFine(m_bench, m_fineVoltageSlider->value());
+    Require(StoreVoltageFine(m_bench, m_fineVoltageSlider->value()));
     solve();
 }
 
 void BenchWindow::onContactOpenSelected()
 {
     trace(QStringLiteral("RadioButton3Click"));
-    loadPicture(QStringLiteral("image/batO.jpg"));
+    loadPicture(QString::fromStdString(StatePicture(kBattery, true, m_bench.MotorIndex)));
     StoreContactOpen(m_bench);
     solve();
 }
@@ -304,43 +314,31 @@ void BenchWindow::onContactOpenSelected()
 void BenchWindow::onContactClosedSelected()
 {
     trace(QStringLiteral("RadioButton4Click"));
-    loadPicture(QStringLiteral("image/batF.jpg"));
+    loadPicture(QString::fromStdString(StatePicture(kBattery, false, m_bench.MotorIndex)));
     StoreContactClosed(m_bench);
     solve();
 }
 
 // ---- Motor and brake ----
 
-void BenchWindow::chooseMotor(int motorIndex)
+void BenchWindow::onMotorChosen(int motorIndex)
 {
+    trace(m_motorCommands.at(static_cast<std::size_t>(motorIndex - 1))->objectName() + QStringLiteral("Click"));
     ResetBench();
-    ChooseMotor(m_bench, motorIndex);
+    Require(ChooseMotor(m_bench, motorIndex));
     m_motorHeadline->setTextColor(Qt::black);
-    m_motorHeadline->setCaption(QStringLiteral("Moteur ") + QString::fromUtf8(MotorName(motorIndex)));
-}
-
-void BenchWindow::onCrouzetMotorChosen()
-{
-    trace(QStringLiteral("Moteurn11Click"));
-    chooseMotor(kCrouzetMotor);
-}
-
-void BenchWindow::onMaxonMotorChosen()
-{
-    trace(QStringLiteral("MoteurMaxonRE302681931Click"));
-    chooseMotor(kMaxonMotor);
-}
-
-void BenchWindow::onMabuchiMotorChosen()
-{
-    trace(QStringLiteral("MoteurMabuchiRS1Click"));
-    chooseMotor(kMabuchiMotor);
+    m_motorHeadline->setCaption(QString::fromStdString(Motor(motorIndex).Caption()));
+    // A motor of its own picture shows it at once on the stabilised supply;
+    // the catalogue's motors share one, which stays as it is.
+    const QString picture = QString::fromStdString(StatePicture(kStabilisedSupply, false, motorIndex));
+    if (m_bench.SupplyKind == kStabilisedSupply && picture != m_shownPicture)
+        loadPicture(picture);
 }
 
 void BenchWindow::onFineBrakeChanged()
 {
     trace(QStringLiteral("ScrollBar1Change"));
-    StoreBrakeFine(m_bench, m_fineBrakeSlider->value());
+    Require(StoreBrakeFine(m_bench, m_fineBrakeSlider->value()));
     m_brakePercentReadout->setText(QString::fromStdString(FormatReading(m_bench.BrakePercent, 2, m_decimalSeparator)));
     solve();
 }
@@ -348,7 +346,7 @@ void BenchWindow::onFineBrakeChanged()
 void BenchWindow::onCoarseBrakeChanged()
 {
     trace(QStringLiteral("ScrollBar3Change"));
-    StoreBrakeCoarse(m_bench, m_coarseBrakeSlider->value());
+    Require(StoreBrakeCoarse(m_bench, m_coarseBrakeSlider->value()));
     m_brakePercentReadout->setText(QString::fromStdString(FormatReading(m_bench.BrakePercent, 2, m_decimalSeparator)));
     solve();
 }
@@ -374,36 +372,38 @@ void BenchWindow::onLockedRotorSelected()
 void BenchWindow::ResetBench()
 {
     trace(QStringLiteral("ResetBench"));
+    // Where the controls go is the model's rule (AfterReset); the window
+    // moves them there through their own handlers, in its design's order,
+    // each handler running only when its control really changes.
+    const BenchSettings rest = AfterReset(SettingsOf(m_bench));
+    const auto selectMode = [&] {
+        if (rest.LockedRotor)
+            select(m_lockedRotorButton, &BenchWindow::onLockedRotorSelected);
+        else
+            select(m_brakeModeButton, &BenchWindow::onBrakeModeSelected);
+    };
     if (m_bench.SupplyKind == kStabilisedSupply) {
-        setPosition(m_fineBrakeSlider, 0, &BenchWindow::onFineBrakeChanged);
-        setPosition(m_coarseVoltageSlider, 0, &BenchWindow::onCoarseVoltageChanged);
-        setPosition(m_coarseBrakeSlider, 0, &BenchWindow::onCoarseBrakeChanged);
-        setPosition(m_fineVoltageSlider, 0, &BenchWindow::onFineVoltageChanged);
-        select(m_brakeModeButton, &BenchWindow::onBrakeModeSelected);
+        setPosition(m_fineBrakeSlider, rest.BrakeFine, &BenchWindow::onFineBrakeChanged);
+        setPosition(m_coarseVoltageSlider, rest.VoltageCoarse, &BenchWindow::onCoarseVoltageChanged);
+        setPosition(m_coarseBrakeSlider, rest.BrakeCoarse, &BenchWindow::onCoarseBrakeChanged);
+        setPosition(m_fineVoltageSlider, rest.VoltageFine, &BenchWindow::onFineVoltageChanged);
+        selectMode();
         SwitchOffSupply(m_bench);
     } else if (m_bench.SupplyKind == kBattery) {
-        loadPicture(QStringLiteral("image/batO.jpg"));
-        setPosition(m_coarseBrakeSlider, 0, &BenchWindow::onCoarseBrakeChanged);
-        setPosition(m_fineBrakeSlider, 0, &BenchWindow::onFineBrakeChanged);
-        select(m_brakeModeButton, &BenchWindow::onBrakeModeSelected);
-        select(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
+        loadPicture(QString::fromStdString(StatePicture(kBattery, rest.ContactOpen, m_bench.MotorIndex)));
+        setPosition(m_coarseBrakeSlider, rest.BrakeCoarse, &BenchWindow::onCoarseBrakeChanged);
+        setPosition(m_fineBrakeSlider, rest.BrakeFine, &BenchWindow::onFineBrakeChanged);
+        selectMode();
+        if (rest.ContactOpen)
+            select(m_contactOpenButton, &BenchWindow::onContactOpenSelected);
+        else
+            select(m_contactClosedButton, &BenchWindow::onContactClosedSelected);
     }
     ResetBenchFields(m_bench);
     showReadings();
 }
 
 // ---- Documents, resources and dialogs ----
-
-void BenchWindow::openCrouzetDataSheet() { OpenDocument(DocumentPaths::Crouzet); }
-void BenchWindow::openMaxonDataSheet() { OpenDocument(DocumentPaths::Maxon); }
-void BenchWindow::openMabuchiDataSheet() { OpenDocument(DocumentPaths::Mabuchi); }
-void BenchWindow::openCourse() { OpenDocument(DocumentPaths::Course); }
-void BenchWindow::openMaxonTechnologyNote() { OpenDocument(DocumentPaths::MaxonTechnology); }
-void BenchWindow::openBrakeOverview() { OpenDocument(DocumentPaths::BrakeGeneral); }
-void BenchWindow::openMagtrolBrakeNote() { OpenDocument(DocumentPaths::BrakeMagtrol); }
-void BenchWindow::openSupplyNotice() { OpenDocument(DocumentPaths::Supply); }
-void BenchWindow::openAssignment() { OpenDocument(DocumentPaths::Assignment); }
-void BenchWindow::openContents() { OpenDocument(DocumentPaths::Contents); }
 
 void BenchWindow::showResources()
 {

@@ -49,7 +49,7 @@ void Fill(QChart* chart, const PlotSeries& plot, const SampledCurve& model, cons
         chart->removeAxis(axis);
         delete axis;
     }
-    chart->setTitle(QString::fromStdString(plot.Title + " (" + plot.Unit + ")"));
+    chart->setTitle(QString::fromStdString(PlotHeading(plot)));
     chart->legend()->hide();
 
     auto* points = new QScatterSeries;
@@ -89,7 +89,7 @@ void Fill(QChart* chart, const PlotSeries& plot, const SampledCurve& model, cons
     chart->addSeries(points);
 
     auto* axisX = MakeAxis(ax, sep);
-    axisX->setTitleText(QString::fromStdString(Column(MeasurementField::Torque).QuantityHeader()));
+    axisX->setTitleText(QString::fromStdString(TorqueAxisTitle()));
     auto* axisY = MakeAxis(ay, sep);
     // The last number stands on the axis's end, half of it beyond: room for
     // that half, so that the chart's edge does not cut it.
@@ -154,9 +154,8 @@ void CharacteristicCharts::showPlots(const std::vector<SeriesPlot>& plots, const
         const QString count = points == 0   ? QStringLiteral("aucun point mesuré")
                               : points == 1 ? QStringLiteral("1 point mesuré")
                                             : QStringLiteral("%1 points mesurés").arg(points);
-        view->setAccessibleDescription(QStringLiteral("%1 (%2) en fonction du couple (mN.m) : %3%4")
-                                           .arg(QString::fromStdString(plot.Plot.Title),
-                                                QString::fromStdString(plot.Plot.Unit), count,
+        view->setAccessibleDescription(QStringLiteral("%1 : %2%3")
+                                           .arg(QString::fromStdString(PlotDescription(plot.Plot)), count,
                                                 plot.Model.empty() ? QString()
                                                                    : QStringLiteral(" et la courbe du modèle")));
     }

@@ -46,7 +46,7 @@
 #include "errorbox.h"
 #include "measurementtable.h"
 #include "menukey.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "notebookcompleteness.h"
 #include "notebookreport.h"
 #include "questionbox.h"
@@ -82,7 +82,7 @@ std::optional<NotebookWindow::SweepRange> AskSweepRange(QWidget* parent)
     to->setValue(kCoarseBrakeMax);
     step->setRange(1, kCoarseBrakeMax);
     step->setValue(10);
-    form->addRow(QStringLiteral("Frein, gros réglage : de"), from);
+    form->addRow(QString::fromStdString(Catalogue().Captions.SweepFrom), from);
     form->addRow(QStringLiteral("à"), to);
     form->addRow(QStringLiteral("par pas de"), step);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

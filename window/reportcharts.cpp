@@ -49,7 +49,7 @@ void DrawOne(QPainter& painter, const QRectF& cell, const SeriesPlot& plot, std:
     const QFontMetricsF titleMetrics(titleFont, painter.device());
     const QFontMetricsF labelMetrics(labelFont, painter.device());
 
-    const QString title = Text(plot.Plot.Title) + QStringLiteral(" (") + Text(plot.Plot.Unit) + QLatin1Char(')');
+    const QString title = Text(PlotHeading(plot.Plot));
     painter.setFont(titleFont);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(cell.left(), cell.top(), cell.width(), titleMetrics.height()), Qt::AlignCenter, title);
@@ -95,7 +95,7 @@ void DrawOne(QPainter& painter, const QRectF& cell, const SeriesPlot& plot, std:
     }
     painter.drawText(
         QRectF(frame.left(), frame.bottom() + gap / 2 + labelMetrics.height(), frame.width(), labelMetrics.height()),
-        Qt::AlignCenter, QStringLiteral("Couple (mN.m)"));
+        Qt::AlignCenter, Text(TorqueAxisTitle()));
     painter.setPen(QPen(Qt::black, hairline));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);

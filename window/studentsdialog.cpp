@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "messages.h"
 #include "windowplacement.h"
 
 namespace ardemix {
@@ -42,7 +43,8 @@ std::optional<ReportAuthors> AskReportAuthors(QWidget* parent, const ReportAutho
 
 QString ProposedFileName(const QString& what, std::uint32_t benchNumber, const QDate& date, const QString& extension)
 {
-    return QStringLiteral("%1-banc-%2-%3.%4").arg(what).arg(benchNumber).arg(date.toString(Qt::ISODate), extension);
+    return QString::fromStdString(ExportFileName(what.toStdString(), benchNumber, date.toString(Qt::ISODate).toStdString(),
+                                                 extension.toStdString()));
 }
 
 }  // namespace ardemix

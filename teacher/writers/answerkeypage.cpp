@@ -8,7 +8,7 @@
 #include "htmlescape.h"
 #include "labprotocol.h"
 #include "measurementtable.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "readout.h"
 #include "seriesplots.h"
 

@@ -141,7 +141,7 @@ TEST(NotebookCsv, RegionalConventions)
     const std::string comma = NotebookCsv(rows, 4242, ",");
     EXPECT_EQ(comma,
               "\xEF\xBB\xBF"
-              "Banc n° 4242;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n"
+              "Banc n° 4242;Moteur Crouzet 82 830 501;Alimentation stabilisée;format 1\r\n"
               "Moteur;Alimentation;Frein (unités);Mode;U (V);I (A);N (tr/min);C (mN.m);"
               "P absorbée (W);P utile (W);Rendement (%);"
               "Contact;Tension gros;Tension fin;Freinage gros;Freinage fin;Départ\r\n"

@@ -217,6 +217,21 @@ TEST(Notebook, NotesNothingBeforeTheSupplyAndTheMotor)
     EXPECT_EQ(bench.coarseBrake(), 0);
 }
 
+// A row that no bench setting gives (a page's storage edited by hand) is
+// refused with the model's own range words.
+TEST(Notebook, NotesNoRowTheBenchCannotGive)
+{
+    MeasurementRow row = Row(kCrouzetMotor, 0, false);
+    row.SupplyKind = kStabilisedSupply;
+    row.VoltageCoarseStep = kCoarseVoltageMax + 1;
+    Notebook notebook;
+    EXPECT_EQ(notebook.note(row), "Rien n'a été noté : position hors de l'intervalle 0.." + std::to_string(kCoarseVoltageMax) + ".");
+    row.VoltageCoarseStep = kCoarseVoltageMax;
+    row.MotorIndex = MotorCount() + 1;
+    EXPECT_EQ(notebook.note(row), "Rien n'a été noté : moteur hors de l'intervalle 0.." + std::to_string(MotorCount()) + ".");
+    EXPECT_TRUE(notebook.rows().empty());
+}
+
 // One wrong row removed, the others kept in order, and the removal undone;
 // the unexported count follows the rows.
 TEST(Notebook, RemovesOneRowAndPutsItBack)

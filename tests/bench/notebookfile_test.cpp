@@ -7,6 +7,7 @@
 #include "csv.h"
 #include "measurementtable.h"
 #include "notebookfile.h"
+#include "notebooktext.h"
 #include "solver.h"
 #include "../support/notebookrows.h"
 
@@ -164,6 +165,52 @@ INSTANTIATE_TEST_SUITE_P(Files, NotANotebook, ::testing::Values(
                "guillemet jamais refermé"}),
     [](const ::testing::TestParamInfo<BadFileRow>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The notebook states its format on its first line; a notebook written
+// before the format had a version states none and reads as the first; one
+// of a later format is refused, in French, at its first line.
+TEST(FormatVersion, StatedReadAndAFutureOneRefused)
+{
+    MeasurementRow row;
+    row.MotorIndex = kCrouzetMotor;
+    row.SupplyKind = kStabilisedSupply;
+    row.VoltageCoarseStep = 60;
+    row.SetVoltage = 12;
+    const std::string written = NotebookCsv({row}, 4242, ",");
+    const std::string firstLine = written.substr(0, written.find("\r\n"));
+    const std::string stated = "format " + std::to_string(kNotebookFormatVersion);
+    ASSERT_TRUE(firstLine.ends_with(";" + stated)) << firstLine;
+
+    const auto withFirstLine = [&](const std::string& line) { return line + written.substr(firstLine.size()); };
+    const std::string withoutVersion = firstLine.substr(0, firstLine.size() - stated.size() - 1);
+    // clang-format off
+    const struct {
+        std::string firstLine;
+        int version;          // 0: refused
+        std::string refusal;
+    } cases[] = {
+        {firstLine,                           kNotebookFormatVersion, ""},
+        {withoutVersion,                      1,                      ""},
+        {withoutVersion + ";format 2",        0, "relevé au format 2, plus récent que le format 1 que lit ce programme : "
+                                                 "ouvrez-le avec une version plus récente d'Ardemix"},
+        {withoutVersion + ";format deux",     0, "format du relevé illisible : « format deux » au lieu de « format N »"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const Result<NotebookRead> read = ReadNotebookCsv(withFirstLine(c.firstLine));
+        if (c.version == 0) {
+            ASSERT_FALSE(read) << c.firstLine;
+            EXPECT_EQ(read.error().Message, c.refusal);
+            EXPECT_EQ(read.error().Line, 1);
+            continue;
+        }
+        ASSERT_TRUE(read) << read.error().Message;
+        EXPECT_EQ(read->FormatVersion, c.version);
+        EXPECT_EQ(read->BenchNumber, 4242u);
+        ASSERT_EQ(read->Rows.size(), 1u);
+        EXPECT_EQ(read->Rows[0].Row.VoltageCoarseStep, 60);
+    }
+}
 
 }  // namespace
 }  // namespace ardemix

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "extended.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "readout.h"
 #include "solvecases.h"
 #include "solver.h"
@@ -92,7 +92,7 @@ std::vector<std::string> ArithmeticSamples()
         out.push_back(Describe(x));
 
     // The decimal constants of the bench.
-    for (int motor = 1; motor <= kMotorCount; ++motor) {
+    for (int motor = 1; motor <= MotorCount(); ++motor) {
         const TMotorParams& p = MotorParams(motor);
         for (Real x : {p.Resistance, p.BackEmfConstant, p.LossQuadratic, p.LossLinear, p.LossConstant,
                        p.BrakeDivisor, p.StartingFrictionCurrent, p.TorqueConstant})

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,6 +194,90 @@ INSTANTIATE_TEST_SUITE_P(Commands, WindowCommandTest, ::testing::Values(
         return name;
     });
 // clang-format on
+
+// What the bench cannot take is refused once, in the model, with the words
+// every front end shows (ardemix-bench's script words, the notebook file's
+// reader, the page's binding), and the bench stays as it was.
+struct RefusalRow {
+    const char* name;
+    std::function<Result<Done>(TBenchState&)> act;
+    std::string refusal;  // empty: taken
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(RefusalTest, RefusesOutOfRangeAndChangesNothing)
+{
+    const RefusalRow& row = GetParam();
+    TBenchState bench{};
+    InitBench(bench, [] { return 7; }, ".");
+    ApplySettings(bench, Settings(kMaxonMotor, kStabilisedSupply, false, 40, 3, 20, 5, false));
+    const TBenchState before = bench;
+    const Result<Done> done = row.act(bench);
+    if (row.refusal.empty()) {
+        EXPECT_TRUE(done) << done.error().Message;
+        return;
+    }
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().Message, row.refusal);
+    ExpectSameBench(bench, before);
+}
+
+std::string OutOf(const char* what, int largest) { return std::string(what) + " hors de l'intervalle 0.." + std::to_string(largest); }
+
+BenchSettings With(BenchSettings settings, int BenchSettings::*field, int value)
+{
+    settings.*field = value;
+    return settings;
+}
+
+const BenchSettings kSet = Settings(kCrouzetMotor, kStabilisedSupply, false, 60, 0, 10, 0, false);
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, RefusalTest, ::testing::Values(
+    RefusalRow{"coarse_voltage_top",   [](TBenchState& s) { return StoreVoltageCoarse(s, kCoarseVoltageMax); },     ""},
+    RefusalRow{"coarse_voltage_over",  [](TBenchState& s) { return StoreVoltageCoarse(s, kCoarseVoltageMax + 1); }, OutOf("position", kCoarseVoltageMax)},
+    RefusalRow{"fine_voltage_under",   [](TBenchState& s) { return StoreVoltageFine(s, -1); },                     OutOf("position", kFineVoltageMax)},
+    RefusalRow{"fine_brake_over",      [](TBenchState& s) { return StoreBrakeFine(s, kFineBrakeMax + 1); },         OutOf("position", kFineBrakeMax)},
+    RefusalRow{"coarse_brake_over",    [](TBenchState& s) { return StoreBrakeCoarse(s, kCoarseBrakeMax + 1); },     OutOf("position", kCoarseBrakeMax)},
+    RefusalRow{"coarse_brake_zero",    [](TBenchState& s) { return StoreBrakeCoarse(s, 0); },                      ""},
+    RefusalRow{"motor_none",           [](TBenchState& s) { return ChooseMotor(s, kNoMotor); },                    ""},
+    RefusalRow{"motor_past_last",      [](TBenchState& s) { return ChooseMotor(s, MotorCount() + 1); },            OutOf("moteur", MotorCount())},
+    RefusalRow{"motor_negative",       [](TBenchState& s) { return ChooseMotor(s, -1); },                          OutOf("moteur", MotorCount())},
+    RefusalRow{"supply_unknown",       [](TBenchState& s) { return SetSupplyKind(s, kBattery + 1); },              OutOf("alimentation", kBattery)},
+    RefusalRow{"settings_taken",       [](TBenchState& s) { return ApplySettings(s, kSet); },                      ""},
+    RefusalRow{"settings_motor",       [](TBenchState& s) { return ApplySettings(s, With(kSet, &BenchSettings::Motor, 9)); },          OutOf("moteur", MotorCount())},
+    RefusalRow{"settings_supply",      [](TBenchState& s) { return ApplySettings(s, With(kSet, &BenchSettings::Supply, -2)); },        OutOf("alimentation", kBattery)},
+    RefusalRow{"settings_brake",       [](TBenchState& s) { return ApplySettings(s, With(kSet, &BenchSettings::BrakeCoarse, 300)); },  OutOf("position", kCoarseBrakeMax)},
+    RefusalRow{"settings_fine_voltage",[](TBenchState& s) { return ApplySettings(s, With(kSet, &BenchSettings::VoltageFine, 31)); },   OutOf("position", kFineVoltageMax)}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A position or a bench number written as text: not a whole number first,
+// then the range, whatever the number of digits.
+TEST(Refusal, ReadFromText)
+{
+    // clang-format off
+    const std::pair<Result<int>, std::string> positions[] = {
+        {ReadPosition(Control::CoarseBrake, "200"),                  ""},
+        {ReadPosition(Control::CoarseBrake, "0200"),                 ""},
+        {ReadPosition(Control::CoarseBrake, "201"),                  OutOf("position", kCoarseBrakeMax)},
+        {ReadPosition(Control::CoarseBrake, "99999999999999999999"), OutOf("position", kCoarseBrakeMax)},
+        {ReadPosition(Control::FineVoltage, "-1"),                   "pas un nombre entier"},
+        {ReadPosition(Control::FineVoltage, "1.5"),                  "pas un nombre entier"},
+        {ReadPosition(Control::FineVoltage, ""),                     "pas un nombre entier"},
+    };
+    // clang-format on
+    for (const auto& [read, refusal] : positions)
+        EXPECT_EQ(read ? std::string() : read.error().Message, refusal);
+    const std::string largest = std::to_string(kLargestBenchNumber);
+    EXPECT_EQ(*ReadBenchNumber(largest), kLargestBenchNumber);
+    EXPECT_EQ(ReadBenchNumber(std::to_string(kLargestBenchNumber + 1)).error().Message,
+              "« " + std::to_string(kLargestBenchNumber + 1) + " » n'est pas un numéro de banc (de 0 à " + largest + ")");
+    // An address can hold anything: the message quotes at most 40 characters.
+    EXPECT_EQ(ReadBenchNumber(std::string(50, 'x')).error().Message,
+              "« " + std::string(40, 'x') + "… » n'est pas un numéro de banc (de 0 à " + largest + ")");
+}
 
 }  // namespace
 }  // namespace ardemix

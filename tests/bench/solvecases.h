@@ -5,7 +5,7 @@
 
 #include "benchstate.h"
 #include "controls.h"
-#include "motortable.h"
+#include "catalogue.h"
 
 namespace ardemix::test {
 
@@ -68,7 +68,7 @@ inline std::vector<SolveCase> FastSolveCases()
         {0, 0},  {1, 0},  {20, 0}, {0, 1},   {20, 200}, {0, 200}, {2, 200}, {3, 200},
         {5, 48}, {6, 48}, {7, 48}, {0, 20},  {1, 20},   {0, 9},   {1, 9},   {20, 8},
         {6, 165}, {7, 165}, {0, 100}};
-    for (int motor = 1; motor <= kMotorCount; ++motor)
+    for (int motor = 1; motor <= MotorCount(); ++motor)
         for (int supply = 0; supply < kSupplyCount; ++supply)
             for (auto [fine, coarse] : brakes)
                 cases.push_back({motor, supply, fine, coarse});
@@ -87,7 +87,7 @@ inline std::vector<SolveCase> FastSolveCases()
     }
 
     // The battery across every brake position.
-    for (int motor = 1; motor <= kMotorCount; ++motor)
+    for (int motor = 1; motor <= MotorCount(); ++motor)
         for (int fine = 0; fine <= kFineBrakeMax; ++fine)
             for (int coarse = 0; coarse <= kCoarseBrakeMax; coarse += 3)
                 cases.push_back({motor, kBatteryClosed, fine, coarse});

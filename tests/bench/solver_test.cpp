@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -5,7 +6,7 @@
 
 #include "benchstate.h"
 #include "controls.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "solver.h"
 #include "benchtestsupport.h"
 #include "solvecases.h"
@@ -26,11 +27,14 @@ void Solve(TBenchState& s, Before before)
         SolveOperatingPoint(s, ".");
 }
 
+// The voltage of the slider positions a student sets for `hundredths` V:
+// the coarse slider as far as it goes, the fine one for the rest.
 Real SliderVolts(int hundredths)
 {
     TBenchState s{};
-    StoreVoltageCoarse(s, hundredths / 20);
-    StoreVoltageFine(s, hundredths % 20);
+    const int coarse = std::min(hundredths / 20, kCoarseVoltageMax);
+    EXPECT_TRUE(StoreVoltageCoarse(s, coarse));
+    EXPECT_TRUE(StoreVoltageFine(s, hundredths - 20 * coarse));
     return s.SupplyVoltage;
 }
 

@@ -18,8 +18,9 @@
 #include "benchcli.h"
 #include "benchstate.h"
 #include "exitstatus.h"
+#include "fourthmotor.h"
 #include "measurementtable.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "notebook.h"
 #include "notebookcheck.h"
 #include "readout.h"
@@ -345,6 +346,33 @@ TEST(BenchCli, HelpAndVersion)
     const CliRun version = RunCli({"--version"}, "");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "ardemix-bench 1.0\n");
+}
+
+// A motor added to the catalogue is one the command line offers: --help
+// lists it, a script mounts it and the bench turns it, and the range of the
+// word follows.
+TEST(BenchCli, OffersAMotorAddedToTheCatalogue)
+{
+    const std::string before = RunCli({"--help"}, "").out;
+    InstallCatalogue(test::CatalogueWithFourthMotor());
+    const CliRun help = RunCli({"--help"}, "");
+    const CliRun run = RunCli({"--decimal-separator", "."}, "supply=stabilised motor=4 coarse=60\nmotor=5\n");
+    InstallCatalogue(BuiltInCatalogue());
+    EXPECT_NE(help.out.find("  motor=0..4              moteur monté (0 aucun, 1 Crouzet, 2 Maxon, 3 Mabuchi, 4 Essai)\n"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("report --motor 1|2|3|4 "), std::string::npos);
+    EXPECT_EQ(before.find("motor=0..4"), std::string::npos);
+    // The mounted motor turns at 12 V, then the next motor number is refused.
+    const std::vector<std::string> rows = Lines(run.out);
+    ASSERT_EQ(rows.size(), 3u) << run.err;
+    std::istringstream row(rows[2]);
+    std::string line, counter, tachometer;
+    std::getline(row, line, '\t');
+    std::getline(row, counter, '\t');
+    std::getline(row, tachometer, '\t');
+    EXPECT_GT(std::stod(tachometer), 100) << rows[2];
+    EXPECT_EQ(run.err, "ardemix-bench: ligne 2 : motor=5 : moteur hors de l'intervalle 0..4\n");
 }
 
 // The exit statuses are listed once: --help prints the program's list and

@@ -70,17 +70,17 @@ void DocumentLauncherTest::tenDocuments_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QByteArray>("onDisk");  // what the file system receives
-    QTest::newRow("crouzet") << DocumentPaths::Crouzet << QByteArray("/aide/crouzet/moteur crouzet.htm");
-    QTest::newRow("maxon") << DocumentPaths::Maxon << QByteArray("/aide/maxon/moteur maxon.htm");
-    QTest::newRow("mabuchi") << DocumentPaths::Mabuchi << QByteArray("/aide/mabuchi/moteur mabuchi.htm");
-    QTest::newRow("cours") << DocumentPaths::Course << QByteArray("/aide/cours/cours.htm");
-    QTest::newRow("techno") << DocumentPaths::MaxonTechnology << QByteArray("/aide/maxon/Doc techno.htm");
-    QTest::newRow("generalites") << DocumentPaths::BrakeGeneral
+    QTest::newRow("crouzet") << DataSheetPath(kCrouzetMotor) << QByteArray("/aide/crouzet/moteur crouzet.htm");
+    QTest::newRow("maxon") << DataSheetPath(kMaxonMotor) << QByteArray("/aide/maxon/moteur maxon.htm");
+    QTest::newRow("mabuchi") << DataSheetPath(kMabuchiMotor) << QByteArray("/aide/mabuchi/moteur mabuchi.htm");
+    QTest::newRow("cours") << DocumentPath(BenchDocument::Course) << QByteArray("/aide/cours/cours.htm");
+    QTest::newRow("techno") << DocumentPath(BenchDocument::MakerNote) << QByteArray("/aide/maxon/Doc techno.htm");
+    QTest::newRow("generalites") << DocumentPath(BenchDocument::BrakeOverview)
                                  << QByteArray("/aide/frein/g\xC3\xA9n\xC3\xA9ralit\xC3\xA9s.htm");
-    QTest::newRow("magtrol") << DocumentPaths::BrakeMagtrol << QByteArray("/aide/frein/frein Magtrol HD400.htm");
-    QTest::newRow("alimentation") << DocumentPaths::Supply << QByteArray("/aide/alimentation/ps5016.htm");
-    QTest::newRow("travail") << DocumentPaths::Assignment << QByteArray("/aide/travail/travail.htm");
-    QTest::newRow("sommaire") << DocumentPaths::Contents << QByteArray("/aide/index.htm");
+    QTest::newRow("magtrol") << DocumentPath(BenchDocument::BrakeNotice) << QByteArray("/aide/frein/frein Magtrol HD400.htm");
+    QTest::newRow("alimentation") << DocumentPath(BenchDocument::SupplyNotice) << QByteArray("/aide/alimentation/ps5016.htm");
+    QTest::newRow("travail") << DocumentPath(BenchDocument::Assignment) << QByteArray("/aide/travail/travail.htm");
+    QTest::newRow("sommaire") << DocumentPath(BenchDocument::Contents) << QByteArray("/aide/index.htm");
 }
 
 void DocumentLauncherTest::tenDocuments()
@@ -97,7 +97,7 @@ void DocumentLauncherTest::rootOfTheFileSystem()
 {
     CurrentFolderScope root(QStringLiteral("/"));
     QCOMPARE(CurrentFolder(), QStringLiteral("/"));
-    OpenDocument(DocumentPaths::Contents);
+    OpenDocument(DocumentPath(BenchDocument::Contents));
     QCOMPARE(m_opened, QStringList{QStringLiteral("//aide/index.htm")});
 }
 
@@ -106,9 +106,9 @@ void DocumentLauncherTest::followsTheCurrentFolder()
     const QString other = QFileInfo(m_temp.path()).canonicalFilePath() + QStringLiteral("/autre");
     QVERIFY(QDir().mkpath(other));
     CurrentFolderScope first(m_hostile);
-    OpenDocument(DocumentPaths::Course);
+    OpenDocument(DocumentPath(BenchDocument::Course));
     QVERIFY(QDir::setCurrent(other));
-    OpenDocument(DocumentPaths::Course);
+    OpenDocument(DocumentPath(BenchDocument::Course));
     QCOMPARE(m_opened, (QStringList{m_hostile + QStringLiteral("/aide/cours/cours.htm"),
                                     other + QStringLiteral("/aide/cours/cours.htm")}));
 }
@@ -124,7 +124,7 @@ void DocumentLauncherTest::currentFolderDeleted()
     QVERIFY(!StartFolder().isEmpty());
     QVERIFY(StartFolder() != gone);
     QCOMPARE(CurrentFolder(), StartFolder());
-    OpenDocument(DocumentPaths::Contents);
+    OpenDocument(DocumentPath(BenchDocument::Contents));
     QCOMPARE(m_opened, QStringList{StartFolder() + QStringLiteral("/aide/index.htm")});
 }
 
@@ -146,7 +146,7 @@ void DocumentLauncherTest::unusualCurrentFolder()
     const QString previous = QDir::currentPath();
     QCOMPARE(::chdir(path.constData()), 0);
     const QByteArray current = EncodeFileName(CurrentFolder());
-    OpenDocument(DocumentPaths::BrakeGeneral);
+    OpenDocument(DocumentPath(BenchDocument::BrakeOverview));
     QVERIFY(QDir::setCurrent(previous));
     QCOMPARE(current, path);
     QCOMPARE(m_opened.size(), 1);
@@ -187,7 +187,7 @@ void DocumentLauncherTest::realOpenerGetsThePathAsOneArgument()
     {
         const QString previous = QDir::currentPath();
         QCOMPARE(::chdir(runFolder.constData()), 0);
-        OpenDocument(DocumentPaths::BrakeGeneral);
+        OpenDocument(DocumentPath(BenchDocument::BrakeOverview));
         QVERIFY(QDir::setCurrent(previous));
     }
     qputenv("PATH", path);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "benchstate.h"
-#include "motortable.h"
+#include "catalogue.h"
 #include "reveal.h"
 #include "settings.h"
 #include "solver.h"
@@ -106,8 +106,8 @@ TEST(Reveal, ErrorTextsAndMotorTruths)
         EXPECT_EQ(ErrorPercentText(c.Draw, c.Separator), c.Text) << c.Draw;
 
     const std::vector<MotorTruth> truths = MotorTruths();
-    ASSERT_EQ(truths.size(), static_cast<std::size_t>(kMotorCount));
-    for (int motor = 1; motor <= kMotorCount; ++motor) {
+    ASSERT_EQ(truths.size(), static_cast<std::size_t>(MotorCount()));
+    for (int motor = 1; motor <= MotorCount(); ++motor) {
         const MotorTruth& truth = truths[static_cast<std::size_t>(motor - 1)];
         const TMotorParams& p = MotorParams(motor);
         EXPECT_EQ(truth.Name, MotorName(motor));

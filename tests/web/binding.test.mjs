@@ -32,6 +32,30 @@ function cli(args, options = {}) {
   return execFileSync('node', [benchJs, ...args], { encoding: 'utf8', ...options });
 }
 
+// The settings a script line leaves, read as ardemix-bench reads its words:
+// each word changes only what it names. The binding has no script words;
+// this is the test's own reading, to drive it by the same steps.
+function settingsAfter(before, line) {
+  const s = { ...before, start: model.StartFrom.AsItIs };
+  for (const word of line.trim().split(/\s+/)) {
+    const [name, value] = word.split('=');
+    if (name === 'motor') s.motor = Number(value);
+    else if (name === 'supply') Object.assign(s, value === 'battery' ? { supply: 2, contactOpen: true } : { supply: 1 });
+    else if (name === 'coarse') s.voltageCoarse = Number(value);
+    else if (name === 'fine') s.voltageFine = Number(value);
+    else if (name === 'brake_coarse') s.brakeCoarse = Number(value);
+    else if (name === 'brake_fine') s.brakeFine = Number(value);
+    else if (name === 'contact') s.contactOpen = value === 'open';
+    else if (name === 'mode') s.lockedRotor = value === 'bloque';
+    else if (name === 'rest') s.start = model.StartFrom.Rest;
+    else throw new Error(`word ${word}`);
+  }
+  return s;
+}
+
+/** One script line on the bench, one solve: the readout, or the refusal. */
+const apply = (bench, line) => bench.applyAndSolve(settingsAfter(bench.settings(), line));
+
 // Runs the script's lines on a fresh bench as ardemix-bench does: each line
 // that holds words is applied, then solved.
 function runScript(bench, onStep) {
@@ -39,20 +63,35 @@ function runScript(bench, onStep) {
   for (const text of scriptLines) {
     line += 1;
     if (text.trim() === '' || text.trim().startsWith('#')) continue;
-    assert.equal(bench.applyScriptLine(text), '', `line ${line}`);
-    bench.solve();
+    assert.equal(typeof apply(bench, text), 'object', `line ${line}`);
     onStep(line);
   }
 }
 
-test('the table of a script is the command line\'s, row for row', () => {
+/** ardemix-bench's table, one object a row (the start-up row first). */
+function table(text) {
+  const [header, ...rows] = text.trimEnd().split('\n');
+  const names = header.split('\t');
+  return rows.map(r => Object.fromEntries(r.split('\t').map((v, i) => [names[i], v])));
+}
+
+test('the readings and texts of a script are the command line\'s, bit for bit', () => {
   for (const [benchNumber, separator] of [[4242, ','], [0, '.']]) {
     const bench = new model.Bench(benchNumber, separator);
-    const rows = [model.tableHeader(), bench.tableRow(0)];
-    runScript(bench, line => rows.push(bench.tableRow(line)));
+    const shown = [{ readout: bench.readout(), readings: bench.readings() }];
+    runScript(bench, () => shown.push({ readout: bench.readout(), readings: bench.readings() }));
     bench.delete();
-    const expected = cli(['--bench', String(benchNumber), '--decimal-separator', separator, script]);
-    assert.equal(rows.join('\n') + '\n', expected);
+    const expected = table(cli(['--bench', String(benchNumber), '--decimal-separator', separator, script]));
+    assert.equal(shown.length, expected.length);
+    shown.forEach(({ readout, readings }, i) => {
+      const row = expected[i];
+      assert.deepEqual(readings, { tachometer: row.tachometer, ammeter: row.ammeter, voltmeter: row.voltmeter, torque: row.torque }, `row ${i}`);
+      assert.deepEqual(readout, {
+        tachometerText: row.tachometer_text, brakePercentText: row.brake_percent_text, ammeterText: row.ammeter_text,
+        voltmeterText: row.voltmeter_text, supplyPanelText: row.supply_panel_text, torqueText: row.torque_text,
+        brakeModeEnabled: row.brake_mode_enabled === '1',
+      }, `row ${i}`);
+    });
   }
 });
 
@@ -115,50 +154,54 @@ test('the class check gives the command line\'s report, messages and findings', 
   assert.equal(model.checkNotebooks(entries, null).flagged, true);
 });
 
-test('settings out of the bench\'s range are refused and change nothing', () => {
+/** The catalogue's slider of that slug. */
+const slider = slug => model.catalogue().sliders.find(s => s.slug === slug);
+
+test('what the bench cannot take is refused in the model\'s words and changes nothing', () => {
   const bench = new model.Bench(7, ',');
-  bench.chooseStabilisedSupply();
-  assert.equal(bench.chooseMotor(1), true);
-  assert.equal(bench.storeVoltageCoarse(60), true);
-  const before = bench.solve();
-  const row = bench.tableRow(1);
-  for (const refused of [
-    () => bench.storeVoltageCoarse(model.coarseVoltageMax + 1),
-    () => bench.storeVoltageFine(-1),
-    () => bench.storeBrakeCoarse(model.coarseBrakeMax + 1),
-    () => bench.storeBrakeFine(model.fineBrakeMax + 1),
-    () => bench.chooseMotor(model.motorCount + 1),
-    () => bench.setSupplyKind(3),
+  assert.equal(typeof bench.supplyCommand(1), 'object');
+  assert.equal(typeof bench.motorCommand(1), 'object');
+  const before = bench.moveSlider(slider('tension-gros').control, 60);
+  const readings = bench.readings();
+  const coarseBrake = slider('frein-gros');
+  const motors = model.catalogue().motors.length;
+  for (const [refused, said] of [
+    [() => bench.moveSlider(slider('tension-gros').control, slider('tension-gros').max + 1), `position hors de l'intervalle 0..${slider('tension-gros').max}`],
+    [() => bench.moveSlider(slider('tension-fin').control, -1), `position hors de l'intervalle 0..${slider('tension-fin').max}`],
+    [() => bench.moveSlider(coarseBrake.control, coarseBrake.max + 1), `position hors de l'intervalle 0..${coarseBrake.max}`],
+    [() => bench.selectContact(false), 'demande la batterie'],
+    [() => bench.motorCommand(motors + 1), `moteur hors de l'intervalle 0..${motors}`],
+    [() => bench.motorCommand(0), `moteur hors de l'intervalle 1..${motors}`],
+    [() => bench.supplyCommand(3), 'alimentation hors de l\'intervalle 0..2'],
+    [() => bench.applyAndSolve({ ...bench.settings(), brakeFine: 99 }), `position hors de l'intervalle 0..${slider('frein-fin').max}`],
   ]) {
-    assert.equal(refused(), false);
+    assert.equal(refused(), said);
   }
   assert.deepEqual(bench.readout(), before);
-  assert.equal(bench.tableRow(1), row);
-  // A bad script word: the command line's message, the state as before it.
-  const message = bench.applyScriptLine('coarse=76');
-  const expected = spawnSync('node', [benchJs], { input: 'supply=stabilised\ncoarse=76\n', encoding: 'utf8' });
+  assert.deepEqual(bench.readings(), readings);
+  // The same words as ardemix-bench's for the same refusal.
+  const expected = spawnSync('node', [benchJs], { input: `supply=stabilised\ncoarse=${slider('tension-gros').max + 1}\n`, encoding: 'utf8' });
   assert.equal(expected.status, 2);
-  assert.equal(expected.stderr, `ardemix-bench: ligne 2 : ${message}\n`);
-  assert.equal(bench.solve().voltmeterText, before.voltmeterText);
+  assert.equal(expected.stderr, `ardemix-bench: ligne 2 : coarse=${slider('tension-gros').max + 1} : position hors de l'intervalle 0..${slider('tension-gros').max}\n`);
   bench.delete();
 });
 
 test('the notebook: noted and swept rows are points of the bench, its CSV and constants the check\'s', () => {
   const bench = new model.Bench(4242, ',');
-  assert.equal(bench.applyScriptLine('supply=stabilised motor=3 coarse=30'), '');
+  apply(bench, 'supply=stabilised motor=3 coarse=30');
   bench.solveRunningPoint();
   const notebook = new model.Notebook();
   notebook.noteFrom(bench);
   // The Mabuchi at 6 V stalls before the brake's end: the sweep stops there,
   // having noted the stall point, and puts the brake back.
-  const stalled = notebook.sweep(bench, 0, model.coarseBrakeMax, 20);
+  const stalled = notebook.sweep(bench, 0, slider('frein-gros').max, 20);
   assert.equal(stalled.ran, true);
   assert.notEqual(stalled.stalledAt, null);
   assert.equal(stalled.noted, stalled.stalledAt / 20 + 1);
   assert.equal(notebook.rows().at(-1).speed, 0);
   assert.equal(bench.coarseBrake(), 0);
   // The Crouzet at 12 V runs the whole range.
-  assert.equal(bench.applyScriptLine('motor=1 coarse=60'), '');
+  apply(bench, 'motor=1 coarse=60');
   bench.solveRunningPoint();
   const whole = notebook.sweep(bench, 0, 100, 10);
   assert.deepEqual([whole.noted, whole.stalledAt], [11, null]);
@@ -220,17 +263,16 @@ test('the page\'s supply and motor commands leave the settings the window\'s cha
     ['supply', 0, null],
     ['supply', 3, null],
     ['motor', 0, null],
-    ['motor', model.motorCount + 1, null],
+    ['motor', model.catalogue().motors.length + 1, null],
   ];
   for (const [command, value, rule] of cases) {
     const bench = new model.Bench(4242, ',');
-    assert.equal(bench.applyScriptLine('supply=stabilised motor=1 coarse=50 fine=7 brake_coarse=30 brake_fine=4'), '');
-    bench.solve();
+    apply(bench, 'supply=stabilised motor=1 coarse=50 fine=7 brake_coarse=30 brake_fine=4');
     const before = bench.settings();
     const shown = bench.readout();
     const readout = command === 'supply' ? bench.supplyCommand(value) : bench.motorCommand(value);
     if (rule === null) {
-      assert.equal(readout, null, `${command} ${value}`);
+      assert.equal(typeof readout, 'string', `${command} ${value}`);
       assert.deepEqual(bench.settings(), before, `${command} ${value}`);
       assert.deepEqual(bench.readout(), shown, `${command} ${value}`);
     } else {
@@ -241,4 +283,39 @@ test('the page\'s supply and motor commands leave the settings the window\'s cha
     }
     bench.delete();
   }
+});
+
+test('the series are named as the student set them, never by the supply\'s true voltage', () => {
+  const bench = new model.Bench(4242, ',');
+  const notebook = new model.Notebook();
+  for (const line of ['supply=stabilised motor=1 coarse=60', 'supply=battery contact=closed motor=2']) {
+    apply(bench, line);
+    bench.solveRunningPoint();
+    notebook.noteFrom(bench);
+  }
+  const labels = notebook.view(',').series.map(s => s.label);
+  assert.deepEqual(labels, [
+    'Crouzet 82 830 501 — Alimentation stabilisée, tension gros 60 fin 0 — Couple frein',
+    'Maxon RE30 268 193 — Batterie, contact fermé — Couple frein',
+  ]);
+  notebook.delete();
+  bench.delete();
+});
+
+test('a motor added to the catalogue is offered by the binding, with its data sheet, and turns', async () => {
+  const createFixture = createRequire(import.meta.url)(path.join(build, 'ardemix-model-fourthmotor.js'));
+  const fixture = await createFixture();
+  assert.equal(fixture.catalogue().motors.length, 3);
+  fixture.installFourthMotor();
+  const catalogue = fixture.catalogue();
+  assert.deepEqual(catalogue.motors.map(m => m.caption), [
+    ...model.catalogue().motors.map(m => m.caption), 'Moteur Essai FX 12']);
+  assert.ok(catalogue.documents.some(d => d.caption === 'Moteur Essai FX 12' && d.path === 'aide/essai/moteur essai.htm'));
+  const bench = new fixture.Bench(4242, ',');
+  bench.supplyCommand(1);
+  assert.equal(typeof bench.motorCommand(4), 'object');
+  const coarse = catalogue.sliders.find(s => s.slug === 'tension-gros');
+  assert.ok(Number(bench.moveSlider(coarse.control, 60).tachometerText) > 100);
+  assert.equal(bench.motorCommand(5), 'moteur hors de l\'intervalle 0..4');
+  bench.delete();
 });

@@ -23,9 +23,9 @@ test('a row removed goes back to its place; the rows exported are counted throug
   try {
     bench.supplyCommand(1);
     bench.motorCommand(1);
+    const coarseVoltage = model.catalogue().sliders.find(s => s.slug === 'tension-gros').control;
     for (const position of [20, 40, 60]) {
-      bench.storeVoltageCoarse(position);
-      bench.solve();
+      bench.moveSlider(coarseVoltage, position);
       notebook.noteFrom(bench);
     }
     notebook.markExported();

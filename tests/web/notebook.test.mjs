@@ -109,15 +109,18 @@ test('an export says what it wrote, and with no row writes nothing and says so',
     await readyBench(page);
     await noteAt(page, [30, 50, 70]);
     const file = await csv(page);
-    assert.equal(file.name, `releve-banc-${BENCH}.csv`);
-    assert.equal(await message(page), `Relevé exporté en CSV : releve-banc-${BENCH}.csv, 3 mesures, dans le dossier des téléchargements du navigateur.`);
+    // Named as the desktop names its exports: what, the bench, the day.
+    const now = new Date();
+    const day = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+    assert.equal(file.name, `releve-banc-${BENCH}-${day}.csv`);
+    assert.equal(await message(page), `Relevé exporté en CSV : releve-banc-${BENCH}-${day}.csv, 3 mesures, dans le dossier des téléchargements du navigateur.`);
     const series = await page.$eval('#serie', el => /** @type {HTMLSelectElement} */ (el).selectedOptions[0].textContent);
     for (const kind of ['svg', 'png']) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#exporter-${kind}`)]);
-      assert.equal(download.suggestedFilename(), `courbes-banc-${BENCH}.${kind}`);
+      assert.equal(download.suggestedFilename(), `courbes-banc-${BENCH}-${day}.${kind}`);
       await page.waitForFunction(k => document.getElementById('message-releve')?.textContent?.includes(k.toUpperCase()), kind);
       assert.equal(await message(page),
-        `Courbes exportées en ${kind.toUpperCase()} : courbes-banc-${BENCH}.${kind} (série ${series}), dans le dossier des téléchargements du navigateur.`);
+        `Courbes exportées en ${kind.toUpperCase()} : courbes-banc-${BENCH}-${day}.${kind} (série ${series}), dans le dossier des téléchargements du navigateur.`);
     }
     assert.deepEqual(errors, []);
   } finally {
@@ -136,9 +139,13 @@ test('"Changer de banc…" in the menu: a wrong number is said, rows not exporte
       await page.fill('#banc-nouveau', typed);
       await page.keyboard.press('Enter');
     };
-    await change('12a');
-    assert.equal(await page.textContent('#banc-erreur'), '« 12a » n\'est pas un numéro de banc : tapez le numéro que votre professeur vous a donné.');
-    assert.ok(await page.isVisible('#changer-banc'), 'the dialog stays open');
+    // Past the program's largest bench number as any other wrong number.
+    for (const typed of ['12a', '1000000']) {
+      await change(typed);
+      assert.equal(await page.textContent('#banc-erreur'), `« ${typed} » n'est pas un numéro de banc : tapez le numéro que votre professeur vous a donné.`);
+      assert.ok(await page.isVisible('#changer-banc'), 'the dialog stays open');
+      if (typed !== '1000000') await page.keyboard.press('Escape');
+    }
     await page.keyboard.press('Escape');
     assert.equal(await page.isVisible('#changer-banc'), false);
     // A dialog says it closed in a task of its own, after the key press:

@@ -241,6 +241,12 @@ test('the printed report (Imprimer → PDF) has the title, students, class, date
     const rows = await page.locator('#tableau tbody tr').count();
     const firstRow = await page.$$eval('#tableau tbody tr:first-child td', cells => cells.map(c => c.textContent));
     const series = await page.$eval('#serie', el => /** @type {HTMLSelectElement} */ (el).selectedOptions[0].textContent);
+    // Named by the sliders as set: the supply's true voltage would give the
+    // voltmeter's error away.
+    assert.match(series, /^Crouzet 82 830 501 — Alimentation stabilisée, tension gros \d+ fin 0 — Couple frein$/);
+    // Nowhere a series named by its readings: no voltage beside a supply's name.
+    const named = [...await page.$$eval('#serie option, #tableau tbody td', all => all.map(e => e.textContent ?? ''))];
+    for (const text of named) assert.doesNotMatch(text, /(stabilisée|Batterie)\s+\d+,\d+\s*V/, text);
     const file = path.join(work, 'compte-rendu.pdf');
     // As the browser's "Imprimer → PDF" does: the print media, after beforeprint.
     await page.pdf({ path: file, format: 'A4' });
@@ -257,13 +263,16 @@ test('the printed report (Imprimer → PDF) has the title, students, class, date
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
       return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
     };
+    // Named as the desktop names its exports: what, the bench, the day.
+    const now = new Date();
+    const day = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
     const svg = await saved('#exporter-svg');
-    assert.equal(svg.name, `courbes-banc-${BENCH}.svg`);
+    assert.equal(svg.name, `courbes-banc-${BENCH}-${day}.svg`);
     const svgText = svg.bytes.toString('utf8');
     assert.match(svgText, /^(<\?xml[^>]*>\s*)?<svg[^>]*xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
     for (const title of ['Vitesse (tr/min)', 'Courant (A)', 'Puissance utile (W)', 'Rendement (%)']) assert.ok(svgText.includes(title), title);
     const png = await saved('#exporter-png');
-    assert.equal(png.name, `courbes-banc-${BENCH}.png`);
+    assert.equal(png.name, `courbes-banc-${BENCH}-${day}.png`);
     assert.deepEqual([...png.bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     const [width, height] = [png.bytes.readUInt32BE(16), png.bytes.readUInt32BE(20)];
     assert.ok(width >= 600 && height >= 400, `a readable picture: ${width} × ${height}`);
@@ -352,13 +361,16 @@ test('a storage the browser refuses, or that does not read back, stops nothing a
 });
 
 test('a bench number the address gets wrong is said, and the page runs on a bench of its own', async () => {
-  for (const [query, shown] of [['?banc=abc', 'abc'], ['?banc=4294967296', '4294967296'], ['?banc=-1', '-1']]) {
+  // The program gives bench numbers from 0 to 999999 only: one past it is
+  // refused as any other bad number is, not taken and then failed by the check.
+  for (const [query, shown] of [['?banc=abc', 'abc'], ['?banc=1000000', '1000000'], ['?banc=4294967296', '4294967296'],
+    ['?banc=-1', '-1']]) {
     const { browser, page, errors } = await open(query);
     try {
       const bench = Number((await page.textContent('#banc')).replace('Banc n° ', ''));
-      assert.ok(Number.isInteger(bench) && bench >= 0 && bench <= 4294967295, query);
+      assert.ok(Number.isInteger(bench) && bench >= 0 && bench <= 999999, query);
       assert.equal(await page.textContent('#message-releve'),
-        `« ${shown} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${bench}. Demandez l'adresse exacte à votre professeur.`);
+        `« ${shown} » n'est pas un numéro de banc (de 0 à 999999) : ce banc-ci est le n° ${bench}. Demandez l'adresse exacte à votre professeur.`);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

@@ -13,6 +13,7 @@
 #include "benchfont.h"
 #include "testbench.h"
 #include "documentlauncher.h"
+#include "fourthmotor.h"
 #include "programwindows.h"
 #include "uitest.h"
 
@@ -73,6 +74,7 @@ private slots:
     void closingEndsTheProgramWithTheBrowserOpen();
     void documentCommands_data();
     void documentCommands();
+    void aMotorAddedToTheCatalogue();
     void resourcesCommand();
     void programIcon();
     void dialogCommands_data();
@@ -687,16 +689,16 @@ void BenchWindowWindowTest::documentCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("document");
-    QTest::newRow("Crouzet")       << "MoteurCrouzet828305011"      << DocumentPaths::Crouzet;
-    QTest::newRow("Maxon")         << "MoteurMaxonRE302681932"      << DocumentPaths::Maxon;
-    QTest::newRow("Mabuchi")       << "MoteurMabuchiRS540SHSF50451" << DocumentPaths::Mabuchi;
-    QTest::newRow("course")        << "Cours1"                      << DocumentPaths::Course;
-    QTest::newRow("Maxon techno")  << "DocumentMaxon1"              << DocumentPaths::MaxonTechnology;
-    QTest::newRow("brake")         << "Gnralits1"                   << DocumentPaths::BrakeGeneral;
-    QTest::newRow("Magtrol")       << "freinMagtrolHD4001"          << DocumentPaths::BrakeMagtrol;
-    QTest::newRow("supply")        << "Noticealimentation1"         << DocumentPaths::Supply;
-    QTest::newRow("assignment")    << "ravailfaire1"                << DocumentPaths::Assignment;
-    QTest::newRow("contents")      << "Sommaire1"                   << DocumentPaths::Contents;
+    QTest::newRow("Crouzet")       << "MoteurCrouzet828305011"      << DataSheetPath(kCrouzetMotor);
+    QTest::newRow("Maxon")         << "MoteurMaxonRE302681932"      << DataSheetPath(kMaxonMotor);
+    QTest::newRow("Mabuchi")       << "MoteurMabuchiRS540SHSF50451" << DataSheetPath(kMabuchiMotor);
+    QTest::newRow("course")        << "Cours1"                      << DocumentPath(BenchDocument::Course);
+    QTest::newRow("Maxon techno")  << "DocumentMaxon1"              << DocumentPath(BenchDocument::MakerNote);
+    QTest::newRow("brake")         << "Gnralits1"                   << DocumentPath(BenchDocument::BrakeOverview);
+    QTest::newRow("Magtrol")       << "freinMagtrolHD4001"          << DocumentPath(BenchDocument::BrakeNotice);
+    QTest::newRow("supply")        << "Noticealimentation1"         << DocumentPath(BenchDocument::SupplyNotice);
+    QTest::newRow("assignment")    << "ravailfaire1"                << DocumentPath(BenchDocument::Assignment);
+    QTest::newRow("contents")      << "Sommaire1"                   << DocumentPath(BenchDocument::Contents);
 }
 
 void BenchWindowWindowTest::documentCommands()
@@ -709,6 +711,37 @@ void BenchWindowWindowTest::documentCommands()
     w.choose(command);
     SetFileOpener({});
     QCOMPARE(opened, QStringList{JoinStoredPath(QDir::currentPath(), document)});
+}
+
+// A motor added as one catalogue row: its command and data sheet join the
+// menus, named after their caption, and the bench mounts and turns it.
+void BenchWindowWindowTest::aMotorAddedToTheCatalogue()
+{
+    InstallCatalogue(test::CatalogueWithFourthMotor());
+    struct Restore {
+        ~Restore() { InstallCatalogue(BuiltInCatalogue()); }
+    } restore;
+    TestBench w;
+    const QList<QAction*> motors = w.find<QMenu>("Choixdumoteur1")->actions();
+    QCOMPARE(motors.size(), 4);
+    QCOMPARE(motors.last()->objectName() + QLatin1Char('=') + motors.last()->text(),
+             QStringLiteral("MoteurEssaiFX121=Moteur Essai FX 12"));
+    QCOMPARE(w.find<QMenu>("Noticemoteur1")->actions().last()->objectName(), QStringLiteral("MoteurEssaiFX122"));
+
+    QStringList opened;
+    SetFileOpener([&opened](const QString& path) { opened << path; });
+    w.choose(QStringLiteral("MoteurEssaiFX122"));
+    SetFileOpener({});
+    QCOMPARE(opened, QStringList{JoinStoredPath(QDir::currentPath(), QStringLiteral("\\aide\\essai\\moteur essai.htm"))});
+
+    w.perform(QStringLiteral("Alimentationstabilise1"));
+    w.takeSteps();
+    w.perform(QStringLiteral("MoteurEssaiFX121"));
+    QCOMPARE(w.takeSteps().first(), QStringLiteral("MoteurEssaiFX121Click"));
+    QCOMPARE(w.bench().MotorIndex, 4);
+    QCOMPARE(w.panel("Panel5")->caption(), QStringLiteral("Moteur Essai FX 12"));
+    w.perform(QStringLiteral("ScrollBar2=60"));
+    QVERIFY(w.text("LabeledEdit2").toDouble() > 100);
 }
 
 void BenchWindowWindowTest::resourcesCommand()

@@ -302,8 +302,8 @@ private slots:
         BenchWindow form(std::uint32_t{4242});
         QCOMPARE(form.benchNumber(), 4242u);
         NotebookWindow notebook(form);
-        form.onStabilisedSupplyChosen();
-        form.onCrouzetMotorChosen();
+        form.onSupplyChosen(kStabilisedSupply);
+        form.onMotorChosen(kCrouzetMotor);
         form.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
         form.moveSlider(BenchWindow::Slider::CoarseBrake, 40);
         notebook.SweepCoarseBrake(0, 100, 25);
@@ -329,8 +329,8 @@ private slots:
     {
         BenchWindow form(std::uint32_t{4242});
         NotebookWindow notebook(form);
-        form.onStabilisedSupplyChosen();
-        form.onMaxonMotorChosen();
+        form.onSupplyChosen(kStabilisedSupply);
+        form.onMotorChosen(kMaxonMotor);
         form.moveSlider(BenchWindow::Slider::CoarseVoltage, 40);
         form.moveSlider(BenchWindow::Slider::CoarseBrake, 30);
         notebook.SweepCoarseBrake(0, 200, 8);
@@ -445,12 +445,12 @@ private slots:
         QTest::addRow("comma")
             << QByteArray("fr_FR.UTF-8")
             << QByteArray("\xEF\xBB\xBF"
-                          "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée\r\n")
+                          "Banc n° 3;Moteur Crouzet 82 830 501;Alimentation stabilisée;format 1\r\n")
             << QByteArray("Crouzet 82 830 501;Alimentation stabilisée;0,00;Couple frein;12,00;1,06;3399;0;");
         QTest::addRow("full stop")
             << QByteArray("C.UTF-8")
             << QByteArray("\xEF\xBB\xBF"
-                          "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée\r\n")
+                          "Banc n° 3,Moteur Crouzet 82 830 501,Alimentation stabilisée,format 1\r\n")
             << QByteArray("Crouzet 82 830 501,Alimentation stabilisée,0.00,Couple frein,12.00,1.06,3399,0,");
     }
 
@@ -474,8 +474,8 @@ private slots:
         // number 3, with the same motor and supply.
         BenchWindow numbered(std::uint32_t{3});
         NotebookWindow numberedNotebook(numbered);
-        numbered.onStabilisedSupplyChosen();
-        numbered.onCrouzetMotorChosen();
+        numbered.onSupplyChosen(kStabilisedSupply);
+        numbered.onMotorChosen(kCrouzetMotor);
         numberedNotebook.NoteMeasurement();
         numberedNotebook.WriteCsv(path);
         QVERIFY2(ReadAll(path).startsWith(firstLine), ReadAll(path).constData());
@@ -914,8 +914,8 @@ private slots:
         QFETCH(int, column);
         ProgramWindows windows;
         windows.Bench.setCloseQuestion([] { return true; });
-        windows.Bench.onStabilisedSupplyChosen();
-        windows.Bench.onCrouzetMotorChosen();
+        windows.Bench.onSupplyChosen(kStabilisedSupply);
+        windows.Bench.onMotorChosen(kCrouzetMotor);
         windows.Bench.moveSlider(BenchWindow::Slider::CoarseVoltage, 60);
         windows.Bench.moveSlider(BenchWindow::Slider::CoarseBrake, 20);
         windows.Bench.show();

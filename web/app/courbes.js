@@ -25,10 +25,10 @@
     const ay = model.axis(Math.min(0, ...ys), Math.max(...ys), 5, sep);
     const px = x => M.left + ((x - ax.min) / (ax.max - ax.min || 1)) * (W - M.left - M.right);
     const py = y => H - M.bottom - ((y - ay.min) / (ay.max - ay.min || 1)) * (H - M.top - M.bottom);
-    const title = `${plot.title} (${plot.unit}) en fonction du couple (mN.m)`;
+    const title = plot.description;
     const svg = el('svg', { xmlns: NS, viewBox: `0 0 ${W} ${H}`, role: 'img', 'aria-label': title, class: 'courbe' });
     svg.append(el('rect', { x: 0, y: 0, width: W, height: H, fill: '#fff' }));
-    svg.append(el('text', { x: W / 2, y: 16, 'text-anchor': 'middle', 'font-size': 12, 'font-weight': 'bold' }, `${plot.title} (${plot.unit})`));
+    svg.append(el('text', { x: W / 2, y: 16, 'text-anchor': 'middle', 'font-size': 12, 'font-weight': 'bold' }, plot.heading));
     ax.ticks.forEach((t, i) => {
       svg.append(el('line', { x1: px(t), x2: px(t), y1: M.top, y2: H - M.bottom, stroke: '#ddd' }));
       svg.append(el('text', { x: px(t), y: H - M.bottom + 14, 'text-anchor': 'middle', 'font-size': 10 }, ax.labels[i]));
@@ -37,7 +37,7 @@
       svg.append(el('line', { x1: M.left, x2: W - M.right, y1: py(t), y2: py(t), stroke: '#ddd' }));
       svg.append(el('text', { x: M.left - 4, y: py(t) + 3, 'text-anchor': 'end', 'font-size': 10 }, ay.labels[i]));
     });
-    svg.append(el('text', { x: W / 2, y: H - 6, 'text-anchor': 'middle', 'font-size': 10 }, 'Couple (mN.m)'));
+    svg.append(el('text', { x: W / 2, y: H - 6, 'text-anchor': 'middle', 'font-size': 10 }, plot.axisTitle));
     svg.append(el('rect', { x: M.left, y: M.top, width: W - M.left - M.right, height: H - M.top - M.bottom, fill: 'none', stroke: '#000' }));
     if (withModel && plot.model.length > 1) {
       svg.append(el('polyline', { points: plot.model.map(p => `${px(p[0])},${py(p[1])}`).join(' '), fill: 'none', stroke: '#c00', 'stroke-dasharray': '4 3' }));
@@ -50,7 +50,7 @@
   function draw(box, plots, withModel, model, sep) {
     box.textContent = '';
     if (!plots.length) {
-      box.append(Object.assign(document.createElement('p'), { textContent: 'Aucune mesure notée : les courbes apparaîtront ici.' }));
+      box.append(Object.assign(document.createElement('p'), { textContent: model.noCurvesYet() }));
       return;
     }
     for (const plot of plots) {

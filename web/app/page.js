@@ -11,17 +11,6 @@ const $ = id => /** @type {any} */ (document.getElementById(id));
 const SEPARATOR = ',';
 const STORAGE = 'ardemix.releve';
 const LAST_BENCH = 'ardemix.banc';
-const STABILISED = 1;
-const BATTERY = 2;
-
-/**
- * A bench number written as text (the address, the storage), or null when
- * it is not one: digits only, within 32 bits, as the desktop takes it.
- * @param {string | null} text
- */
-function benchNumberIn(text) {
-  return text !== null && /^\d{1,10}$/.test(text) && Number(text) <= 4294967295 ? Number(text) : null;
-}
 
 /**
  * Constants and model curves: the teacher's setting in reglages.js, which a
@@ -32,14 +21,6 @@ function constantsShown() {
   const settings = /** @type {any} */ (window).ARDEMIX_REGLAGES;
   return Boolean(settings && settings.constantes);
 }
-
-// The instruments as a screen reader says them: units in words.
-const SPOKEN = [
-  ['ammeterText', 'Ampère-mètre', 'ampères'],
-  ['torqueText', 'Mesure de couple', 'millinewtons-mètres'],
-  ['voltmeterText', 'Voltmètre', 'volts'],
-  ['tachometerText', 'Compte-tours', 'tours par minute'],
-];
 
 const Releve = /** @type {any} */ (window).ArdemixReleve;
 // The browser's storage, or null where the browser refuses it (cookies
@@ -56,8 +37,99 @@ function keep(key, value) {
   return Releve.keep(storage, key, value);
 }
 
+/**
+ * Builds from the catalogue what the page shows of the bench itself: the
+ * supply and motor menus, the documents, the modes, the sliders' names and
+ * ranges, the instruments' captions and units, the panels' captions.
+ * @param {any} catalogue
+ * @param {any} model
+ */
+function buildBench(catalogue, model) {
+  /** @param {string} id @param {string} text */
+  const button = (id, text) => {
+    const li = document.createElement('li');
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = id;
+    b.textContent = text;
+    li.append(b);
+    return li;
+  };
+  const captions = catalogue.captions;
+  $('menu-alimentations').textContent = captions.supplyMenu;
+  $('menu-moteurs').textContent = captions.motorMenu;
+  $('titre-commande').textContent = captions.controlPanel;
+  $('legende-mode').textContent = captions.modeGroup;
+  $('bandeau-alimentation').textContent = captions.supplyStrip;
+  $('titre-instruments').textContent = captions.instrumentPanel;
+  $('titre-alimentation').textContent = captions.chooseSupply;
+  $('titre-moteur').textContent = captions.chooseMotor;
+  $('image-banc').alt = captions.benchPicture;
+  $('texte-balayage-de').textContent = captions.sweepFrom;
+  for (const supply of catalogue.supplies) {
+    $('liste-alimentations').append(button(`cmd-${supply.slug}`, supply.menuCaption));
+    $(`legende-${supply.slug}`).textContent = supply.panelCaption;
+  }
+  for (const motor of catalogue.motors) $('liste-moteurs').append(button(`cmd-moteur-${motor.index}`, motor.caption));
+  const documents = $('liste-documents');
+  const first = documents.firstElementChild;
+  for (const document_ of catalogue.documents) {
+    const li = document.createElement('li');
+    const a = document.createElement('a');
+    a.href = document_.path.split('/').map(encodeURIComponent).join('/');
+    a.target = '_blank';
+    a.textContent = document_.caption;
+    li.append(a);
+    documents.insertBefore(li, first);
+  }
+  for (const mode of catalogue.modes) $(`mode-${mode.slug}`).after(` ${mode.name}`);
+  for (const slider of catalogue.sliders) {
+    const el = $(slider.slug);
+    el.min = String(slider.min);
+    el.max = String(slider.max);
+    el.setAttribute('aria-label', slider.name);
+    /** @type {HTMLLabelElement} */ (document.querySelector(`label[for="${slider.slug}"]`)).textContent = slider.caption;
+  }
+  for (const instrument of catalogue.instruments) {
+    if (instrument.errorSlot === null) continue;
+    $(`unite-${instrument.slug}`).textContent = instrument.unitLabel;
+    $(`nom-${instrument.slug}`).textContent = instrument.caption;
+  }
+  const brake = catalogue.instruments.find(i => i.key === 'brakePercentText');
+  const supplyPanel = catalogue.instruments.find(i => i.key === 'supplyPanelText');
+  $('etiquette-frein').textContent = brake.caption;
+  $('etiquette-alim').textContent = supplyPanel.unitLabel;
+  $('note-instruments').textContent = catalogue.instrumentNote;
+  const brakePanel = catalogue.brakePanel;
+  $('legende-verrou').textContent = brakePanel.lockStrip;
+  $('conseil-verrou').textContent = brakePanel.lockHint.join(' ');
+  $('alerte-verrou').textContent = brakePanel.lockWarning.join(' ');
+  $('legende-frein').textContent = brakePanel.brakeStrip;
+  $('contact-ouvert').after(` ${catalogue.contact.open}`);
+  $('contact-ferme').after(` ${catalogue.contact.closed}`);
+  const coarseBrake = catalogue.sliders.find(s => s.slug === 'frein-gros');
+  for (const id of ['balayage-de', 'balayage-a']) {
+    $(id).min = String(coarseBrake.min);
+    $(id).max = String(coarseBrake.max);
+  }
+  $('balayage-pas').min = String(catalogue.sweep.smallestStep);
+  $('balayage-pas').max = String(coarseBrake.max);
+  $('balayage-de').value = String(catalogue.sweep.from);
+  $('balayage-a').value = String(catalogue.sweep.to);
+  $('balayage-pas').value = String(catalogue.sweep.step);
+}
+
 async function start() {
   const model = await /** @type {any} */ (window).ArdemixModele.demarrer();
+  // What the bench is made of and what its parts are called: the model's
+  // catalogue, which the menus, captions and ranges below are built from.
+  const catalogue = model.catalogue();
+  /**
+   * A bench number written as text (the address, the storage), or null when
+   * it is not one the program gives.
+   * @param {string | null} text
+   */
+  const benchNumberIn = text => (text === null ? null : model.readBenchNumber(text));
   // The teacher's ?banc=N, else drawn as the desktop draws it; a number in
   // the address that is not one counts as none.
   const addressBench = new URLSearchParams(location.search).get('banc');
@@ -186,29 +258,34 @@ async function start() {
     if (keptText === null) return '';
     for (const id of Releve.parseRemoved(kept(removedKey()))) removed.add(id);
     const parsed = Releve.parseRows(keptText, readable);
-    let unread = 'le relevé entier';
+    // rows < 0: the whole text is unreadable.
+    let unread = 0;
+    let rows = -1;
     if (parsed !== null) {
       const refused = rebuild(Releve.mergeRows([], parsed.rows, removed));
-      const n = parsed.unreadable.length + refused.length;
-      unread = n === 0 ? '' : `${n} ligne${n > 1 ? 's' : ''} sur ${parsed.rows.length + parsed.unreadable.length}`;
+      unread = parsed.unreadable.length + refused.length;
+      rows = parsed.rows.length + parsed.unreadable.length;
+      if (unread === 0) return '';
     }
-    if (!unread) return '';
-    if (setAside(keptText))
-      return `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il est mis de côté, rien n'est effacé.`;
-    frozen = true;
-    return `Le relevé gardé dans le navigateur n'a pas pu être relu (${unread}) : il reste tel quel, rien n'est effacé.`;
+    const keptAside = setAside(keptText);
+    if (!keptAside) frozen = true;
+    return model.keptNotebookSetAside(unread, rows, keptAside);
   }
   const setAsideNote = readKept();
   const b = activeBench;
-  $('banc').textContent = `Banc n° ${benchNumber}`;
+  $('banc').textContent = model.benchCaption(benchNumber);
 
+  buildBench(catalogue, model);
+  /** @param {string} slug */
+  const bySlug = slug => catalogue.sliders.find(s => s.slug === slug);
   const sliders = {
-    fineBrake: { el: $('frein-fin'), max: model.fineBrakeMax, store: p => b.storeBrakeFine(p) },
-    coarseBrake: { el: $('frein-gros'), max: model.coarseBrakeMax, store: p => b.storeBrakeCoarse(p) },
-    fineVoltage: { el: $('tension-fin'), max: model.fineVoltageMax, store: p => b.storeVoltageFine(p) },
-    coarseVoltage: { el: $('tension-gros'), max: model.coarseVoltageMax, store: p => b.storeVoltageCoarse(p) },
+    fineBrake: { el: $('frein-fin'), entry: bySlug('frein-fin') },
+    coarseBrake: { el: $('frein-gros'), entry: bySlug('frein-gros') },
+    fineVoltage: { el: $('tension-fin'), entry: bySlug('tension-fin') },
+    coarseVoltage: { el: $('tension-gros'), entry: bySlug('tension-gros') },
   };
-  for (const s of Object.values(sliders)) s.el.max = String(s.max);
+  // The instruments a screen reader hears after a change, in the model's order.
+  const spokenInstruments = catalogue.instruments.filter(i => i.errorSlot !== null);
   /** @type {any} */ (window).ArdemixCurseurs.prepare(Object.values(sliders).map(s => s.el));
 
   // The readings as last said, so that only those that change are said again.
@@ -232,15 +309,17 @@ async function start() {
     for (const unit of document.querySelectorAll('[data-unite]')) unit.textContent = $(unit.getAttribute('data-unite') ?? '').textContent;
     $('lecture-frein').textContent = readout.brakePercentText;
     $('lecture-alim').textContent = readout.supplyPanelText;
-    // The sliders say where they stand in the readout's words.
-    for (const id of ['frein-fin', 'frein-gros']) $(id).setAttribute('aria-valuetext', `${readout.brakePercentText} % de freinage`);
-    for (const id of ['tension-fin', 'tension-gros']) $(id).setAttribute('aria-valuetext', `${readout.supplyPanelText} volts`);
+    // A slider says the readout beside it, as a sighted student reads it.
+    for (const s of Object.values(sliders)) {
+      const reading = catalogue.instruments[s.entry.readout];
+      s.el.setAttribute('aria-valuetext', model.spokenValue(s.entry.readout, readout[reading.key], SEPARATOR));
+    }
     $('mode-couple-frein').disabled = !readout.brakeModeEnabled;
     $('mode-couple-bloque').disabled = !readout.brakeModeEnabled;
     $('mode-frein').classList.toggle('inactif', !readout.brakeModeEnabled);
-    const changed = SPOKEN.filter(([key]) => lastSaid[key] !== undefined && lastSaid[key] !== readout[key]);
-    for (const [key] of SPOKEN) lastSaid[key] = readout[key];
-    announce([...first, ...changed.map(([key, name, unit]) => `${name} : ${readout[key]} ${unit}`)].join(' ; '));
+    const changed = spokenInstruments.filter(i => lastSaid[i.key] !== undefined && lastSaid[i.key] !== readout[i.key]);
+    for (const i of spokenInstruments) lastSaid[i.key] = readout[i.key];
+    announce([...first, ...changed.map(i => model.spokenReading(i.readout, readout[i.key], SEPARATOR))].join(' ; '));
   }
   /** Says `text` through the page's one live region for the bench. @param {string} text */
   function announce(text) {
@@ -262,10 +341,9 @@ async function start() {
     $('contact-ouvert').checked = s.contactOpen;
     $('contact-ferme').checked = !s.contactOpen;
     showLockPanels(s.lockedRotor);
-    const supply = b.supplyKind();
-    $('panneau-stabilisee').hidden = supply !== STABILISED;
-    $('panneau-batterie').hidden = supply !== BATTERY;
-    $('bandeau-alimentation').hidden = supply !== 0;
+    const supply = s.supply;
+    for (const entry of catalogue.supplies) $(`panneau-${entry.slug}`).hidden = supply !== entry.kind;
+    $('bandeau-alimentation').hidden = catalogue.supplies.some(entry => entry.kind === supply);
     showPicture();
   }
 
@@ -274,78 +352,68 @@ async function start() {
     $('alerte-verrou').hidden = !locked;
   }
 
-  // The bench's picture per state: the motor on the stabilised supply, the
-  // battery with its contact open or closed.
+  // The bench's picture for its state, as the catalogue gives it.
   function showPicture() {
-    const supply = b.supplyKind();
     const img = $('image-banc');
-    const src = supply === STABILISED ? 'image/moteur.jpg' : supply === BATTERY ? (b.batteryOpen() ? 'image/batO.jpg' : 'image/batF.jpg') : '';
+    const src = b.picture();
     img.hidden = src === '';
     if (src && img.getAttribute('src') !== src) img.setAttribute('src', src);
   }
 
   function slider(s) {
     s.el.addEventListener('input', () => {
-      if (s.store(Number(s.el.value))) show(b.solve());
+      // The model refuses (in words) what the bench cannot take; a slider's
+      // own range never asks it.
+      const outcome = b.moveSlider(s.entry.control, Number(s.el.value));
+      if (typeof outcome !== 'string') show(outcome);
     });
   }
   Object.values(sliders).forEach(slider);
 
-  function chooseSupply(kind, caption) {
-    const readout = b.supplyCommand(kind);
-    const headline = $('titre-alimentation');
-    headline.textContent = caption;
-    headline.classList.remove('rouge');
-    showControls();
-    closeMenus($('cmd-stabilisee'));
-    show(readout, [headline.textContent]);
+  for (const supply of catalogue.supplies) {
+    const command = $(`cmd-${supply.slug}`);
+    command.addEventListener('click', () => {
+      const readout = b.supplyCommand(supply.kind);
+      const headline = $('titre-alimentation');
+      headline.textContent = supply.name;
+      headline.classList.remove('rouge');
+      showControls();
+      closeMenus(command);
+      if (typeof readout !== 'string') show(readout, [headline.textContent]);
+    });
   }
-  $('cmd-stabilisee').addEventListener('click', () => chooseSupply(STABILISED, 'Alimentation stabilisée'));
-  $('cmd-batterie').addEventListener('click', () => chooseSupply(BATTERY, 'Batterie'));
 
-  for (let motor = 1; motor <= model.motorCount; motor += 1) {
-    const li = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = `cmd-moteur-${motor}`;
-    button.textContent = `Moteur ${model.motorName(motor)}`;
-    button.addEventListener('click', () => {
-      const readout = b.motorCommand(motor);
+  for (const motor of catalogue.motors) {
+    const command = $(`cmd-moteur-${motor.index}`);
+    command.addEventListener('click', () => {
+      const readout = b.motorCommand(motor.index);
       const headline = $('titre-moteur');
-      headline.textContent = `Moteur ${model.motorName(motor)}`;
+      headline.textContent = motor.caption;
       headline.classList.remove('rouge');
       // Before any supply the bench's reset moves no control: the brake
       // sliders and the mode the student chose stay as they are, as in the
       // desktop window, until the first supply command resets them.
-      if (b.supplyKind() !== 0) showControls();
-      closeMenus(button);
-      show(readout, [headline.textContent]);
+      if (b.settings().supply !== 0) showControls();
+      closeMenus(command);
+      if (typeof readout !== 'string') show(readout, [headline.textContent]);
     });
-    li.append(button);
-    $('liste-moteurs').append(li);
   }
 
-  $('mode-couple-frein').addEventListener('change', () => {
-    b.setLockedRotor(false);
-    show(b.solve());
-    showLockPanels(false);
-  });
-  $('mode-couple-bloque').addEventListener('change', () => {
-    b.setLockedRotor(true);
-    showLockPanels(true);
-    // The warning is said as it shows, before the readings.
-    show(b.solve(), [$('alerte-verrou').textContent]);
-  });
-  $('contact-ouvert').addEventListener('change', () => {
-    b.storeContactOpen();
-    showPicture();
-    show(b.solve());
-  });
-  $('contact-ferme').addEventListener('change', () => {
-    b.storeContactClosed();
-    showPicture();
-    show(b.solve());
-  });
+  for (const mode of catalogue.modes) {
+    $(`mode-${mode.slug}`).addEventListener('change', () => {
+      const readout = b.selectMode(mode.locked);
+      showLockPanels(mode.locked);
+      // The warning is said as it shows, before the readings.
+      show(readout, mode.locked ? [$('alerte-verrou').textContent] : []);
+    });
+  }
+  for (const { id, open } of [{ id: 'contact-ouvert', open: true }, { id: 'contact-ferme', open: false }]) {
+    $(id).addEventListener('change', () => {
+      const outcome = b.selectContact(open);
+      showPicture();
+      if (typeof outcome !== 'string') show(outcome);
+    });
+  }
 
   /**
    * Closes the menus; with the command chosen in one, takes the focus back
@@ -370,7 +438,7 @@ async function start() {
   });
 
   // ---- The notebook ----
-  const NOT_KEPT = 'Le navigateur n\'a pas gardé le relevé : exportez-le en CSV avant de fermer la page.';
+  const NOT_KEPT = model.notebookNotKept();
   const FULL = 'La mémoire du navigateur est pleine : le relevé gardé est affiché, mais les mesures notées désormais ne seront pas gardées. Exportez le relevé en CSV avant de fermer la page.';
   /** Identities for the rows the notebook just added. */
   function identifyNewRows() {
@@ -525,6 +593,12 @@ async function start() {
     undoRemoval();
   });
 
+  /** The desktop's name for an export: what, the bench and today's date. */
+  function exportName(what, extension) {
+    const d = new Date();
+    const iso = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    return model.exportFileName(what, benchNumber, iso, extension);
+  }
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type }));
     const a = document.createElement('a');
@@ -547,7 +621,7 @@ async function start() {
   $('exporter-csv').addEventListener('click', () => {
     const n = notebook.rowCount();
     if (n === 0) return say(NOTHING);
-    const name = `releve-banc-${benchNumber}.csv`;
+    const name = exportName('releve', 'csv');
     download(notebook.csv(benchNumber, SEPARATOR), name, 'text/csv');
     notebook.markExported();
     say(`Relevé exporté en CSV : ${name}, ${measures(n)}, dans le dossier des téléchargements du navigateur.`);
@@ -555,7 +629,7 @@ async function start() {
   $('exporter-svg').addEventListener('click', () => {
     const svg = notebook.rowCount() === 0 ? '' : /** @type {any} */ (window).ArdemixCourbes.svgText($('courbes'));
     if (!svg) return say(NOTHING);
-    const name = `courbes-banc-${benchNumber}.svg`;
+    const name = exportName('courbes', 'svg');
     download(svg, name, 'image/svg+xml');
     say(`Courbes exportées en SVG : ${name} (série ${drawnSeries()}), dans le dossier des téléchargements du navigateur.`);
   });
@@ -563,7 +637,7 @@ async function start() {
     if (notebook.rowCount() === 0) return say(NOTHING);
     const blob = await /** @type {any} */ (window).ArdemixCourbes.pngBlob($('courbes'));
     if (!blob) return say('Les courbes n\'ont pas pu être exportées en PNG : le navigateur n\'a pas pu dessiner l\'image. Essayez l\'export en SVG.');
-    const name = `courbes-banc-${benchNumber}.png`;
+    const name = exportName('courbes', 'png');
     download(blob, name, 'image/png');
     say(`Courbes exportées en PNG : ${name} (série ${drawnSeries()}), dans le dossier des téléchargements du navigateur.`);
   });
@@ -574,8 +648,7 @@ async function start() {
   window.addEventListener('beforeprint', () => {
     const names = $('noms').value.trim();
     const group = $('classe').value.trim();
-    $('impression-entete').textContent =
-      `Banc n° ${benchNumber} — ${names || 'noms non indiqués'}${group ? ` — classe ${group}` : ''} — ${new Date().toLocaleDateString('fr-FR')}`;
+    $('impression-entete').textContent = model.printedReportHeader(benchNumber, names, group, new Date().toLocaleDateString('fr-FR'));
   });
   for (const id of ['noms', 'classe']) {
     const field = $(id);
@@ -644,7 +717,7 @@ async function start() {
     $('aide-serie').textContent = picker.disabled ? 'Aucune mesure notée : notez d\'abord des mesures pour choisir une série.' : '';
     // The picker is not printed: the report names the series it draws.
     const drawn = view.series.find(s => JSON.stringify(s.key) === JSON.stringify(view.shown));
-    $('impression-serie').textContent = drawn ? `Série tracée : ${drawn.label}` : '';
+    $('impression-serie').textContent = drawn ? model.shownSeriesCaption(drawn.label) : '';
     $('constantes').hidden = !showConstants || view.series.length === 0;
     $('constantes-resume').textContent = showConstants ? view.constantsSummary : '';
     $('constantes-source').textContent = showConstants ? view.constantsSource : '';
@@ -686,7 +759,7 @@ async function start() {
     frozen = false;
     const note = readKept();
     keep(LAST_BENCH, String(benchNumber));
-    $('banc').textContent = `Banc n° ${benchNumber}`;
+    $('banc').textContent = model.benchCaption(benchNumber);
     // A reload stays on this bench, whatever the address said.
     if (new URLSearchParams(location.search).has('banc')) {
       const address = new URL(location.href);
@@ -699,7 +772,7 @@ async function start() {
     }
     show(b.readout());
     showNotebook();
-    say(`Banc n° ${benchNumber}. ${note}`.trim());
+    say(`${model.benchCaption(benchNumber)}. ${note}`.trim());
   }
 
   // Every change is kept as it is made. Another tab open on the same bench
@@ -714,8 +787,7 @@ async function start() {
   show(b.readout());
   showControls();
   showNotebook();
-  if (addressBench !== null && asked === null)
-    say(`« ${addressBench.slice(0, 40)} » n'est pas un numéro de banc (de 0 à 4294967295) : ce banc-ci est le n° ${benchNumber}. Demandez l'adresse exacte à votre professeur.`);
+  if (addressBench !== null && asked === null) say(model.addressBenchRefusal(addressBench, benchNumber));
   else if (!storage) say(NOT_KEPT);
   // The rows kept were read first: only now is the storage found full.
   else if (!Releve.writable(storage)) say(`${setAsideNote} ${FULL}`.trim());
