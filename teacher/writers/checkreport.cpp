@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "catalogue.h"
 #include "htmlescape.h"
 #include "labprotocol.h"
 #include "measurementtable.h"
-#include "motortable.h"
 #include "revealtext.h"
 #include "readout.h"
 #include "safetext.h"

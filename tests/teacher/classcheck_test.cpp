@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue.h"
 #include "checkreport.h"
 #include "classcheck.h"
 #include "classfiles.h"
 #include "controls.h"
 #include "labprotocol.h"
-#include "motortable.h"
 #include "notebookfile.h"
 #include "readout.h"
 
