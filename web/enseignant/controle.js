@@ -59,7 +59,7 @@
   function startWorker() {
     if (!workerAddress) {
       // The model's code and the worker's, as one script: the model's
-      // factory is the one ardemix-model.js defined in this page.
+      // factory is the one ardemix-enseignant-model.js defined in this page.
       const factory = /** @type {any} */ (window).createArdemixModel;
       const body = /** @type {any} */ (window).ArdemixControleTravail;
       const source = `var _scriptDir;
@@ -83,7 +83,7 @@ var createArdemixModel = ${factory};
 
   /** @type {Started | null} */
   let next = null;
-  // The model's own checks first (WebAssembly, ardemix-model.js beside the
+  // The model's own checks first (WebAssembly, ardemix-enseignant-model.js beside the
   // page), with their reasons; then a worker waits for the first check.
   const loaded = /** @type {any} */ (window).ArdemixModele.fabrique().then(() => {
     next = startWorker();
