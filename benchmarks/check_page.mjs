@@ -37,12 +37,12 @@ const workSheet = [
 ];
 // As many rows as the check reads of a file, all different.
 const longest = ['supply=stabilised motor=1'];
-for (let i = 0; longest.length < 20001; i += 1)
+for (let i = 0; longest.length < 10000; i += 1)
   longest.push(`coarse=${40 + Math.floor(i / 4221) % 36} brake_coarse=${i % 201} brake_fine=${Math.floor(i / 201) % 21}`);
 
 const classes = [
   ['30 carnets du travail (27 lignes)', b => notebook(b, workSheet)],
-  ['30 carnets de 20 000 lignes', b => notebook(b, longest)],
+  ['30 carnets de 10 000 lignes', b => notebook(b, longest)],
   ['30 fichiers de 16 Mio', b => {
     const [head, headers, ...rows] = notebook(b, workSheet).split('\r\n');
     const body = rows.filter(Boolean).join('\r\n') + '\r\n';
