@@ -2,8 +2,8 @@
 // headless, opened from the disk: for each class, the time from the files
 // chosen to the report shown, and the peak memory of the whole browser (the
 // proportional set size of all its processes, page, worker and GPU, so that
-// shared pages count once; sampled every 50 ms). Figures only; nothing is
-// asserted.
+// shared pages count once; sampled every 50 ms) and of its largest process
+// (the page's, which runs the worker). Figures only; nothing is asserted.
 //
 //   node benchmarks/check_page.mjs [build/web] [MOT]
 // (playwright-core from tests/web: cd tests/web && npm ci; with a second
@@ -53,19 +53,23 @@ const classes = [
 // The memory of every process of the browser started with `profile` (their PSS), in MiB.
 function browserMemory(profile) {
   let kib = 0;
+  let largest = 0;
   for (const pid of readdirSync('/proc').filter(name => /^\d+$/.test(name))) {
     try {
       if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) continue;
       const rss = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      if (rss) kib += Number(rss[1]);
+      if (rss) {
+        kib += Number(rss[1]);
+        largest = Math.max(largest, Number(rss[1]));
+      }
     } catch {
       // A process that ended meanwhile.
     }
   }
-  return kib / 1024;
+  return { all: kib / 1024, largest: largest / 1024 };
 }
 
-console.log(`${'classe'.padEnd(36)} ${'temps (s)'.padStart(10)} ${'mémoire (Mio)'.padStart(14)}`);
+console.log(`${'classe'.padEnd(36)} ${'temps (s)'.padStart(10)} ${'mémoire (Mio)'.padStart(14)} ${'processus (Mio)'.padStart(14)}`);
 for (const [name, make] of classes) {
   if (!name.includes(only)) continue;
   const folder = mkdtempSync(path.join(tmpdir(), 'ardemix-check-page-'));
@@ -82,9 +86,15 @@ for (const [name, make] of classes) {
     page.setDefaultTimeout(600_000);
     await page.goto(`file://${pagePath}`);
     await page.waitForFunction(() => document.getElementById('etat')?.textContent?.startsWith('Prêt'));
-    const idle = browserMemory(profile);
+    const idle = browserMemory(profile).all;
     let peak = idle;
-    const sampler = setInterval(() => { peak = Math.max(peak, browserMemory(profile)); }, 50);
+    let process = 0;
+    const sample = () => {
+      const now = browserMemory(profile);
+      peak = Math.max(peak, now.all);
+      process = Math.max(process, now.largest);
+    };
+    const sampler = setInterval(sample, 50);
     const start = Date.now();
     await page.setInputFiles('#fichiers', files);
     // Done once the progress bar is gone and the status line says what was found.
@@ -92,9 +102,9 @@ for (const [name, make] of classes) {
       && !document.getElementById('etat')?.textContent?.startsWith('Contrôle en cours'));
     const seconds = (Date.now() - start) / 1000;
     clearInterval(sampler);
-    peak = Math.max(peak, browserMemory(profile));
+    sample();
     const said = await page.textContent('#etat');
-    console.log(`${name.padEnd(36)} ${seconds.toFixed(2).padStart(10)} ${peak.toFixed(0).padStart(14)}   (au repos ${idle.toFixed(0)} Mio) ${said}`);
+    console.log(`${name.padEnd(36)} ${seconds.toFixed(2).padStart(10)} ${peak.toFixed(0).padStart(14)} ${process.toFixed(0).padStart(14)}   (au repos ${idle.toFixed(0)} Mio) ${said}`);
   } finally {
     await browser.close();
     rmSync(folder, { recursive: true, force: true });
