@@ -45,7 +45,7 @@ using NotebookReadError = Failure;
 // The settings must be ones the bench can be set to; the readings are taken
 // as they are (a cell that is no number reads as 0 and is left to the check
 // to point out). A text of more than `maxRows` rows fails at the first row
-// past them, read no further: "plus de 20 000 lignes : trop long pour être
+// past them, read no further: "plus de 10 000 lignes : trop long pour être
 // un relevé du carnet".
 Result<NotebookRead> ReadNotebookCsv(std::string_view text, std::size_t maxRows = SIZE_MAX);
 

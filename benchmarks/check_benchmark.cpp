@@ -192,9 +192,9 @@ int main(int argc, char** argv)
              for (std::uint32_t i = 0; i < 30; ++i)
                  Write(dir / ("long-" + std::to_string(i) + ".csv"), NotebookAtTheCap(3000 + i));
          }},
-        {"30 fichiers de 20 000 lignes", [](const fs::path& dir) {
+        {"30 fichiers de 10 000 lignes", [](const fs::path& dir) {
              for (std::uint32_t i = 0; i < 30; ++i)
-                 Write(dir / ("long-" + std::to_string(i) + ".csv"), LongNotebook(5000 + i, 20000, false));
+                 Write(dir / ("long-" + std::to_string(i) + ".csv"), LongNotebook(5000 + i, 10000, false));
          }},
         {"16 Mio de lignes vides", [](const fs::path& dir) {
              std::string csv = NotebookCsv({}, 4242, ",");

@@ -163,7 +163,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             std::string v;
             const auto n = value(v) ? ParseWholeOption(v, 0, UINT32_MAX) : std::nullopt;
             if (!n)
-                return "--bench " + v + " : numéro de banc de 0 à 4294967295 attendu";
+                return "--bench " + v + " : " + std::string(kBenchNumberExpected);
             o.bench = static_cast<std::uint32_t>(*n);
         } else if (o.report && arg == "--motor") {
             std::string v;
@@ -375,6 +375,10 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
                          + std::to_string((*o.errors)[3]) + ")";
     }
 
+    if (o.report && o.bench) {
+        out << BenchAnswerKeyHtml(o.reportSettings, *o.bench, separator);
+        return OutputWritten(out, err) ? kExitOk : kExitOutput;
+    }
     if (o.report) {
         o.reportSettings.benchLabel = benchLabel;
         out << AnswerKeyHtml(o.reportSettings, ComputeAnswerKey(o.reportSettings, state, separator), separator);

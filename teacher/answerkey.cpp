@@ -246,22 +246,26 @@ OwnAnswerKey OwnAnswerKeyOf(std::uint32_t benchNumber, const MeasurementRow& swe
     settings.supplyKind = sweepRow.SupplyKind == kBattery ? kBattery : kStabilisedSupply;
     settings.coarse = sweepRow.VoltageCoarseStep;
     settings.fine = sweepRow.VoltageFineStep;
-    TBenchState state{};
-    InitBench(state, SeededErrorDraw(benchNumber), sep);
-    const AnswerKey key = ComputeAnswerKey(settings, state, sep);
+    TBenchState fresh{};
+    InitBench(fresh, SeededErrorDraw(benchNumber), sep);
+    // The series of the full key that these values come from, and no other
+    // (a class check takes one key per notebook).
+    TBenchState s = fresh;
+    const std::vector<MeasurementRow> sweep =
+        BrakeSweepRows(settings, 0, ProtocolFor(settings.motor).SweepBrakeLast, kSweepBrakeStep, s, sep);
+    std::vector<MeasurementRow> rows = LockedRotorRows(fresh, settings.motor, sep);
     OwnAnswerKey own;
-    own.Resistance = key.LockedRotor.ArmatureResistance;
-    if (!key.SweepRows.empty())
-        own.BackEmf = BackEmfConstant(key.SweepRows, SeriesOf(key.SweepRows.front()), own.Resistance);
-    own.TorqueConstant = key.Sweep.Values.TorqueConstant;
-    own.NoLoadSpeed = key.Sweep.Values.NoLoadSpeed;
-    own.NoLoadCurrent = key.Sweep.Values.NoLoadCurrent;
-    for (const StartingThresholds& thresholds : key.Thresholds) {
-        if (thresholds.Brake == 0) {
-            own.StartVoltage = thresholds.Start;
-            own.StillTurningVoltage = thresholds.StillTurning;
-        }
-    }
+    own.Resistance = LockedRotorConstants(rows).ArmatureResistance;
+    if (!sweep.empty())
+        own.BackEmf = BackEmfConstant(sweep, SeriesOf(sweep.front()), own.Resistance);
+    rows.insert(rows.end(), sweep.begin(), sweep.end());
+    const SeriesConstants constants = AnswerKeyConstants(rows);
+    own.TorqueConstant = constants.Values.TorqueConstant;
+    own.NoLoadSpeed = constants.Values.NoLoadSpeed;
+    own.NoLoadCurrent = constants.Values.NoLoadCurrent;
+    const StartingThresholds thresholds = ThresholdsOf(fresh, settings.motor, 0, sep);
+    own.StartVoltage = thresholds.Start;
+    own.StillTurningVoltage = thresholds.StillTurning;
     return own;
 }
 

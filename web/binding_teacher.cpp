@@ -18,11 +18,15 @@
 // Or a file at a time, so that no more than one file's bytes are held:
 //   const session = new model.CheckSession(entries);   // entries without their bytes
 //   for (const path of session.toRead()) session.add(bytesOf(path));   // a Uint8Array, or null: unreadable
-//   const report = session.finish(null, { reveal: false, progress: (checked, notebooks) => … });
+//   const report = session.finish(null, { reveal: false, text: false, progress: (checked, notebooks) => … });
 //   session.delete();
 //
 // The entries named first (the first part of each path) are checked in byte
 // order of their names, each folder walked as the command line walks one.
+//
+// The answer key of a bench (enseignant/corrige.html):
+//   model.answerKeyChoices();   // { motors: [{ number: 1, name }, …], stabilised, battery }: the words for the choices
+//   model.answerKeyPage('4242', 1, false);   // { html } as report --motor 1 --bench 4242, or { error }
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -33,11 +37,14 @@
 #include <string>
 #include <vector>
 
+#include "answerkeypage.h"
 #include "bindingvalues.h"
 #include "checkreport.h"
 #include "classcheck.h"
 #include "classfiles.h"
 #include "classlist.h"
+#include "motortable.h"
+#include "wholenumber.h"
 
 namespace ardemix {
 namespace {
@@ -163,7 +170,8 @@ public:
 
     // The report, with the class list `classList` ({ name, bytes }, or
     // null); `options` (or undefined): { reveal: the benches revealed after
-    // the class, progress(checked, notebooks): called as notebooks are checked }.
+    // the class, progress(checked, notebooks): called as notebooks are checked,
+    // text: false for no text report (the HTML only) }.
     val finish(const val& classList, const val& options)
     {
         val result = val::object();
@@ -202,7 +210,9 @@ public:
 
         result.set("problems", Strings(problems));
         const CheckReportOptions writing{listName, reveal};
-        result.set("text", CheckReportText(report, writing));
+        // The page shows the HTML only: the text, as long, is written when asked for.
+        const bool text = !Given(options) || !options["text"].isFalse();
+        result.set("text", text ? CheckReportText(report, writing) : std::string());
         result.set("html", CheckReportHtml(report, writing));
         result.set("flagged", report.flagged());
         result.set("status", CheckStatusLine(report, problems.size()));
@@ -248,6 +258,43 @@ val CheckNotebooks(const val& entries, const val& classList, const val& options)
     return session.finish(classList, options);
 }
 
+// The answer key of a bench for the teacher's page: `benchText` as the
+// teacher typed it, `motor` 1 to 3, `battery` for the battery (contact
+// closed) instead of the stabilised supply at 12 V. { html } as
+// `ardemix-bench report --motor M --bench N [--supply battery]` writes it,
+// or { error } for a number that is no bench's.
+val AnswerKeyPage(const std::string& benchText, int motor, bool battery)
+{
+    val out = val::object();
+    const Result<long long> bench = ParseWholeNumber(benchText, 0, UINT32_MAX);
+    if (!bench || motor < kCrouzetMotor || motor > kMotorCount) {
+        out.set("error", std::string(kBenchNumberExpected));
+        return out;
+    }
+    ReportSettings settings;
+    settings.motor = motor;
+    settings.supplyKind = battery ? kBattery : kStabilisedSupply;
+    out.set("html", BenchAnswerKeyHtml(settings, static_cast<std::uint32_t>(*bench), ","));
+    return out;
+}
+
+// The motors and supplies the answer key is given for, in the model's words.
+val AnswerKeyChoices()
+{
+    val motors = val::array();
+    for (int m = kCrouzetMotor; m <= kMotorCount; ++m) {
+        val motor = val::object();
+        motor.set("number", m);
+        motor.set("name", std::string(MotorName(m)));
+        motors.call<void>("push", motor);
+    }
+    val out = val::object();
+    out.set("motors", motors);
+    out.set("stabilised", std::string(SupplyName(kStabilisedSupply)));
+    out.set("battery", std::string(SupplyName(kBattery)));
+    return out;
+}
+
 val CheckNotebooksPlain(const val& entries, const val& classList)
 {
     return CheckNotebooks(entries, classList, val::undefined());
@@ -268,6 +315,8 @@ EMSCRIPTEN_BINDINGS(ardemix_teacher)
         .function("toRead", &CheckSession::toRead)
         .function("add", &CheckSession::add)
         .function("finish", &CheckSession::finish);
+    function("answerKeyPage", &AnswerKeyPage);
+    function("answerKeyChoices", &AnswerKeyChoices);
     // The check reads no more of a file than this: the page need not read a larger one.
     constant("maxNotebookBytes", kMaxNotebookBytes);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "controls.h"
 #include "htmlescape.h"
 #include "labprotocol.h"
 #include "measurementtable.h"
@@ -216,6 +217,14 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, const AnswerKey& key, std::
     thresholdRow("Le moteur tourne encore jusqu'à", &StartingThresholds::StillTurning);
     h += "</table>\n</section>\n</body>\n</html>\n";
     return h;
+}
+
+std::string BenchAnswerKeyHtml(ReportSettings settings, std::uint32_t bench, std::string_view sep)
+{
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(bench), sep);
+    settings.benchLabel = "Erreurs des instruments du banc n° " + std::to_string(bench);
+    return AnswerKeyHtml(settings, ComputeAnswerKey(settings, state, sep), sep);
 }
 
 }  // namespace ardemix

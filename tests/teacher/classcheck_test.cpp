@@ -337,7 +337,7 @@ TEST(ClassCheckBounds, TooManyRowsNotRead)
     const ClassReport report = Check({{"long.csv", NotebookCsv(many, 101, ",")}, {"b.csv", NotebookCsv(rows, 202, ",")}});
     ASSERT_EQ(report.Files.size(), 2u);
     ASSERT_TRUE(report.Files[0].Unread);
-    EXPECT_EQ(report.Files[0].Unread->Message, "plus de 20 000 lignes : trop long pour être un relevé du carnet");
+    EXPECT_EQ(report.Files[0].Unread->Message, "plus de 10 000 lignes : trop long pour être un relevé du carnet");
     EXPECT_EQ(report.Files[0].Unread->Line, static_cast<int>(kMaxNotebookRows) + 3);
     EXPECT_TRUE(report.Files[1].Notebook);
 }

@@ -43,6 +43,7 @@
     } else if (message.finish) {
       const report = session.finish(classList, {
         reveal,
+        text: false,
         progress: (/** @type {number} */ checked, /** @type {number} */ notebooks) => scope.postMessage({ checked, notebooks }),
       });
       session.delete();

@@ -103,6 +103,8 @@ var createArdemixModel = ${factory};
   let reportAddress = null;
   /** The check under way: its worker, ended to stop it. @type {Worker | null} */
   let running = null;
+  /** Each check's number: a check cancelled or replaced sees a newer one. */
+  let checks = 0;
   /** The last files checked, checked again when the benches revealed are asked for or no longer. */
   /** @type {{ dropped: Dropped[], folders: string[] } | null} */
   let last = null;
@@ -133,15 +135,19 @@ var createArdemixModel = ${factory};
   async function check(dropped, folders) {
     if (dropped.length === 0 && folders.length === 0) return;
     last = { dropped, folders };
+    const mine = ++checks;
     if (running) running.terminate();
+    running = null;
     inProgress('Contrôle en cours…');
     cancel.hidden = false;
     try {
       await loaded;
     } catch {
-      stopped();
+      if (mine === checks) stopped();
       return;
     }
+    // Cancelled, or another check asked for, while the model was loading.
+    if (mine !== checks) return;
     const started = next ?? startWorker();
     next = null;
     const worker = started.worker;
@@ -207,10 +213,14 @@ var createArdemixModel = ${factory};
   }
 
   cancel.addEventListener('click', () => {
-    if (!running) return;
-    running.terminate();
+    if (progress.hidden) return;
+    ++checks;
+    const ended = running;
+    if (ended) ended.terminate();
     stopped();
     state.textContent = 'Contrôle annulé : aucun rapport.';
+    // A fresh worker for the next check, in the place of the one ended.
+    if (ended && !next) next = startWorker();
   });
 
   revealBox.addEventListener('change', () => {
