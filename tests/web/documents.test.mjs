@@ -85,7 +85,7 @@ test('the students\' model offers none of the teacher\'s calls, which the teache
     assert.ok(embedded, file);
     return Buffer.from(embedded[1], 'base64').toString('utf8');
   };
-  for (const text of ['Dispersion de la classe', 'Bancs dévoilés : ']) {
+  for (const text of ['Dispersion de la classe', 'Bancs dévoilés : ', 'Corrigé : ']) {
     assert.equal(moduleText(path.join(site, 'ardemix-model.js')).includes(text), false, text);
     assert.equal(moduleText(path.join(teacherSite, 'ardemix-enseignant-model.js')).includes(text), true, text);
   }
