@@ -65,7 +65,7 @@ test('the students\' folder holds nothing of the teacher\'s: no check, no teache
 
 test('the students\' model offers none of the teacher\'s calls, which the teacher\'s model has', async () => {
   // Anything the page's model offers, a student can call from the console.
-  const teacherCalls = ['checkNotebooks', 'revealBenches', 'handOutBenches'];
+  const teacherCalls = ['checkNotebooks', 'revealBenches', 'handOutBenches', 'answerKeyPage'];
   const load = async file => createRequire(import.meta.url)(file)();
   const students = await load(path.join(site, 'ardemix-model.js'));
   const teacher = await load(path.join(teacherSite, 'ardemix-enseignant-model.js'));
