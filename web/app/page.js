@@ -56,8 +56,9 @@ function buildBench(catalogue, model) {
     return li;
   };
   const captions = catalogue.captions;
-  $('menu-alimentations').textContent = captions.supplyMenu;
-  $('menu-moteurs').textContent = captions.motorMenu;
+  // The menus' titles, just before their lists.
+  $('liste-alimentations').previousElementSibling.textContent = captions.supplyMenu;
+  $('liste-moteurs').previousElementSibling.textContent = captions.motorMenu;
   $('titre-commande').textContent = captions.controlPanel;
   $('legende-mode').textContent = captions.modeGroup;
   $('bandeau-alimentation').textContent = captions.supplyStrip;
