@@ -56,8 +56,9 @@ function buildBench(catalogue, model) {
     return li;
   };
   const captions = catalogue.captions;
-  $('menu-alimentations').textContent = captions.supplyMenu;
-  $('menu-moteurs').textContent = captions.motorMenu;
+  // The menus' titles, just before their lists.
+  $('liste-alimentations').previousElementSibling.textContent = captions.supplyMenu;
+  $('liste-moteurs').previousElementSibling.textContent = captions.motorMenu;
   $('titre-commande').textContent = captions.controlPanel;
   $('legende-mode').textContent = captions.modeGroup;
   $('bandeau-alimentation').textContent = captions.supplyStrip;
@@ -300,15 +301,17 @@ async function start() {
    * @param {string[]} [first]
    */
   function show(readout, first = []) {
-    $('ampere').textContent = readout.ammeterText;
-    $('couple').textContent = readout.torqueText;
-    $('volt').textContent = readout.voltmeterText;
-    $('tours').textContent = readout.tachometerText;
-    // The measure bar's copy, with the instruments' own units.
-    for (const id of ['ampere', 'couple', 'volt', 'tours']) $(`barre-${id}`).textContent = $(id).textContent;
+    // Each readout in the box named after its catalogue row: an instrument's
+    // own box and the measure bar's copy, a panel readout beside its sliders.
+    for (const i of catalogue.instruments) {
+      if (i.errorSlot === null) {
+        $(`lecture-${i.slug}`).textContent = readout[i.key];
+      } else {
+        $(i.slug).textContent = readout[i.key];
+        $(`barre-${i.slug}`).textContent = readout[i.key];
+      }
+    }
     for (const unit of document.querySelectorAll('[data-unite]')) unit.textContent = $(unit.getAttribute('data-unite') ?? '').textContent;
-    $('lecture-frein').textContent = readout.brakePercentText;
-    $('lecture-alim').textContent = readout.supplyPanelText;
     // A slider says the readout beside it, as a sighted student reads it.
     for (const s of Object.values(sliders)) {
       const reading = catalogue.instruments[s.entry.readout];
