@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "catalogue.h"
 #include "htmlescape.h"
 #include "measurementtable.h"
-#include "catalogue.h"
 #include "readout.h"
 #include "seriesplots.h"
 

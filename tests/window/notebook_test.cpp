@@ -27,7 +27,6 @@
 
 #include "announcer.h"
 #include "benchcli.h"
-#include "testbench.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "notebookcompleteness.h"
@@ -36,6 +35,7 @@
 #include "programwindows.h"
 #include "seriesplots.h"
 #include "settings.h"
+#include "testbench.h"
 #include "uitest.h"
 
 using namespace ardemix;
