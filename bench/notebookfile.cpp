@@ -16,6 +16,15 @@ namespace ardemix {
 
 namespace {
 
+// 20000 as "20 000".
+std::string GroupedThousands(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, " ");
+    return digits;
+}
+
 template <typename Value>
 std::optional<Value> OneOf(std::string_view cell, const std::vector<std::pair<std::string, Value>>& names)
 {
@@ -120,11 +129,13 @@ std::string NotebookCsv(const std::vector<MeasurementRow>& rows, std::uint32_t b
     return text;
 }
 
-Result<NotebookRead> ReadNotebookCsv(std::string_view text)
+Result<NotebookRead> ReadNotebookCsv(std::string_view text, std::size_t maxRows)
 {
     NotebookRead file;
     const Result<NotebookTextLayout> layout = ReadNotebookText(
         text, [&](const NotebookTextLayout& read, int line, const std::vector<std::string>& cells) -> Result<Done> {
+            if (file.Rows.size() == maxRows)
+                return Failure("plus de " + GroupedThousands(maxRows) + " lignes : trop long pour être un relevé du carnet");
             NotebookRowRead row;
             row.Line = line;
             row.Cells = cells;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,8 +44,10 @@ using NotebookReadError = Failure;
 // byte-order mark, or as a spreadsheet saved it back (ReadNotebookText).
 // The settings must be ones the bench can be set to; the readings are taken
 // as they are (a cell that is no number reads as 0 and is left to the check
-// to point out).
-Result<NotebookRead> ReadNotebookCsv(std::string_view text);
+// to point out). A text of more than `maxRows` rows fails at the first row
+// past them, read no further: "plus de 10 000 lignes : trop long pour être
+// un relevé du carnet".
+Result<NotebookRead> ReadNotebookCsv(std::string_view text, std::size_t maxRows = SIZE_MAX);
 
 
 }  // namespace ardemix

@@ -87,7 +87,7 @@ char HeaderSeparator(std::string_view text, const std::vector<std::string>& want
         std::vector<std::string> fields;
         for (int r = 0; r <= index && NextRecord(scanner, fields, separator) == CsvScanner::Step::Record; ++r) {
             DropPadding(fields, wanted.size());
-            if (r == index && fields == wanted)
+            if (r == index && fields == wanted && scanner.fieldsBeyond() == 0)
                 return separator;
         }
     }
@@ -200,7 +200,7 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
             if (r < 2)
                 continue;
             DropPadding(fields, width);
-            if (fields.size() != width)
+            if (fields.size() != width || counting.fieldsBeyond() > 0)
                 continue;
             for (std::size_t c = 0; c < width; ++c)
                 if (columns[c]->IsNumber())
@@ -220,12 +220,15 @@ Result<NotebookTextLayout> ReadNotebookText(std::string_view bytes, const Notebo
             break;
         if (step == CsvScanner::Step::QuoteNotClosed)
             return AtLine(lineOf(scanner.line()), "guillemet jamais refermé");
-        if (Blank(fields))
+        // Past the fields kept, only those up to the last with text count.
+        const std::size_t beyond = scanner.fieldsBeyond();
+        if (Blank(fields) && beyond == 0)
             continue;
-        DropPadding(fields, width);
-        if (fields.size() != width)
-            return AtLine(lineOf(scanner.line()), std::to_string(fields.size()) + " champs au lieu de "
-                                                                 + std::to_string(width));
+        if (beyond == 0)
+            DropPadding(fields, width);
+        if (fields.size() != width || beyond > 0)
+            return AtLine(lineOf(scanner.line()), std::to_string(fields.size() + beyond)
+                                                      + " champs au lieu de " + std::to_string(width));
         for (std::size_t c = 0; c < width; ++c)
             if (columns[c]->IsNumber())
                 if (auto canonical = CanonicalReading(fields[c], columns[c]->Decimals, mark, layout.DecimalSeparator))

@@ -1,8 +1,9 @@
 // The class check at class sizes and notebook lengths: runs `ardemix-bench
 // check` on generated folders and prints, for each, the exit status, the
 // wall time, the peak resident memory and how much it wrote. The program
-// checked is the one built beside this benchmark, or the one named:
-//   check_benchmark [PATH/TO/ardemix-bench]
+// checked is the one built beside this benchmark, or the one named; with a
+// second word, only the cases whose name holds it:
+//   check_benchmark [PATH/TO/ardemix-bench] [MOT]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,6 +26,9 @@ namespace {
 
 using namespace ardemix;
 namespace fs = std::filesystem;
+
+// The largest file the check reads.
+constexpr std::size_t kCap = 16 * 1024 * 1024;
 
 MeasurementRow Settings(int coarse, int brakeCoarse, int brakeFine, bool locked)
 {
@@ -65,6 +69,30 @@ std::string LongNotebook(std::uint32_t bench, int count, bool altered)
         rows.push_back(row);
     }
     return NotebookCsv(rows, bench, ",");
+}
+
+// A notebook of one bench just under the check's 16 MiB cap: the rows of
+// 2,000 settings, over and over, as a student who never stopped noting.
+std::string NotebookAtTheCap(std::uint32_t bench)
+{
+    std::vector<MeasurementRow> settings;
+    for (int i = 0; i < 2000; ++i)
+        settings.push_back(ReplayRow(bench, Settings(40 + i % 36, (i * 7) % 201, i % 21, false), false, ","));
+    std::vector<MeasurementRow> rows;
+    std::size_t size = NotebookCsv({}, bench, ",").size();
+    const std::size_t rowSize = (NotebookCsv(settings, bench, ",").size() - size) / settings.size() + 1;
+    for (std::size_t i = 0; size + rowSize < kCap; ++i, size += rowSize)
+        rows.push_back(settings[i % settings.size()]);
+    return NotebookCsv(rows, bench, ",");
+}
+
+// A file at the cap that is one line of commas after a notebook's headers,
+// commas that separate its fields (a notebook with decimal points).
+std::string CommasAtTheCap(std::uint32_t bench)
+{
+    std::string csv = NotebookCsv({}, bench, ".");
+    csv.append(kCap - csv.size(), ',');
+    return csv;
 }
 
 void Write(const fs::path& path, const std::string& bytes)
@@ -124,7 +152,8 @@ Figures Run(const std::string& program, const fs::path& folder)
 
 int main(int argc, char** argv)
 {
-    const std::string program = argc > 1 ? argv[1] : ARDEMIX_BENCH_PROGRAM;
+    const std::string program = argc > 1 && argv[1][0] != '\0' ? argv[1] : ARDEMIX_BENCH_PROGRAM;
+    const std::string only = argc > 2 ? argv[2] : "";
     char pattern[] = "/tmp/ardemix-check-benchmark-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 2;
@@ -155,19 +184,33 @@ int main(int argc, char** argv)
              classOf(29)(dir);
              Write(dir / "faux.csv", LongNotebook(4242, 100000, true));
          }},
+        {"30 fichiers d'une ligne de virgules (16 Mio)", [](const fs::path& dir) {
+             for (std::uint32_t i = 0; i < 30; ++i)
+                 Write(dir / ("virgules-" + std::to_string(i) + ".csv"), CommasAtTheCap(2000 + i));
+         }},
+        {"30 fichiers de lignes du carnet (16 Mio)", [](const fs::path& dir) {
+             for (std::uint32_t i = 0; i < 30; ++i)
+                 Write(dir / ("long-" + std::to_string(i) + ".csv"), NotebookAtTheCap(3000 + i));
+         }},
+        {"30 fichiers de 10 000 lignes", [](const fs::path& dir) {
+             for (std::uint32_t i = 0; i < 30; ++i)
+                 Write(dir / ("long-" + std::to_string(i) + ".csv"), LongNotebook(5000 + i, 10000, false));
+         }},
         {"16 Mio de lignes vides", [](const fs::path& dir) {
              std::string csv = NotebookCsv({}, 4242, ",");
              csv.append(16 * 1024 * 1024 - csv.size() - 1024, '\n');
              Write(dir / "vide.csv", csv);
          }},
     };
-    std::printf("%s\n%-42s %6s %10s %12s %12s\n", program.c_str(), "cas", "sortie", "temps (s)", "mémoire (Mio)",
+    std::printf("%s\n%-46s %6s %10s %12s %12s\n", program.c_str(), "cas", "sortie", "temps (s)", "mémoire (Mio)",
                 "écrit (Mio)");
     for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (std::string(cases[i].name).find(only) == std::string::npos)
+            continue;
         const fs::path dir = root / std::to_string(i);
         cases[i].make(dir);
         const Figures f = Run(program, dir);
-        std::printf("%-42s %6d %10.2f %12.1f %12.1f\n", cases[i].name, f.status, f.seconds, f.peakMiB, f.writtenMiB);
+        std::printf("%-46s %6d %10.2f %12.1f %12.1f\n", cases[i].name, f.status, f.seconds, f.peakMiB, f.writtenMiB);
         std::fflush(stdout);
         fs::remove_all(dir);
     }

@@ -163,7 +163,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             std::string v;
             const auto n = value(v) ? ParseWholeOption(v, 0, UINT32_MAX) : std::nullopt;
             if (!n)
-                return "--bench " + v + " : numéro de banc de 0 à 4294967295 attendu";
+                return "--bench " + v + " : " + std::string(kBenchNumberExpected);
             o.bench = static_cast<std::uint32_t>(*n);
         } else if (o.report && arg == "--motor") {
             std::string v;
@@ -242,7 +242,7 @@ std::string BenchCliUsage()
         ardemix-bench --csv --bench N [--decimal-separator C] [FICHIER]
         ardemix-bench report --motor )" + MotorNumbers("|", "|") + R"( [--supply stabilised|battery] [--coarse P] [--fine P]
                              [--brake DEBUT:FIN:PAS] [--errors ... | --bench N] [--decimal-separator C]
-        ardemix-bench check [--html] [--classe LISTE.csv] [--] FICHIER.csv... | DOSSIER...
+        ardemix-bench check [--html] [--classe LISTE.csv] [--devoiler] [--] FICHIER.csv... | DOSSIER...
         ardemix-bench reveal [--decimal-separator C] N...
 
 Fait tourner le modèle du banc Ardemix sans fenêtre et écrit ce que ses
@@ -260,7 +260,8 @@ Options :
                         erreurs qu'une fenêtre dont le relevé affiche
                         « Banc n° N ».
   --decimal-separator C le caractère écrit dans les textes affichés ; par
-                        défaut celui des réglages régionaux (LC_NUMERIC), ou '.'.
+                        défaut celui des réglages régionaux (LC_NUMERIC), ou '.'
+                        (report : la virgule du français).
   --csv                 au lieu du tableau, le CSV du relevé du banc N : une
                         ligne par pas, telle que « Noter la mesure » la note
                         (rien avant le choix d'une alimentation et d'un
@@ -288,19 +289,21 @@ chiffres significatifs), tachometer_text, brake_percent_text, ammeter_text,
 voltmeter_text, supply_panel_text, torque_text, brake_mode_enabled.
 
 report écrit le corrigé du professeur sur la sortie standard : une page HTML
-autonome avec toutes les séries que demande le travail, chacune avec son
-tableau et ses constantes : le rotor bloqué sous plusieurs tensions, la marche
-à vide sous plusieurs tensions, le balayage du frein sur une plage du curseur
-de frein gros (moteur lancé d'abord) avec ses courbes, et les seuils de
-démarrage tels que les montre le voltmètre du banc.
+autonome avec toutes les séries que demande le travail, relevées comme il le
+demande et dans ses limites de courant, chacune avec son tableau et ses
+constantes : le rotor bloqué par paliers (0,4 V jusqu'à 2,0 V, 0,2 V jusqu'à
+1,4 V pour le Maxon), la marche à vide sous plusieurs tensions, le balayage du
+frein sur une plage du curseur de frein gros (moteur lancé d'abord) avec ses
+courbes, et les seuils de démarrage tels que les montre le voltmètre du banc.
   --motor )" + MotorNumbers("|", "|") + std::string(static_cast<std::size_t>(std::max(1, 17 - 2 * MotorCount())), ' ') + R"(le moteur (obligatoire)
   --supply stabilised     par défaut ; --coarse (0..)" + std::to_string(Slider(Control::CoarseVoltage).Max)
            + R"(, 60 par défaut) et --fine
                           (0..)" + std::to_string(Slider(Control::FineVoltage).Max)
            + R"(, 0 par défaut) règlent ses curseurs : 12 V par défaut
   --supply battery        la batterie, contact fermé
-  --brake DEBUT:FIN:PAS   positions du frein gros, 0:200:5 par défaut
-Exemple : ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:200:5 > corrige.html
+  --brake DEBUT:FIN:PAS   positions du frein gros ; par défaut celles du travail,
+                          de 0 à 110 (Crouzet), 70 (Maxon) ou 50 (Mabuchi) par pas de 10
+Exemple : ardemix-bench report --motor 1 --coarse 60 --fine 0 --brake 0:110:10 > corrige.html
 
 check lit les fichiers CSV des relevés des élèves (un dossier vaut pour tous
 ses fichiers et ceux de ses sous-dossiers, sans suivre les liens vers des
@@ -318,10 +321,12 @@ aussi les fichiers identiques, le même banc dans plusieurs fichiers, un
 sans ligne ou incomplet (ligne répétée, série du travail absente).
 --html écrit la même chose en une page HTML autonome. --classe LISTE.csv (une
 ligne « nom;banc » par élève) dit pour chaque élève si le banc de son fichier
-est celui qui lui a été donné, et qui n'a rien rendu. Après --, chaque mot est
-un fichier, même s'il commence par '-'. Un fichier qui n'est pas un CSV de
-relevé est nommé sur la sortie d'erreur avec la ligne en cause ; aucun
-fichier n'est modifié.
+est celui qui lui a été donné, et qui n'a rien rendu. --devoiler ajoute,
+après le bilan, les valeurs vraies du moteur de chaque banc et l'erreur de
+chacun de ses appareils, à montrer une fois les relevés rendus. Après --,
+chaque mot est un fichier, même s'il commence par '-'. Un fichier qui n'est
+pas un CSV de relevé est nommé sur la sortie d'erreur avec la ligne en
+cause ; aucun fichier n'est modifié.
 
 reveal, après la remise des relevés, dévoile chaque banc N : l'erreur de chacun
 de ses quatre appareils (chaque lecture vaut la valeur vraie × (1 + erreur)),
@@ -353,7 +358,8 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
         return OutputWritten(out, err) ? kExitOk : kExitOutput;
     }
 
-    const std::string separator = o.separator ? *o.separator : UserDecimalSeparator();
+    // The answer key is French: a decimal comma unless asked otherwise.
+    const std::string separator = o.separator ? *o.separator : o.report ? "," : UserDecimalSeparator();
     TBenchState state{};
     std::string benchLabel = "Instruments sans erreur";
     if (o.randomErrors)
@@ -369,6 +375,10 @@ int RunBenchCli(const std::vector<std::string>& args, std::istream& in, std::ost
                          + std::to_string((*o.errors)[3]) + ")";
     }
 
+    if (o.report && o.bench) {
+        out << BenchAnswerKeyHtml(o.reportSettings, *o.bench, separator);
+        return OutputWritten(out, err) ? kExitOk : kExitOutput;
+    }
     if (o.report) {
         o.reportSettings.benchLabel = benchLabel;
         out << AnswerKeyHtml(o.reportSettings, ComputeAnswerKey(o.reportSettings, state, separator), separator);

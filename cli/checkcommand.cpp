@@ -17,6 +17,7 @@ namespace ardemix {
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     bool html = false;
+    bool reveal = false;
     std::optional<std::string> listPath;
     std::vector<std::string> paths;
     bool optionsEnded = false;
@@ -28,6 +29,8 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
             optionsEnded = true;
         } else if (arg == "--html") {
             html = true;
+        } else if (arg == "--devoiler") {
+            reveal = true;
         } else if (arg == "--classe") {
             if (i + 1 == args.size()) {
                 err << "ardemix-bench: check : --classe demande la liste des élèves (nom;banc)\n" << kSeeHelp;
@@ -83,7 +86,8 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     const std::string listName = listPath.value_or("");
-    out << (html ? CheckReportHtml(report, listName) : CheckReportText(report, listName));
+    const CheckReportOptions options{listName, reveal};
+    out << (html ? CheckReportHtml(report, options) : CheckReportText(report, options));
     if (!OutputWritten(out, err))
         return kExitOutput;
     if (!allRead)

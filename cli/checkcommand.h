@@ -10,7 +10,8 @@ namespace ardemix {
 // wrote it, replays every row on that student's bench and prints a table per
 // notebook, the student's derived constants beside the bench's, and a
 // summary for the class (with --classe, also the benches the teacher gave),
-// as text or, with --html, as one self-contained page. Reads only: no file
+// as text or, with --html, as one self-contained page; with --devoiler,
+// each bench's true constants and instrument errors after the class. Reads only: no file
 // is changed, and the report is written whatever the files hold.
 // `args` are the words after "check". Returns 0 when the summary flags
 // nothing, 3 when it flags something, 2 for a bad option, a file that could

@@ -80,7 +80,7 @@ if dpkg-deb -c "${debs[0]}" | grep ' \./usr/share/ardemix/web/ardemix-model\.js$
   for f in ardemix-model.js index.html licences/VERSIONS; do
     [ -s "/usr/share/ardemix/web/$f" ] || fail "the web edition has no $f"
   done
-  for f in ardemix-model.js enseignant/controle.html licences/VERSIONS; do
+  for f in ardemix-enseignant-model.js enseignant/controle.html licences/VERSIONS; do
     [ -s "/usr/share/ardemix-enseignant/web/$f" ] || fail "the teacher's web folder has no $f"
   done
   # What every student can open holds nothing of the teacher's.

@@ -23,7 +23,7 @@ teacher_web=
 if [ -n "$web" ]; then
   web=$(realpath "$web")
   teacher_web=$(dirname "$web")/ardemix-enseignant-web
-  if [ ! -e "$teacher_web/ardemix-model.js" ]; then
+  if [ ! -e "$teacher_web/ardemix-enseignant-model.js" ]; then
     echo "package: $teacher_web is missing beside $web: run scripts/web.sh again" >&2
     exit 1
   fi

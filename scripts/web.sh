@@ -3,7 +3,9 @@
 # emscripten, in build/web (or the folder given):
 #   ardemix-bench.js   ardemix-bench under node, with the same arguments and
 #                      standard input: node build/web/ardemix-bench.js --csv --bench 4242 < script
-#   ardemix-model.js   the model for the page (createArdemixModel, embind)
+#   ardemix-model.js   the model for the students' page (createArdemixModel, embind)
+#   ardemix-enseignant-model.js  the same with the teacher's library, for
+#                      the teacher's pages only
 #   index.html         the students' page (with app/, image/, aide/, Ressources/)
 #   enseignant/        the teacher's check page (controle.html)
 #   ardemix-web/       the students' folder to hand out, with the page, the
@@ -62,7 +64,7 @@ if ! { emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release 
          -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARDEMIX_GUI=OFF -DARDEMIX_TESTS=OFF -DARDEMIX_BENCHMARKS=ON \
          -DARDEMIX_MPFR_INCLUDE_DIR="$mpfr/include" -DARDEMIX_MPFR_LIBRARY="$mpfr/lib/libmpfr.a" \
          -DARDEMIX_GMP_LIBRARY="$mpfr/lib/libgmp.a" "${launcher[@]}" &&
-       cmake --build "$build" -j"$(nproc)" --target ardemix-bench ardemix-model ardemix-model-fourthmotor; } > "$build/build.log" 2>&1; then
+       cmake --build "$build" -j"$(nproc)" --target ardemix-bench ardemix-model ardemix-enseignant-model ardemix-model-fourthmotor; } > "$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   echo "web: the build in $build failed" >&2
   exit 1
@@ -70,7 +72,7 @@ fi
 # What is built with MPFR and mini-gmp goes with their licences.
 rm -rf "$build/licences"
 cp -r "$mpfr/share/licences" "$build/licences"
-echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) and $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes)"
+echo "web: built $build/ardemix-bench.js ($(stat -c %s "$build/ardemix-bench.js") bytes) , $build/ardemix-model.js ($(stat -c %s "$build/ardemix-model.js") bytes) and $build/ardemix-enseignant-model.js ($(stat -c %s "$build/ardemix-enseignant-model.js") bytes)"
 
 # The students' page beside the model: it opens from the disk (file://) as
 # from any static server, with its pictures and documents; served over
@@ -126,7 +128,7 @@ fi
 # them, as in the build folder.
 cp -r "$build/enseignant" "$teacher/enseignant"
 cp "$build/app/modele.js" "$teacher/app/modele.js"
-for name in ardemix-model.js licences; do
+for name in ardemix-enseignant-model.js licences; do
   [ ! -e "$build/$name" ] || cp -r "$build/$name" "$teacher/"
 done
 # Each archive holds its folder itself, its files in name order with one

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "controls.h"
+#include "labprotocol.h"
 #include "seriesplots.h"
 #include "settings.h"
 #include "solver.h"
@@ -13,19 +14,22 @@ namespace ardemix {
 
 namespace {
 
-// The series the assignment sheet has the students measure, as slider
-// positions of the stabilised supply (coarse 0.2 V, fine 0.01 V a step).
+// The lab's voltage, where the load sweep is taken.
 struct SliderVoltage {
     int coarse;
     int fine;
 };
-// Locked rotor: steps of 0.4 V up to 2.0 V, no further (the current is
-// limited by the armature resistance alone).
-constexpr SliderVoltage kLockedRotorVoltages[] = {{2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}};
+constexpr SliderVoltage kTwelveVolts = {kLabVoltageCoarse, kLabVoltageFine};
+
 // No load: 2, 4, ... 14 V and the top of the supply, 15.30 V.
-constexpr SliderVoltage kTwelveVolts = {60, 0};
-constexpr SliderVoltage kNoLoadVoltages[] = {{10, 0}, {20, 0},      {30, 0}, {40, 0},
-                                             {50, 0}, kTwelveVolts, {70, 0}, {kCoarseVoltageMax, kFineVoltageMax}};
+std::vector<SliderVoltage> NoLoadVoltages()
+{
+    std::vector<SliderVoltage> voltages;
+    for (int coarse = kNoLoadCoarseFirst; coarse <= kNoLoadCoarseLast; coarse += kNoLoadCoarseStep)
+        voltages.push_back({coarse, 0});
+    voltages.push_back({kCoarseVoltageMax, kFineVoltageMax});
+    return voltages;
+}
 // The starting thresholds are taken without brake and with the coarse brake at 5 units.
 constexpr int kThresholdBrakes[] = {0, 5};
 
@@ -49,10 +53,13 @@ std::vector<MeasurementRow> LockedRotorRows(TBenchState s, int motor, std::strin
     // Chosen at 0 V, as the selector allows only with the instruments at zero.
     settings.LockedRotor = true;
     settings.Start = StartFrom::AsItIs;
+    // The motor's steps, no further: the current is limited by the armature
+    // resistance alone, and must stay under the data sheet's permanent current.
+    const MotorProtocol& protocol = ProtocolFor(motor);
     std::vector<MeasurementRow> rows;
-    for (const SliderVoltage v : kLockedRotorVoltages) {
-        settings.VoltageCoarse = v.coarse;
-        settings.VoltageFine = v.fine;
+    for (int coarse = protocol.LockedRotorStep; coarse <= protocol.LockedRotorLast; coarse += protocol.LockedRotorStep) {
+        settings.VoltageCoarse = coarse;
+        settings.VoltageFine = 0;
         ApplySettings(s, settings);
         rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
     }
@@ -65,7 +72,7 @@ std::vector<MeasurementRow> NoLoadRows(TBenchState s, int motor, std::string_vie
     ApplySettings(s, settings);
     settings.Start = StartFrom::AsItIs;
     std::vector<MeasurementRow> rows;
-    for (const SliderVoltage v : kNoLoadVoltages) {
+    for (const SliderVoltage v : NoLoadVoltages()) {
         settings.VoltageCoarse = v.coarse;
         settings.VoltageFine = v.fine;
         ApplySettings(s, settings);
@@ -143,7 +150,11 @@ MotorConstants LockedRotorConstants(const std::vector<MeasurementRow>& rows)
     return c;
 }
 
-std::vector<MeasurementRow> BrakeSweepRows(const ReportSettings& cfg, TBenchState& s, std::string_view sep)
+// The sweep as the work sheet has it: the motor started at the supply, then
+// the coarse brake stepped up. No locked rotor at that supply: at 12 V its
+// current would be many times the permanent one.
+std::vector<MeasurementRow> BrakeSweepRows(const ReportSettings& cfg, int from, int to, int step, TBenchState& s,
+                                           std::string_view sep)
 {
     // Set the bench up as the window would, then start the motor.
     BenchSettings settings;
@@ -157,17 +168,11 @@ std::vector<MeasurementRow> BrakeSweepRows(const ReportSettings& cfg, TBenchStat
         settings.VoltageFine = cfg.fine;
     }
     std::vector<MeasurementRow> rows;
-    for (int p = cfg.brakeFrom; p <= cfg.brakeTo; p += cfg.brakeStep) {
+    for (int p = from; p <= to; p += step) {
         settings.BrakeCoarse = p;
         ApplySettings(s, settings);
         rows.push_back(NoteMeasurement(s, SolveRunningPoint(s, sep), sep));
     }
-    // The locked rotor at the same supply: the starting current the sweep's
-    // line leads to, and a resistance for its constants.
-    settings.BrakeCoarse = 0;
-    settings.LockedRotor = true;
-    ApplySettings(s, settings);
-    rows.push_back(NoteMeasurement(s, SolveOperatingPoint(s, sep), sep));
     return rows;
 }
 
@@ -202,8 +207,9 @@ NoLoadConstants NoLoadConstantsOf(const std::vector<MeasurementRow>& rows, std::
     if (lossFit)
         c.LossSlope = lossFit->slope * 1000;
     // The no-load current at the sweep's usual 12 V, to set beside the sweep's.
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (kNoLoadVoltages[i].coarse == kTwelveVolts.coarse && kNoLoadVoltages[i].fine == kTwelveVolts.fine)
+    const std::vector<SliderVoltage> voltages = NoLoadVoltages();
+    for (std::size_t i = 0; i < rows.size() && i < voltages.size(); ++i)
+        if (voltages[i].coarse == kTwelveVolts.coarse && voltages[i].fine == kTwelveVolts.fine)
             c.AtTwelveVolts.NoLoadCurrent = rows[i].Current;
     return c;
 }
@@ -213,17 +219,54 @@ NoLoadConstants NoLoadConstantsOf(const std::vector<MeasurementRow>& rows, std::
 AnswerKey ComputeAnswerKey(const ReportSettings& settings, const TBenchState& fresh, std::string_view sep)
 {
     AnswerKey key;
+    key.SweepBrakeFrom = settings.brakeFrom.value_or(0);
+    key.SweepBrakeTo = settings.brakeTo.value_or(ProtocolFor(settings.motor).SweepBrakeLast);
+    key.SweepBrakeStep = settings.brakeStep.value_or(kSweepBrakeStep);
     TBenchState s = fresh;
-    key.SweepRows = BrakeSweepRows(settings, s, sep);
+    key.SweepRows = BrakeSweepRows(settings, key.SweepBrakeFrom, key.SweepBrakeTo, key.SweepBrakeStep, s, sep);
     key.SweepSupplyVoltage = s.SupplyVoltage;
-    key.Sweep = AnswerKeyConstants(key.SweepRows);
     key.LockedRotorRows = LockedRotorRows(fresh, settings.motor, sep);
     key.LockedRotor = LockedRotorConstants(key.LockedRotorRows);
+    // The sweep's constants as a student's notebook gives them: the
+    // resistance from the locked rotor.
+    std::vector<MeasurementRow> rows = key.LockedRotorRows;
+    rows.insert(rows.end(), key.SweepRows.begin(), key.SweepRows.end());
+    key.Sweep = AnswerKeyConstants(rows);
     key.NoLoadRows = NoLoadRows(fresh, settings.motor, sep);
     key.NoLoad = NoLoadConstantsOf(key.NoLoadRows, key.LockedRotor.ArmatureResistance);
     for (const int brake : kThresholdBrakes)
         key.Thresholds.push_back(ThresholdsOf(fresh, settings.motor, brake, sep));
     return key;
+}
+
+OwnAnswerKey OwnAnswerKeyOf(std::uint32_t benchNumber, const MeasurementRow& sweepRow, std::string_view sep)
+{
+    ReportSettings settings;
+    settings.motor = sweepRow.MotorIndex;
+    settings.supplyKind = sweepRow.SupplyKind == kBattery ? kBattery : kStabilisedSupply;
+    settings.coarse = sweepRow.VoltageCoarseStep;
+    settings.fine = sweepRow.VoltageFineStep;
+    TBenchState fresh{};
+    InitBench(fresh, SeededErrorDraw(benchNumber), sep);
+    // The series of the full key that these values come from, and no other
+    // (a class check takes one key per notebook).
+    TBenchState s = fresh;
+    const std::vector<MeasurementRow> sweep =
+        BrakeSweepRows(settings, 0, ProtocolFor(settings.motor).SweepBrakeLast, kSweepBrakeStep, s, sep);
+    std::vector<MeasurementRow> rows = LockedRotorRows(fresh, settings.motor, sep);
+    OwnAnswerKey own;
+    own.Resistance = LockedRotorConstants(rows).ArmatureResistance;
+    if (!sweep.empty())
+        own.BackEmf = BackEmfConstant(sweep, SeriesOf(sweep.front()), own.Resistance);
+    rows.insert(rows.end(), sweep.begin(), sweep.end());
+    const SeriesConstants constants = AnswerKeyConstants(rows);
+    own.TorqueConstant = constants.Values.TorqueConstant;
+    own.NoLoadSpeed = constants.Values.NoLoadSpeed;
+    own.NoLoadCurrent = constants.Values.NoLoadCurrent;
+    const StartingThresholds thresholds = ThresholdsOf(fresh, settings.motor, 0, sep);
+    own.StartVoltage = thresholds.Start;
+    own.StillTurningVoltage = thresholds.StillTurning;
+    return own;
 }
 
 SeriesConstants AnswerKeyConstants(const std::vector<MeasurementRow>& rows)

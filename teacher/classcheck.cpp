@@ -8,6 +8,7 @@
 #include <set>
 
 #include "benchstate.h"
+#include "classfiles.h"
 #include "labprotocol.h"
 
 namespace ardemix {
@@ -50,6 +51,36 @@ void CheckOne(CheckedNotebook& notebook, const CopyIndex& index)
         notebook.Checks.clear();
         notebook.Stopped = CheckStop::InternalError;
     }
+}
+
+// The student's own answer key: from the first row of the series their
+// constants come from, when it is a running one on a supply.
+std::optional<OwnAnswerKey> OwnKeyOf(const CheckedNotebook& notebook)
+{
+    if (notebook.Stopped != CheckStop::None || !notebook.Constants.Series || notebook.Constants.Series->LockedRotor)
+        return std::nullopt;
+    for (const NotebookRowRead& read : notebook.Read.Rows) {
+        if (SeriesOf(read.Row) == *notebook.Constants.Series && read.Row.MotorIndex != kNoMotor
+            && read.Row.SupplyKind != kNoSupply) {
+            try {
+                return OwnAnswerKeyOf(notebook.Read.BenchNumber, read.Row, notebook.Read.DecimalSeparator);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The motor of the notebook's constants, else of its first row with one.
+int MotorOf(const CheckedNotebook& notebook)
+{
+    if (notebook.Constants.Series && notebook.Constants.Series->MotorIndex != kNoMotor)
+        return notebook.Constants.Series->MotorIndex;
+    for (const NotebookRowRead& read : notebook.Read.Rows)
+        if (read.Row.MotorIndex != kNoMotor)
+            return read.Row.MotorIndex;
+    return kNoMotor;
 }
 
 NotebookFindings FindingsOf(const CheckedNotebook& notebook, const std::vector<std::size_t>& onItsBench,
@@ -198,7 +229,7 @@ void ClassCheck::add(std::string name, std::string_view bytes)
     m_report.Files.push_back({std::move(name), std::nullopt, std::nullopt});
     ClassFile& file = m_report.Files.back();
     try {
-        Result<NotebookRead> read = ReadNotebookCsv(bytes);
+        Result<NotebookRead> read = ReadNotebookCsv(bytes, kMaxNotebookRows);
         if (read) {
             join(f, std::move(*read));
             return;
@@ -237,19 +268,30 @@ void ClassCheck::join(std::size_t f, NotebookRead read)
     notebooks.push_back(std::move(notebook));
 }
 
-ClassReport ClassCheck::finish(std::optional<std::vector<ClassListEntry>> students) &&
+ClassReport ClassCheck::finish(std::optional<std::vector<ClassListEntry>> students, const Progress& progress) &&
 {
     std::vector<CheckedNotebook>& notebooks = m_report.Notebooks;
     CopyIndex index;
     for (const CheckedNotebook& notebook : notebooks)
         index.add(notebook.Read);
-    for (CheckedNotebook& notebook : notebooks)
-        CheckOne(notebook, index);
+    for (std::size_t n = 0; n < notebooks.size(); ++n) {
+        CheckOne(notebooks[n], index);
+        notebooks[n].OwnKey = OwnKeyOf(notebooks[n]);
+        if (progress)
+            progress(n + 1, notebooks.size());
+    }
     std::map<std::uint32_t, std::vector<std::size_t>> byBench;
     for (std::size_t n = 0; n < notebooks.size(); ++n)
         byBench[notebooks[n].Read.BenchNumber].push_back(n);
     for (std::size_t n = 0; n < notebooks.size(); ++n)
         notebooks[n].Findings = FindingsOf(notebooks[n], byBench.at(notebooks[n].Read.BenchNumber), n);
+    for (const CheckedNotebook& notebook : notebooks) {
+        const bool met = std::any_of(m_report.Benches.begin(), m_report.Benches.end(), [&](const ClassBench& b) {
+            return b.Errors.Bench == notebook.Read.BenchNumber;
+        });
+        if (const int motor = MotorOf(notebook); !met && motor != kNoMotor)
+            m_report.Benches.push_back({RevealBench(notebook.Read.BenchNumber), motor});
+    }
     m_report.Spreads = SpreadsOf(notebooks);
     if (students) {
         m_report.ClassList = ClassListOf(m_report, *students);

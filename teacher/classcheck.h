@@ -1,12 +1,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "answerkey.h"
 #include "classlist.h"
 #include "classspread.h"
 #include "motorconstants.h"
@@ -14,6 +16,7 @@
 #include "notebookcompleteness.h"
 #include "notebookfile.h"
 #include "result.h"
+#include "reveal.h"
 
 namespace ardemix {
 
@@ -55,6 +58,9 @@ struct CheckedNotebook {
     std::vector<RepeatedRow> Repeated;
     CheckStop Stopped = CheckStop::None;
     NotebookFindings Findings;
+    // What the student should find on their own bench, for the motor and
+    // supply of their load sweep; none without one.
+    std::optional<OwnAnswerKey> OwnKey;
 
     std::size_t count(RowVerdict verdict) const;
     // Whether the summary has nothing to say of it.
@@ -85,12 +91,20 @@ struct SeriesSpread {
     std::vector<ClassSpread> Constants;
 };
 
+// A bench of the class, for after the hand-in: its instruments' errors and
+// the motor its notebooks were taken on.
+struct ClassBench {
+    RevealedBench Errors;
+    int Motor = 0;
+};
+
 struct ClassReport {
     std::vector<ClassFile> Files;
     std::vector<CheckedNotebook> Notebooks;  // in the order their first file was met
     std::optional<std::vector<ClassListEntry>> Students;
     std::vector<ClassListLine> ClassList;    // the list's students in its order, then the files it does not name
     std::vector<SeriesSpread> Spreads;       // series in the order met
+    std::vector<ClassBench> Benches;         // each bench once, in the order met
 
     // Whether the file's line of the summary needs the teacher's eye.
     bool flagged(const ClassFile& file) const;
@@ -107,8 +121,12 @@ public:
     // A file that could not be read, and why.
     void addUnread(std::string name, std::string reason);
     // Checks every notebook against its bench and the others; with a class
-    // list, each student beside what they handed in.
-    ClassReport finish(std::optional<std::vector<ClassListEntry>> students = std::nullopt) &&;
+    // list, each student beside what they handed in. `progress`, when given,
+    // hears after each notebook how many are checked out of how many, for a
+    // front end that shows how far the check has gone.
+    using Progress = std::function<void(std::size_t checked, std::size_t notebooks)>;
+    ClassReport finish(std::optional<std::vector<ClassListEntry>> students = std::nullopt,
+                       const Progress& progress = {}) &&;
 
 private:
     void join(std::size_t file, NotebookRead read);

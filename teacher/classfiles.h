@@ -12,6 +12,11 @@ namespace ardemix {
 // not one, and no more of it is read.
 inline constexpr std::size_t kMaxNotebookBytes = 16 * 1024 * 1024;
 
+// Nor does a notebook hold more rows than this (two hours of noting by hand
+// or by sweeps give hundreds): a file of more is not read past them, so that
+// what the check keeps of each file stays bounded, whatever it holds.
+inline constexpr std::size_t kMaxNotebookRows = 10000;
+
 // Why a file of more than `cap` bytes is not read: "plus de 16 Mio : trop
 // gros pour être un relevé du carnet".
 std::string TooLargeForANotebook(std::size_t cap = kMaxNotebookBytes);

@@ -126,14 +126,18 @@ Result<std::vector<ClassListEntry>> ReadClassList(std::string_view bytes)
             break;
         if (step == CsvScanner::Step::QuoteNotClosed)
             return AtLine(scanner.line(), "guillemet jamais refermé");
-        DropPadding(fields, 2);
-        if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trimmed(f).empty(); }))
+        // Past the fields kept, only those up to the last with text count.
+        const std::size_t beyond = scanner.fieldsBeyond();
+        if (beyond == 0)
+            DropPadding(fields, 2);
+        if (beyond == 0
+            && std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trimmed(f).empty(); }))
             continue;
         const bool header = first;
         first = false;
-        if (fields.size() != 2)
-            return AtLine(scanner.line(), std::to_string(fields.size())
-                                                         + " champs au lieu de 2 : la liste se lit « nom;banc »");
+        if (fields.size() != 2 || beyond > 0)
+            return AtLine(scanner.line(), std::to_string(fields.size() + beyond)
+                                              + " champs au lieu de 2 : la liste se lit « nom;banc »");
         const std::string_view name = Trimmed(fields[0]);
         const std::optional<std::uint32_t> bench = BenchNumber(fields[1]);
         if (!bench && header)

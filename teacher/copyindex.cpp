@@ -20,6 +20,17 @@ std::string Key(const NotebookRowRead& read, std::string_view sep)
     return key + NormalizedCells(read, sep);
 }
 
+// The key in 64 bits, the same on every platform: the index keeps this
+// only, a few bytes a row whatever its cells. Two rows that share it by
+// chance only add a candidate, which the replay then rejects.
+std::uint64_t KeyHash(std::string_view key)
+{
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char c : key)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return hash;
+}
+
 }  // namespace
 
 std::string NormalizedCells(const NotebookRowRead& read, std::string_view sep)
@@ -44,7 +55,7 @@ std::string NormalizedCells(const NotebookRowRead& read, std::string_view sep)
 void CopyIndex::add(const NotebookRead& file)
 {
     for (const NotebookRowRead& read : file.Rows) {
-        std::vector<std::uint32_t>& benches = m_benches[Key(read, file.DecimalSeparator)];
+        std::vector<std::uint32_t>& benches = m_benches[KeyHash(Key(read, file.DecimalSeparator))];
         if (std::find(benches.begin(), benches.end(), file.BenchNumber) == benches.end())
             benches.push_back(file.BenchNumber);
     }
@@ -54,7 +65,7 @@ std::vector<std::uint32_t> CopyIndex::candidates(const NotebookRowRead& row, std
                                                  std::uint32_t ownBench) const
 {
     std::vector<std::uint32_t> found;
-    const auto it = m_benches.find(Key(row, sep));
+    const auto it = m_benches.find(KeyHash(Key(row, sep)));
     if (it != m_benches.end())
         for (const std::uint32_t bench : it->second)
             if (bench != ownBench)

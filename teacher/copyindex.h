@@ -45,7 +45,7 @@ public:
                                 const Replay& replay) const;
 
 private:
-    std::unordered_map<std::string, std::vector<std::uint32_t>> m_benches;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_benches;  // by the row's key hashed
     // Per row key, the benches found to give it.
     mutable std::unordered_map<std::string, std::vector<Source>> m_sources;
 };

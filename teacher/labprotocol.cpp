@@ -14,7 +14,16 @@ namespace {
 
 bool NoBrake(const MeasurementRow& row) { return row.BrakeCoarseStep == 0 && row.BrakeFineStep == 0; }
 
+// Crouzet and Mabuchi: 0.4 V steps to 2.0 V; Maxon: 0.2 V steps to 1.4 V.
+// The sweep's ends keep the current under 6, 7.5 and 13 A.
+constexpr MotorProtocol kProtocols[] = {{2, 10, 110}, {1, 7, 70}, {2, 10, 50}};
+
 }  // namespace
+
+const MotorProtocol& ProtocolFor(int motor)
+{
+    return motor >= kCrouzetMotor && motor <= kMabuchiMotor ? kProtocols[motor - kCrouzetMotor] : kProtocols[0];
+}
 
 std::optional<SeriesKey> LabSeries(const std::vector<MeasurementRow>& rows)
 {

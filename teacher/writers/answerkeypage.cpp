@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "catalogue.h"
+#include "controls.h"
 #include "htmlescape.h"
+#include "labprotocol.h"
 #include "measurementtable.h"
 #include "readout.h"
 #include "seriesplots.h"
@@ -149,12 +151,18 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, const AnswerKey& key, std::
            "moteur d'abord à l'arrêt.</p>\n";
 
     // Locked rotor.
+    const MotorProtocol& protocol = ProtocolFor(cfg.motor);
+    const auto volts = [&](int coarseSteps) {
+        return HtmlEscape(FormatReading(static_cast<Real>(coarseSteps) / 5, 1, sep)) + " V";
+    };
     h += "<section id=\"rotor-bloque\">\n<h2>Essai rotor bloqué</h2>\n<p>Alimentation stabilisée, « "
-         + HtmlEscape(ModeName(true)) + " », tension montée par paliers de 0" + HtmlEscape(sep) + "4 V jusqu'à 2"
-         + HtmlEscape(sep) + "0 V.</p>\n";
+         + HtmlEscape(ModeName(true)) + " », tension montée par paliers de " + volts(protocol.LockedRotorStep)
+         + " jusqu'à " + volts(protocol.LockedRotorLast) + ", sous le courant permanent maximal de la fiche.</p>\n";
+    // R to the resolution its uncertainty calls for: u(R) is near 0.008 ohm.
     h += ConstantsTableHtml({
         {std::string(Definition(&MotorConstants::ArmatureResistance).Label) + " (moyenne de U / I)",
-         ConstantText(Definition(&MotorConstants::ArmatureResistance), lockedK, sep)},
+         QuantityText(lockedK.ArmatureResistance, 3,
+                      Definition(&MotorConstants::ArmatureResistance).Unit, sep)},
         {std::string(Definition(&MotorConstants::TorqueConstant).Label) + " Kt (pente de C(I), couple non nul)",
          ConstantText(Definition(&MotorConstants::TorqueConstant), lockedK, sep)},
         {std::string(Definition(&MotorConstants::NoLoadCurrent).Label)
@@ -181,9 +189,9 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, const AnswerKey& key, std::
 
     // Brake sweep.
     h += "<section id=\"en-charge\">\n<h2>Essais en charge</h2>\n";
-    h += "<p>" + HtmlEscape(supply) + ". Frein : gros réglage de " + std::to_string(cfg.brakeFrom) + " à "
-         + std::to_string(cfg.brakeTo) + " par pas de " + std::to_string(cfg.brakeStep)
-         + ", moteur lancé ; la dernière ligne est le rotor bloqué sous la même tension.</p>\n";
+    h += "<p>" + HtmlEscape(supply) + ". Frein : gros réglage de " + std::to_string(key.SweepBrakeFrom) + " à "
+         + std::to_string(key.SweepBrakeTo) + " par pas de " + std::to_string(key.SweepBrakeStep)
+         + ", moteur lancé ; résistance d'induit de l'essai rotor bloqué.</p>\n";
     h += "<h2>Constantes déduites</h2>\n";
     h += ConstantsTableHtml(ConstantLines(k, sep));
     h += "<p>" + HtmlEscape(ConstantsSource(key.Sweep, sep)) + "</p>\n";
@@ -209,6 +217,14 @@ std::string AnswerKeyHtml(const ReportSettings& cfg, const AnswerKey& key, std::
     thresholdRow("Le moteur tourne encore jusqu'à", &StartingThresholds::StillTurning);
     h += "</table>\n</section>\n</body>\n</html>\n";
     return h;
+}
+
+std::string BenchAnswerKeyHtml(ReportSettings settings, std::uint32_t bench, std::string_view sep)
+{
+    TBenchState state{};
+    InitBench(state, SeededErrorDraw(bench), sep);
+    settings.benchLabel = "Erreurs des instruments du banc n° " + std::to_string(bench);
+    return AnswerKeyHtml(settings, ComputeAnswerKey(settings, state, sep), sep);
 }
 
 }  // namespace ardemix

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "catalogue.h"
 #include "htmlescape.h"
+#include "labprotocol.h"
 #include "measurementtable.h"
+#include "revealtext.h"
 #include "readout.h"
 #include "safetext.h"
 #include "seriesplots.h"
@@ -137,6 +140,47 @@ public:
             table.Rows.push_back({constant.Label, constant.Student, constant.Bench, gap});
             table.Flagged.push_back(constant.Differs);
         }
+        return table;
+    }
+
+    // What the student should have found on their own bench, beside what their rows give.
+    std::optional<ReportTable> ownKey(const CheckedNotebook& notebook) const
+    {
+        if (!notebook.OwnKey)
+            return std::nullopt;
+        const OwnAnswerKey& key = *notebook.OwnKey;
+        const std::string& sep = notebook.Read.DecimalSeparator;
+        const auto number = [&](std::optional<double> value, int decimals, std::string_view unit) {
+            return value ? FormatReading(static_cast<Real>(*value), decimals, sep) + " " + std::string(unit)
+                         : std::string("—");
+        };
+        const auto voltage = [](const std::optional<std::string>& text) { return text ? *text + " V" : "—"; };
+        const auto noted = [&](std::size_t c) {
+            return c < notebook.Constants.Constants.size() ? notebook.Constants.Constants[c].Student : "—";
+        };
+        const auto find = [&](std::optional<double> MotorConstants::*value) {
+            const std::vector<ConstantDefinition>& definitions = DerivedConstantDefinitions();
+            for (std::size_t c = 0; c < definitions.size(); ++c)
+                if (definitions[c].Value == value)
+                    return c;
+            return definitions.size();
+        };
+        ReportTable table;
+        table.Title = notebookName(notebook) + " — corrigé de son banc (n° " + std::to_string(notebook.Read.BenchNumber)
+                      + ")";
+        table.Headers = {"grandeur", "attendu", "relevé"};
+        table.Rows = {
+            {"Résistance d'induit R", number(key.Resistance, 3, "Ω"), noted(find(&MotorConstants::ArmatureResistance))},
+            {"Constante de f.é.m. Ke", number(key.BackEmf, kBackEmfConstant.Decimals, kBackEmfConstant.Unit),
+             notebook.Constants.BackEmf.Student},
+            {"Constante de couple Kt", number(key.TorqueConstant, 2, "mN.m/A"),
+             noted(find(&MotorConstants::TorqueConstant))},
+            {"Vitesse à vide", number(key.NoLoadSpeed, 0, "tr/min"), noted(find(&MotorConstants::NoLoadSpeed))},
+            {"Courant à vide", number(key.NoLoadCurrent, 2, "A"), noted(find(&MotorConstants::NoLoadCurrent))},
+            {"Tension de démarrage Ud", voltage(key.StartVoltage), ""},
+            {"Le moteur tourne encore jusqu'à Ua", voltage(key.StillTurningVoltage), ""},
+        };
+        table.Flagged.assign(table.Rows.size(), false);
         return table;
     }
 
@@ -274,6 +318,34 @@ public:
         return table;
     }
 
+    // Each bench as only the simulator knows it: for after the hand-in.
+    ReportTable revealed() const
+    {
+        ReportTable table;
+        table.Title = "Bancs dévoilés : valeurs vraies et erreur de chaque appareil (lecture = valeur vraie × (1 + erreur))";
+        table.Headers = {"banc", "fichiers", "moteur", "R (Ω)", "Ke (mV par tr/min)", "Kt (mN·m/A)"};
+        const std::vector<MotorTruth> truths = MotorTruths();
+        for (const ClassBench& bench : r.Benches) {
+            if (table.Headers.size() == 6)
+                for (const RevealedInstrument& instrument : bench.Errors.Instruments)
+                    table.Headers.emplace_back(instrument.Name);
+            std::vector<std::string> names;
+            for (const CheckedNotebook& notebook : r.Notebooks)
+                if (notebook.Read.BenchNumber == bench.Errors.Bench)
+                    names.push_back(r.Files[notebook.Files.front()].Name);
+            const MotorTruth& truth = truths.at(static_cast<std::size_t>(bench.Motor - 1));
+            std::vector<std::string> row = {std::to_string(bench.Errors.Bench), Joined(names, ", "),
+                                            std::string(truth.Name), TruthText(truth.Resistance, 4, ","),
+                                            TruthText(truth.BackEmfPerRpm, 3, ","),
+                                            TruthText(truth.TorqueConstant, 1, ",")};
+            for (const RevealedInstrument& instrument : bench.Errors.Instruments)
+                row.push_back(ErrorPercentText(instrument.Draw, ","));
+            table.Rows.push_back(std::move(row));
+            table.Flagged.push_back(false);
+        }
+        return table;
+    }
+
     std::string spreadTitle(const SeriesSpread& spread) const
     {
         return "Dispersion de la classe — " + SeriesLabel(spread.Series, spread.DecimalSeparator);
@@ -337,13 +409,16 @@ void WriteHtmlTable(std::string& out, const ReportTable& t)
 
 }  // namespace
 
-std::string CheckReportText(const ClassReport& report, std::string_view listName)
+std::string CheckReportText(const ClassReport& report, const CheckReportOptions& options)
 {
+    const std::string_view listName = options.ListName;
     const ReportTables tables(report);
     std::string out = "Contrôle des relevés : " + Plural(report.Files.size(), "fichier", "fichiers") + "\n\n";
     for (const CheckedNotebook& notebook : report.Notebooks) {
         WriteText(out, tables.rows(notebook));
         WriteText(out, tables.constants(notebook));
+        if (const std::optional<ReportTable> key = tables.ownKey(notebook))
+            WriteText(out, *key);
     }
     if (report.Students)
         WriteText(out, tables.classList(listName));
@@ -354,11 +429,14 @@ std::string CheckReportText(const ClassReport& report, std::string_view listName
             out += "  " + SpreadText(constant, spread.DecimalSeparator);
         out += '\n';
     }
+    if (options.RevealBenches)
+        WriteText(out, tables.revealed());
     return out;
 }
 
-std::string CheckReportHtml(const ClassReport& report, std::string_view listName)
+std::string CheckReportHtml(const ClassReport& report, const CheckReportOptions& options)
 {
+    const std::string_view listName = options.ListName;
     const ReportTables tables(report);
     std::string out = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<title>Contrôle des relevés</title>\n<style>\n"
@@ -381,9 +459,13 @@ std::string CheckReportHtml(const ClassReport& report, std::string_view listName
                    + "</figure>\n";
         }
     }
+    if (options.RevealBenches)
+        WriteHtmlTable(out, tables.revealed());
     for (const CheckedNotebook& notebook : report.Notebooks) {
         WriteHtmlTable(out, tables.rows(notebook));
         WriteHtmlTable(out, tables.constants(notebook));
+        if (const std::optional<ReportTable> key = tables.ownKey(notebook))
+            WriteHtmlTable(out, *key);
     }
     out += "</body>\n</html>\n";
     return out;

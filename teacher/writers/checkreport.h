@@ -10,12 +10,16 @@ namespace ardemix {
 // The class check's report, as `ardemix-bench check` prints it and the
 // teacher's page shows it: a table per notebook (its rows' verdicts, then
 // its constants beside the bench's), the class list when there is one, the
-// class summary and the spread of each constant. `listName` names the class
-// list in its table's title. Text and file names from the students' files
+// class summary and the spread of each constant; when asked, the benches
+// revealed. Text and file names from the students' files
 // are made printable (PrintableText), and in the page, safe from markup and
 // from spreadsheets.
-std::string CheckReportText(const ClassReport& report, std::string_view listName = {});
-std::string CheckReportHtml(const ClassReport& report, std::string_view listName = {});
+struct CheckReportOptions {
+    std::string_view ListName;   // the class list, named in its table's title
+    bool RevealBenches = false;  // after the class: each bench's true constants and instrument errors
+};
+std::string CheckReportText(const ClassReport& report, const CheckReportOptions& options = {});
+std::string CheckReportHtml(const ClassReport& report, const CheckReportOptions& options = {});
 
 // What the check found, in one sentence for the page's status line: how
 // many files were checked, whether every row is a point of its own bench,

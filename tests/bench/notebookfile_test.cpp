@@ -9,38 +9,13 @@
 #include "notebookfile.h"
 #include "notebooktext.h"
 #include "solver.h"
+#include "../support/notebookrows.h"
 
 namespace ardemix {
 namespace {
 
-// How a row was taken: what NotebookCsv needs to set the bench again.
-MeasurementRow Settings(int motor, int supply, int coarse, int fine, int brakeCoarse, int brakeFine,
-                        bool locked = false, bool contactOpen = false)
-{
-    MeasurementRow row;
-    row.MotorIndex = motor;
-    row.SupplyKind = supply;
-    row.VoltageCoarseStep = coarse;
-    row.VoltageFineStep = fine;
-    row.BrakeCoarseStep = brakeCoarse;
-    row.BrakeFineStep = brakeFine;
-    row.LockedRotor = locked;
-    row.ContactOpen = contactOpen;
-    return row;
-}
-
-// A student's notebook on bench `bench`: each row as the bench shows it.
-std::vector<MeasurementRow> Notebook(std::uint32_t bench, std::string_view sep)
-{
-    std::vector<MeasurementRow> rows;
-    rows.push_back(ReplayRow(bench, Settings(1, kStabilisedSupply, 60, 0, 0, 0), true, sep));
-    rows.push_back(ReplayRow(bench, Settings(1, kStabilisedSupply, 60, 0, 0, 0), false, sep));
-    rows.push_back(ReplayRow(bench, Settings(1, kStabilisedSupply, 60, 15, 40, 5), false, sep));
-    rows.push_back(ReplayRow(bench, Settings(1, kStabilisedSupply, 10, 0, 0, 0, true), true, sep));
-    rows.push_back(ReplayRow(bench, Settings(3, kBattery, 0, 0, 100, 0), false, sep));
-    rows.push_back(ReplayRow(bench, Settings(2, kBattery, 0, 0, 0, 0, false, true), true, sep));
-    return rows;
-}
+using test::Notebook;
+using test::Settings;
 
 TEST(NoteMeasurement, RecordsTheSettingsAndWhetherTheMotorStoodStill)
 {
@@ -124,6 +99,21 @@ std::string ReplaceLine(std::string csv, int index, const std::string& with)
     return csv.replace(csv.find(old), old.size(), with);
 }
 
+// A reader given a number of rows reads that many, and fails at the first
+// row past them, at its line.
+TEST(ReadNotebookCsv, NoRowPastTheNumberGiven)
+{
+    const std::vector<MeasurementRow> rows = Notebook(101, ",");
+    const std::string csv = NotebookCsv(rows, 101, ",");
+    const auto whole = ReadNotebookCsv(csv, rows.size());
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->Rows.size(), rows.size());
+    const auto cut = ReadNotebookCsv(csv, rows.size() - 1);
+    ASSERT_FALSE(cut.has_value());
+    EXPECT_EQ(cut.error().Line, static_cast<int>(rows.size()) + 2);
+    EXPECT_EQ(cut.error().Message, "plus de 5 lignes : trop long pour être un relevé du carnet");
+}
+
 // Text that is not a notebook CSV: the line at fault and why, in French.
 struct BadFileRow {
     const char* name;
@@ -168,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Files, NotANotebook, ::testing::Values(
                }()); }, 5, "colonne « Tension gros » : « 90 » n'est pas une valeur possible"},
     BadFileRow{"FieldMissing", [](std::string csv) { return ReplaceLine(csv, 3, Line(csv, 3).substr(0, Line(csv, 3).rfind(';')) + "\r\n"); }, 4,
                "16 champs au lieu de 17"},
+    // Fields past those the reader keeps still count, up to the last that holds text.
+    BadFileRow{"TextPastThousandsOfFields", [](std::string csv) { return csv + std::string(4999, ';') + "x;;;\r\n"; }, 9,
+               "5000 champs au lieu de 17"},
     BadFileRow{"QuoteNeverClosed", [](std::string csv) { return csv + "\"Crouzet 82 830 501;\r\n"; }, 9,
                "guillemet jamais refermé"}),
     [](const ::testing::TestParamInfo<BadFileRow>& info) { return std::string(info.param.name); });

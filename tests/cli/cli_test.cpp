@@ -285,13 +285,13 @@ TEST(BenchCli, ReportIsOneSelfContainedPage)
     EXPECT_EQ(r.out.find("href"), std::string::npos);
     EXPECT_EQ(r.out.find("src="), std::string::npos);
     EXPECT_EQ(r.out.find("<script"), std::string::npos);
-    // Eleven brake positions and the locked rotor.
+    // Eleven brake positions, and no locked rotor at 12 V.
     const std::string sweep = Section(r.out, "en-charge");
     std::size_t rows = 0;
     for (const char* mode : {"<td>Couple frein</td>", "<td>Couple bloqué</td>"})
         for (std::size_t at = sweep.find(mode); at != std::string::npos; at = sweep.find(mode, at + 1))
             ++rows;
-    EXPECT_EQ(rows, 12u);
+    EXPECT_EQ(rows, 11u);
     EXPECT_NE(r.out.find("<td>Démarrage depuis l'arrêt</td><td>0,63 V</td>"), std::string::npos);
 }
 
@@ -851,33 +851,30 @@ double Number(const std::string& cell) { return std::stod(cell); }
 std::size_t ColumnOf(MeasurementField field) { return static_cast<std::size_t>(field); }
 
 struct SeriesRow {
+    int motor;
     const char* section;
     std::size_t table;  // the measurement table's place in its section
-    std::size_t rows;   // measured rows
     const char* mode;
-    std::vector<std::string> voltages;  // the set voltages, read without error
-    const char* lastMode;               // the mode of the rows after those
+    std::vector<std::string> voltages;  // the set voltages, read without error, one per row
 };
 
-class AnswerKeySeries : public ::testing::TestWithParam<std::tuple<int, SeriesRow>> {};
+void PrintTo(const SeriesRow& row, std::ostream* os) { *os << row.motor << " " << row.section; }
+
+class AnswerKeySeries : public ::testing::TestWithParam<SeriesRow> {};
 
 TEST_P(AnswerKeySeries, OwnTableWithTheSharedHeaders)
 {
-    const auto& [motor, series] = GetParam();
+    const SeriesRow& series = GetParam();
     const CliRun r =
-        RunCli({"report", "--motor", std::to_string(motor), "--brake", "0:200:20", "--decimal-separator", "."}, "");
+        RunCli({"report", "--motor", std::to_string(series.motor), "--brake", "0:200:20", "--decimal-separator", "."}, "");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto cells = TableCells(Section(r.out, series.section), series.table);
-    ASSERT_EQ(cells.size(), series.rows + 1) << series.section;
+    ASSERT_EQ(cells.size(), series.voltages.size() + 1) << series.section;
     EXPECT_EQ(cells[0], MeasurementHeaders());
     for (std::size_t i = 1; i < cells.size(); ++i) {
-        EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Motor)], MotorName(motor));
-        if (i <= series.voltages.size()) {
-            EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Mode)], series.mode);
-            EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Voltage)], series.voltages[i - 1]) << series.section << i;
-        } else {
-            EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Mode)], series.lastMode);
-        }
+        EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Motor)], MotorName(series.motor));
+        EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Mode)], series.mode);
+        EXPECT_EQ(cells[i][ColumnOf(MeasurementField::Voltage)], series.voltages[i - 1]) << series.section << i;
     }
     // No load: the speed rises with the voltage; locked: it stays at zero.
     for (std::size_t i = 1; i < cells.size(); ++i) {
@@ -890,13 +887,67 @@ TEST_P(AnswerKeySeries, OwnTableWithTheSharedHeaders)
     }
 }
 
+const std::vector<std::string> kByHalfVolts = {"0.40", "0.80", "1.20", "1.60", "2.00"};
+const std::vector<std::string> kNoLoadVolts = {"2.00", "4.00", "6.00", "8.00", "10.00", "12.00", "14.00", "15.30"};
+// Eleven brake positions under 12 V (the range asked for).
+const std::vector<std::string> kSweepVolts(11, "12.00");
+
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, AnswerKeySeries, ::testing::Combine(::testing::Values(1, 2, 3), ::testing::Values(
-    SeriesRow{"rotor-bloque", 1, 5,  "Couple bloqué", {"0.40", "0.80", "1.20", "1.60", "2.00"}, ""},
-    SeriesRow{"a-vide",       1, 8,  "Couple frein",  {"2.00", "4.00", "6.00", "8.00", "10.00", "12.00", "14.00", "15.30"}, ""},
-    // Eleven brake positions, then the locked rotor under the same 12 V.
-    SeriesRow{"en-charge",    1, 12, "Couple frein",  {"12.00", "12.00", "12.00", "12.00", "12.00", "12.00", "12.00", "12.00",
-                                                       "12.00", "12.00", "12.00"}, "Couple bloqué"})));
+INSTANTIATE_TEST_SUITE_P(Table, AnswerKeySeries, ::testing::Values(
+    // The locked rotor by the work sheet's steps: the Maxon's by 0.2 V to 1.4 V.
+    SeriesRow{1, "rotor-bloque", 1, "Couple bloqué", kByHalfVolts},
+    SeriesRow{2, "rotor-bloque", 1, "Couple bloqué", {"0.20", "0.40", "0.60", "0.80", "1.00", "1.20", "1.40"}},
+    SeriesRow{3, "rotor-bloque", 1, "Couple bloqué", kByHalfVolts},
+    SeriesRow{1, "a-vide",       1, "Couple frein",  kNoLoadVolts},
+    SeriesRow{2, "a-vide",       1, "Couple frein",  kNoLoadVolts},
+    SeriesRow{3, "a-vide",       1, "Couple frein",  kNoLoadVolts},
+    SeriesRow{1, "en-charge",    1, "Couple frein",  kSweepVolts},
+    SeriesRow{2, "en-charge",    1, "Couple frein",  kSweepVolts},
+    SeriesRow{3, "en-charge",    1, "Couple frein",  kSweepVolts}));
+// clang-format on
+
+// By default the key follows the work sheet: the sweep from 0 to the motor's
+// last position by 10, and no reading, locked or braked, above the data
+// sheet's permanent current; R to three decimals, with a decimal comma.
+struct ProtocolRow {
+    int motor;
+    std::size_t sweepRows;   // brake 0 to the motor's last position, by 10
+    double permanentAmps;    // the data sheet's permanent current
+};
+
+class AnswerKeyProtocol : public ::testing::TestWithParam<ProtocolRow> {};
+
+TEST_P(AnswerKeyProtocol, WithinTheWorkSheetsLimits)
+{
+    const ProtocolRow& row = GetParam();
+    const CliRun r = RunCli({"report", "--motor", std::to_string(row.motor), "--bench", "4242"}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto current = [](const std::string& cell) {
+        std::string dotted = cell;
+        std::replace(dotted.begin(), dotted.end(), ',', '.');
+        return std::stod(dotted);
+    };
+    const auto sweep = TableCells(Section(r.out, "en-charge"), 1);
+    ASSERT_EQ(sweep.size(), row.sweepRows + 1);
+    for (const char* section : {"rotor-bloque", "en-charge"}) {
+        const auto rows = TableCells(Section(r.out, section), 1);
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            EXPECT_LE(current(rows[i][ColumnOf(MeasurementField::Current)]), row.permanentAmps) << section << " " << i;
+    }
+    // "0,518 Ω": three decimals, a comma.
+    const auto constants = TableCells(Section(r.out, "rotor-bloque"), 0);
+    ASSERT_GE(constants.size(), 2u);
+    const std::string resistance = constants[1][1];
+    ASSERT_GE(resistance.size(), 7u) << resistance;
+    EXPECT_EQ(resistance[1], ',') << resistance;
+    EXPECT_EQ(resistance.substr(5), " Ω") << resistance;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, AnswerKeyProtocol, ::testing::Values(
+    ProtocolRow{1, 12, 6.0},
+    ProtocolRow{2, 8,  7.5},
+    ProtocolRow{3, 6,  13.0}));
 // clang-format on
 
 class AnswerKeyLockedRotor : public ::testing::TestWithParam<int> {};
@@ -909,7 +960,7 @@ TEST_P(AnswerKeyLockedRotor, ResistanceOfTheMotorWithinRounding)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string section = Section(r.out, "rotor-bloque");
     const auto rows = TableCells(section, 1);
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), motor == kMaxonMotor ? 8u : 6u);  // seven 0.2 V steps for the Maxon, five 0.4 V ones
     // U and I are shown to 0.005: U / I may be off by R (0.005 / U + 0.005 / I).
     double worst = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -919,11 +970,11 @@ TEST_P(AnswerKeyLockedRotor, ResistanceOfTheMotorWithinRounding)
         EXPECT_NEAR(u / current, resistance, bound) << "row " << i;
         worst = std::max(worst, bound);
     }
-    // The key's own figure, rounded to two decimals.
+    // The key's own figure, rounded to three decimals.
     const auto constants = TableCells(section, 0);
     ASSERT_GE(constants.size(), 2u);
     EXPECT_TRUE(constants[1][0].starts_with("Résistance d'induit")) << constants[1][0];
-    EXPECT_NEAR(Number(constants[1][1]), resistance, worst + 0.005) << constants[1][1];
+    EXPECT_NEAR(Number(constants[1][1]), resistance, worst + 0.0005) << constants[1][1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnswerKeyLockedRotor, ::testing::Values(1, 2, 3));

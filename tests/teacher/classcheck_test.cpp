@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue.h"
 #include "checkreport.h"
 #include "classcheck.h"
+#include "classfiles.h"
 #include "controls.h"
 #include "labprotocol.h"
 #include "notebookfile.h"
+#include "readout.h"
 
 namespace ardemix {
 namespace {
@@ -320,6 +323,142 @@ TEST(ClassSpread, TheLabsSeriesWhateverTheRowsOrder)
                         std::abs(spread.Constants[c].Values[v]) * 1e-12)
                 << spread.Constants[c].Label;
     }
+}
+
+
+// A file of more rows than a notebook holds is not read past them: named
+// with the reason, the rest of the class checked.
+TEST(ClassCheckBounds, TooManyRowsNotRead)
+{
+    const std::vector<MeasurementRow> rows = ShortRows(101, ",");
+    std::vector<MeasurementRow> many;
+    while (many.size() <= kMaxNotebookRows)
+        many.push_back(rows[many.size() % rows.size()]);
+    const ClassReport report = Check({{"long.csv", NotebookCsv(many, 101, ",")}, {"b.csv", NotebookCsv(rows, 202, ",")}});
+    ASSERT_EQ(report.Files.size(), 2u);
+    ASSERT_TRUE(report.Files[0].Unread);
+    EXPECT_EQ(report.Files[0].Unread->Message, "plus de 10 000 lignes : trop long pour être un relevé du carnet");
+    EXPECT_EQ(report.Files[0].Unread->Line, static_cast<int>(kMaxNotebookRows) + 3);
+    EXPECT_TRUE(report.Files[1].Notebook);
+}
+
+// A front end hears how far the check has gone: once per notebook, in
+// order, identical files counted once; the report is the same as without.
+TEST(ClassCheckProgress, OncePerNotebookInOrder)
+{
+    const std::string a = NotebookCsv(ShortRows(101, ","), 101, ",");
+    const std::vector<Handed> files = {{"a.csv", a}, {"b.csv", NotebookCsv(ShortRows(202, "."), 202, ".")}, {"c.csv", a}};
+    ClassCheck check;
+    for (const Handed& file : files)
+        check.add(file.Name, file.Bytes);
+    std::vector<std::pair<std::size_t, std::size_t>> heard;
+    const ClassReport report = std::move(check).finish(std::nullopt, [&](std::size_t checked, std::size_t notebooks) {
+        heard.emplace_back(checked, notebooks);
+    });
+    EXPECT_EQ(heard, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 2}, {2, 2}}));
+    EXPECT_EQ(CheckReportText(report), CheckReportText(Check(files)));
+}
+
+// ---- Each student's own answer key ----
+
+// On an honest notebook that follows the work sheet, what the student finds
+// is what the key on their own bench says, and the key differs from bench
+// to bench.
+TEST(OwnAnswerKey, WhatTheStudentShouldFindOnTheirBench)
+{
+    const ClassReport report = Check({{"a.csv", NotebookCsv(WorkSheetRows(101, ","), 101, ",")},
+                                      {"b.csv", NotebookCsv(WorkSheetRows(202, ","), 202, ",")}});
+    ASSERT_EQ(report.Notebooks.size(), 2u);
+    std::vector<double> resistances;
+    for (const CheckedNotebook& notebook : report.Notebooks) {
+        ASSERT_TRUE(notebook.OwnKey);
+        const OwnAnswerKey& key = *notebook.OwnKey;
+        const ConstantsCheck& mine = notebook.Constants;
+        const auto student = [&](std::optional<double> MotorConstants::*value) {
+            for (std::size_t c = 0; c < DerivedConstantDefinitions().size(); ++c)
+                if (DerivedConstantDefinitions()[c].Value == value)
+                    return mine.Constants[c].StudentValue.value_or(0);
+            return 0.0;
+        };
+        // The same rows as the key's sweep: the same constants.
+        EXPECT_DOUBLE_EQ(*key.TorqueConstant, student(&MotorConstants::TorqueConstant));
+        EXPECT_DOUBLE_EQ(*key.NoLoadSpeed, student(&MotorConstants::NoLoadSpeed));
+        EXPECT_DOUBLE_EQ(*key.NoLoadCurrent, student(&MotorConstants::NoLoadCurrent));
+        // R as the mean of U / I against the notebook's sum of U over sum of I, and Ke with each.
+        EXPECT_NEAR(*key.Resistance, student(&MotorConstants::ArmatureResistance), 0.005);
+        EXPECT_NEAR(*key.BackEmf, *mine.BackEmf.StudentValue, *key.BackEmf * 0.005);
+        resistances.push_back(*key.Resistance);
+
+        // The threshold: the voltmeter's reading at the first 0.01 V step at which the motor starts from rest.
+        std::optional<std::string> start;
+        for (int h = 0; h <= 300 && !start; ++h) {
+            const MeasurementRow row =
+                ReplayRow(notebook.Read.BenchNumber, Taken(kCrouzetMotor, h / 20, h % 20, 0), true, ",");
+            if (row.Speed > 0)
+                start = FormatReading(static_cast<Real>(row.Voltage), 2, ",");
+        }
+        EXPECT_EQ(key.StartVoltage, start);
+
+        // In the report, beside the student's own figures.
+        const std::string text = CheckReportText(report);
+        const std::string name = report.Files[notebook.Files.front()].Name;
+        EXPECT_NE(text.find(name + " — corrigé de son banc (n° " + std::to_string(notebook.Read.BenchNumber) + ")"),
+                  std::string::npos);
+        const std::size_t table = text.find(name + " — corrigé de son banc");
+        const std::size_t line = text.find("  Tension de démarrage Ud ", table);
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_TRUE(text.substr(line, text.find('\n', line) - line).ends_with("  " + *start + " V")) << text.substr(table);
+    }
+    EXPECT_NE(resistances[0], resistances[1]);
+}
+
+// ---- The benches revealed ----
+
+// The cells of a line of the text report (columns two spaces or more apart).
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+        const std::size_t end = line.find("  ", at);
+        cells.push_back(line.substr(at, end - at));
+        at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    }
+    return cells;
+}
+
+TEST(RevealedBenches, EachBenchOnceWithItsModelsErrorsAndTruth)
+{
+    const ClassReport report = Check({{"a.csv", NotebookCsv(ShortRows(101, ","), 101, ",")},
+                                      {"b.csv", NotebookCsv(ShortRows(202, ","), 202, ",")},
+                                      {"c.csv", NotebookCsv({ShortRows(101, ",")[0]}, 101, ",")}});
+    ASSERT_EQ(report.Benches.size(), 2u);
+    for (const ClassBench& bench : report.Benches) {
+        SCOPED_TRACE(bench.Errors.Bench);
+        EXPECT_EQ(bench.Motor, kCrouzetMotor);
+        // The errors the bench starts with, as the model draws them: ammeter, tachometer, voltmeter, torque meter.
+        TBenchState state{};
+        InitBench(state, SeededErrorDraw(bench.Errors.Bench), ",");
+        const Real errors[] = {state.AmmeterError, state.TachometerError, state.VoltmeterError, state.TorqueError};
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(static_cast<Real>(bench.Errors.Instruments[i].Draw) / 5000, errors[i]) << i;
+        // The voltmeter shows the set voltage times (1 + its error): 0.2 V, the motor at rest.
+        const MeasurementRow atRest = ReplayRow(bench.Errors.Bench, Taken(kCrouzetMotor, 1, 0, 0), true, ",");
+        EXPECT_EQ(FormatReading(static_cast<Real>(atRest.Voltage), 2, ","),
+                  FormatReading(static_cast<Real>(0.2L) * (state.VoltmeterError + 1), 2, ","));
+    }
+    // Only when asked: nothing of it otherwise.
+    EXPECT_EQ(CheckReportText(report).find("Bancs dévoilés"), std::string::npos);
+    EXPECT_EQ(CheckReportHtml(report).find("Bancs dévoilés"), std::string::npos);
+    const std::string revealed = CheckReportText(report, {.ListName = {}, .RevealBenches = true});
+    const std::size_t at = revealed.find("Bancs dévoilés");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t line = revealed.find("\n  101 ", at) + 1;
+    std::vector<std::string> expected = {"101", "a.csv, c.csv", std::string(MotorName(kCrouzetMotor)), "0,5195", "3,369",
+                                         "33,7"};
+    for (const RevealedInstrument& instrument : report.Benches[0].Errors.Instruments)
+        expected.push_back(ErrorPercentText(instrument.Draw, ","));
+    EXPECT_EQ(Cells(revealed.substr(line, revealed.find('\n', line) - line)), expected) << revealed.substr(at);
+    EXPECT_NE(CheckReportHtml(report, {.ListName = {}, .RevealBenches = true}).find("<h2>Bancs dévoilés"), std::string::npos);
 }
 
 }  // namespace

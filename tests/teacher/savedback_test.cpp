@@ -183,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SavedBySpreadsheet, ::testing::Values(
     SavedRow{"SeparatorNamedFirst", [] { return "sep=;\r\n" + Resaved(",", ';', Unchanged, false, "\r\n"); }, E::Utf8, ","},
     SavedRow{"SpacesAroundSeparators", [] { return Resaved(",", ';', Spaced, false, "\n"); }, E::Utf8, ","},
     // A spreadsheet that took the commas for the separator pads every line to its widest.
-    SavedRow{"PaddedByAGuessedComma", [] { return Padded(Resaved(",", ';', Unchanged, false, "\n"), ",,,,,,"); }, E::Utf8, ","}),
+    SavedRow{"PaddedByAGuessedComma", [] { return Padded(Resaved(",", ';', Unchanged, false, "\n"), ",,,,,,"); }, E::Utf8, ","},
+    // Padded with empty fields far past those the reader keeps of a line.
+    SavedRow{"PaddedWithThousandsOfFields", [] { return Padded(Resaved(",", ';', Unchanged, false, "\n"), std::string(5000, ';')); }, E::Utf8, ","}),
     [](const ::testing::TestParamInfo<SavedRow>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -73,6 +73,8 @@ test('a key press on a slider makes one live region speak, with the readings tha
 
 const focused = page => page.evaluate(() => {
   const el = document.activeElement;
+  // A menu is known by its title, as a screen reader says it.
+  if (el?.tagName === 'SUMMARY') return el.textContent?.trim() ?? '';
   return el?.id || el?.textContent?.trim() || el?.tagName || '';
 });
 

@@ -20,10 +20,13 @@ const script = path.join(root, 'scripts/crosscheck/stabilised-motor1.bench');
 const scriptLines = readFileSync(script, 'utf8').split('\n');
 
 let model;
+// The teacher's pages' model: the students' with the teacher's library.
+let teacherModel;
 let work;
 before(async () => {
   const createArdemixModel = createRequire(import.meta.url)(path.join(build, 'ardemix-model.js'));
   model = await createArdemixModel();
+  teacherModel = await createRequire(import.meta.url)(path.join(build, 'ardemix-enseignant-model.js'))();
   work = mkdtempSync(path.join(tmpdir(), 'ardemix-web-'));
 });
 after(() => rmSync(work, { recursive: true, force: true }));
@@ -138,7 +141,7 @@ test('the class check gives the command line\'s report, messages and findings', 
     [['absent.csv'], [{ path: 'absent.csv', size: 0 }]],
   ];
   for (const [args, given] of cases) {
-    const report = model.checkNotebooks(given, null);
+    const report = teacherModel.checkNotebooks(given, null);
     for (const [html, written] of [[[], report.text], [['--html'], report.html]]) {
       const expected = spawnSync('node', [benchJs, 'check', ...html, ...args], { cwd: work, encoding: 'utf8' });
       const reason = /absent\.csv : (.*)\n/.exec(expected.stderr)?.[1];
@@ -151,7 +154,7 @@ test('the class check gives the command line\'s report, messages and findings', 
     assert.equal(report.flagged, /^! /m.test(report.text), args.join(' '));
   }
   // The altered row is found: not every row is its bench's.
-  assert.equal(model.checkNotebooks(entries, null).flagged, true);
+  assert.equal(teacherModel.checkNotebooks(entries, null).flagged, true);
 });
 
 /** The catalogue's slider of that slug. */
@@ -211,7 +214,7 @@ test('the notebook: noted and swept rows are points of the bench, its CSV and co
 
   const csv = Buffer.from(notebook.csv(4242, ','));
   assert.deepEqual(csv, Buffer.from(model.notebookCsv(notebook.rows(), 4242, ',')));
-  const check = model.checkNotebooks([{ path: 'notebook.csv', size: csv.length, bytes: new Uint8Array(csv) }], null);
+  const check = teacherModel.checkNotebooks([{ path: 'notebook.csv', size: csv.length, bytes: new Uint8Array(csv) }], null);
   // Every row is the bench's; the summary only says the locked rotor is missing.
   assert.equal(check.flagged, true, check.text);
   assert.deepEqual(check.problems, []);

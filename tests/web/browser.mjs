@@ -57,6 +57,8 @@ export async function launch({ hasTouch = false, colorScheme = 'light' } = {}) {
       '--disable-sync',
     ],
   });
+  // Where its processes keep their profile: what names them among the machine's.
+  context.profile = profile;
   const close = context.close.bind(context);
   context.close = async () => {
     try {

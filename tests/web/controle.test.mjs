@@ -178,3 +178,107 @@ test('a file over the check\'s limit is refused unread, and one the browser cann
     await browser.close();
   }
 });
+
+// The work sheet's series on the Crouzet: the locked rotor by 0.4 V to 2 V,
+// no load by 2 V to 14 V, the brake sweep at 12 V from 0 to 110 by 10.
+const workSheet = [
+  'supply=stabilised motor=1', 'mode=bloque',
+  ...[2, 4, 6, 8, 10].map(c => `coarse=${c}`), 'coarse=0', 'mode=frein',
+  ...[10, 20, 30, 40, 50, 60, 70].map(c => `coarse=${c}`),
+  ...[10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110].map(b => `coarse=60 brake_coarse=${b}`),
+].join('\n') + '\n';
+
+function workSheetNotebook(benchNumber) {
+  return execFileSync('node', [benchJs, '--csv', '--bench', String(benchNumber), '--decimal-separator', ','], { input: workSheet, encoding: 'utf8' });
+}
+
+// What the page shows once its status line says what the check found.
+async function reportShown(page) {
+  await page.waitForFunction(() => /contrôlé|relevés/.test(document.getElementById('etat').textContent));
+  return page.evaluate(() => document.getElementById('rapport').srcdoc);
+}
+
+test('each notebook\'s own answer key is in the page\'s report, and the benches revealed once asked, as check --html [--devoiler] gives them', async () => {
+  const folder = path.join(work, 'corriges');
+  mkdirSync(folder);
+  const files = ['groupe-a.csv', 'groupe-b.csv'];
+  writeFileSync(path.join(folder, files[0]), workSheetNotebook(101));
+  writeFileSync(path.join(folder, files[1]), workSheetNotebook(202));
+  const command = extra => spawnSync('node', [benchJs, 'check', '--html', ...extra, ...files], { cwd: folder, encoding: 'utf8' });
+  const { browser, page, requests, errors } = await openPage(pagePath, { viewport: { width: 1366, height: 768 } });
+  try {
+    await page.waitForFunction(() => document.getElementById('etat').textContent.startsWith('Prêt'));
+    const plain = command([]);
+    assert.equal(plain.status, 0, plain.stderr);
+    for (const bench of [101, 202]) assert.ok(plain.stdout.includes(`corrigé de son banc (n° ${bench})`), String(bench));
+    assert.ok(!plain.stdout.includes('Bancs dévoilés'));
+    await page.setInputFiles('#fichiers', files.map(n => path.join(folder, n)));
+    assert.equal(await reportShown(page), plain.stdout);
+
+    // Asked for after the check: the same files checked again, the benches revealed.
+    const revealed = command(['--devoiler']);
+    assert.equal(revealed.status, 0, revealed.stderr);
+    assert.ok(revealed.stdout.includes('Bancs dévoilés'));
+    await page.evaluate(() => { document.getElementById('etat').textContent = ''; });
+    await page.check('#devoiler');
+    assert.equal(await reportShown(page), revealed.stdout);
+    assert.deepEqual(await axeViolations(page), []);
+    assert.deepEqual(requests, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the check says how far it has gone and can be cancelled; the next check runs whole', async () => {
+  const folder = path.join(work, 'lourds');
+  mkdirSync(folder);
+  // Notebooks near the size limit: the sweep's rows over and over.
+  const honest = workSheetNotebook(4242);
+  const [head, ...rows] = honest.split('\r\n');
+  const body = rows.slice(1).filter(Boolean).join('\r\n') + '\r\n';
+  const big = [head, rows[0], body.repeat(Math.floor(15 * 1024 * 1024 / body.length))].join('\r\n');
+  const heavy = ['a.csv', 'b.csv', 'c.csv', 'd.csv'];
+  for (const name of heavy) writeFileSync(path.join(folder, name), big);
+  const { browser, page, requests, errors } = await openPage(pagePath, { viewport: { width: 1366, height: 768 } });
+  try {
+    await page.waitForFunction(() => document.getElementById('etat').textContent.startsWith('Prêt'));
+    // Every status the page shows, in order.
+    await page.evaluate(() => {
+      const seen = [];
+      /** @type {any} */ (window).seen = seen;
+      const state = document.getElementById('etat');
+      new MutationObserver(() => seen.push(state.textContent)).observe(state, { childList: true, characterData: true, subtree: true });
+    });
+    await page.setInputFiles('#fichiers', heavy.map(n => path.join(folder, n)));
+    await page.waitForFunction(() => /lecture du fichier 2 sur 4/.test(document.getElementById('etat').textContent));
+    assert.equal(await page.isVisible('#avancement'), true);
+    assert.deepEqual(await axeViolations(page), [], 'during a check');
+    await page.click('#annuler');
+    assert.equal(await page.textContent('#etat'), 'Contrôle annulé : aucun rapport.');
+    assert.equal(await page.isVisible('#annuler'), false);
+    assert.equal(await page.isVisible('#rapport'), false);
+    const seen = await page.evaluate(() => /** @type {any} */ (window).seen);
+    assert.ok(seen.includes('Contrôle en cours : lecture du fichier 1 sur 4…'), seen.join('\n'));
+
+    // The next check, of files a worker can finish: read, then each notebook replayed, then the report.
+    const small = ['x.csv', 'y.csv', 'z.csv'];
+    small.forEach((name, i) => writeFileSync(path.join(folder, name), workSheetNotebook(300 + i)));
+    await page.evaluate(() => { /** @type {any} */ (window).seen.length = 0; });
+    await page.setInputFiles('#fichiers', small.map(n => path.join(folder, n)));
+    const report = await reportShown(page);
+    assert.equal(report, spawnSync('node', [benchJs, 'check', '--html', ...small], { cwd: folder, encoding: 'utf8' }).stdout);
+    const after = await page.evaluate(() => /** @type {any} */ (window).seen);
+    const expectedOrder = [
+      'Contrôle en cours : lecture du fichier 1 sur 3…', 'Contrôle en cours : lecture du fichier 3 sur 3…',
+      'Contrôle en cours : carnet 1 sur 3 rejoué sur son banc…', 'Contrôle en cours : carnet 3 sur 3 rejoué sur son banc…',
+    ];
+    const at = expectedOrder.map(text => after.indexOf(text));
+    assert.ok(at.every((i, k) => i >= 0 && (k === 0 || i > at[k - 1])), after.join('\n'));
+    assert.equal(await page.isVisible('#avancement'), false);
+    assert.deepEqual(requests, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -5,6 +5,7 @@
 //   ARDEMIX_WEB_BUILD=build/web node --test tests/web/documents.test.mjs
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -59,5 +60,33 @@ test('the students\' folder holds nothing of the teacher\'s: no check, no teache
   }
   // The teacher's own folder has them, with the model they run.
   for (const rel of teacherPages) assert.ok(statSync(path.join(teacherSite, 'enseignant', rel)).isFile(), rel);
-  for (const rel of ['ardemix-model.js', 'app/modele.js']) assert.ok(statSync(path.join(teacherSite, rel)).isFile(), rel);
+  for (const rel of ['ardemix-enseignant-model.js', 'app/modele.js']) assert.ok(statSync(path.join(teacherSite, rel)).isFile(), rel);
+});
+
+test('the students\' model offers none of the teacher\'s calls, which the teacher\'s model has', async () => {
+  // Anything the page's model offers, a student can call from the console.
+  const teacherCalls = ['checkNotebooks', 'revealBenches', 'handOutBenches', 'answerKeyPage'];
+  const load = async file => createRequire(import.meta.url)(file)();
+  const students = await load(path.join(site, 'ardemix-model.js'));
+  const teacher = await load(path.join(teacherSite, 'ardemix-enseignant-model.js'));
+  for (const call of teacherCalls) {
+    assert.equal(typeof students[call], 'undefined', call);
+    assert.equal(typeof teacher[call], 'function', call);
+  }
+  // What the students' page runs is in both.
+  for (const call of ['Bench', 'Notebook', 'notebookProgress']) {
+    assert.equal(typeof students[call], 'function', call);
+    assert.equal(typeof teacher[call], 'function', call);
+  }
+  // Nor does the text of the teacher's report or answer key lie in the
+  // students' module, as it does in the teacher's.
+  const moduleText = file => {
+    const embedded = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(readFileSync(file, 'latin1'));
+    assert.ok(embedded, file);
+    return Buffer.from(embedded[1], 'base64').toString('utf8');
+  };
+  for (const text of ['Dispersion de la classe', 'Bancs dévoilés : ', 'Corrigé : ']) {
+    assert.equal(moduleText(path.join(site, 'ardemix-model.js')).includes(text), false, text);
+    assert.equal(moduleText(path.join(teacherSite, 'ardemix-enseignant-model.js')).includes(text), true, text);
+  }
 });

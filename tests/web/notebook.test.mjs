@@ -148,7 +148,10 @@ test('"Changer de banc…" in the menu: a wrong number is said, rows not exporte
     }
     await page.keyboard.press('Escape');
     assert.equal(await page.isVisible('#changer-banc'), false);
-    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Relevés', 'the focus is back on the menu');
+    // A dialog says it closed in a task of its own, after the key press:
+    // the focus comes back when that event has run.
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Relevés', null, { timeout: 5000 })
+      .catch(async () => assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Relevés', 'the focus is back on the menu'));
 
     // Refused at the question: nothing changes.
     let asked = '';

@@ -381,18 +381,18 @@ test('a bench number the address gets wrong is said, and the page runs on a benc
 test('where the model cannot start, both pages say why in French', async () => {
   // Each folder handed out, copied without its model, as a hurried copy might.
   const noWasm = 'ce navigateur n\'exécute pas WebAssembly (trop ancien, ou WebAssembly y est désactivé) : ouvrez la page dans un navigateur récent, Firefox, Chrome, Edge ou Safari';
-  const noModel = (/** @type {string} */ folder) => `le fichier ardemix-model.js manque à côté de la page : copiez le dossier ${folder} en entier`;
+  const noModel = (/** @type {string} */ folder, /** @type {string} */ model) => `le fichier ${model} manque à côté de la page : copiez le dossier ${folder} en entier`;
   const pages = [
-    ['ardemix-web', 'index.html', '.rouge', 'Le banc n\'a pas pu démarrer'],
-    ['ardemix-enseignant-web', 'enseignant/controle.html', '#etat', 'Le contrôle n\'a pas pu être chargé'],
+    ['ardemix-web', 'ardemix-model.js', 'index.html', '.rouge', 'Le banc n\'a pas pu démarrer'],
+    ['ardemix-enseignant-web', 'ardemix-enseignant-model.js', 'enseignant/controle.html', '#etat', 'Le contrôle n\'a pas pu être chargé'],
   ];
-  for (const [folder, file, said, failed] of pages) {
+  for (const [folder, model, file, said, failed] of pages) {
     const partial = path.join(work, `${folder}-sans-modele`);
     cpSync(path.join(build, folder), partial, { recursive: true });
-    rmSync(path.join(partial, 'ardemix-model.js'));
+    rmSync(path.join(partial, model));
     const cases = [
       ['no WebAssembly', path.join(build, folder), true, noWasm],
-      ['no model file', partial, false, noModel(folder)],
+      ['no model file', partial, false, noModel(folder, model)],
     ];
     for (const [how, where, withoutWasm, reason] of cases) {
       const { browser, page } = await openPage(path.join(/** @type {string} */ (where), file));

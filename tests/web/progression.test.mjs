@@ -1,10 +1,12 @@
 // "Où en suis-je ?" on the students' page, in Debian's chromium, headless:
 // beside the notebook it says which series the lab still needs and whether
 // rows repeat, as the teacher's check (ardemix-bench check, the same code in
-// the pages' model) finds the notebook's CSV, and shows no value of any row.
+// the teacher's pages' model) finds the notebook's CSV, and shows no value of
+// any row.
 //
 //   ARDEMIX_WEB_BUILD=build/web node --test tests/web/progression.test.mjs
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +15,8 @@ import { axeViolations, openPage } from './browser.mjs';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.resolve(process.env.ARDEMIX_WEB_BUILD ?? path.join(root, 'build/web'));
 const BENCH = 4242;
+// The teacher's check, as the check page runs it.
+const teacherModel = await createRequire(import.meta.url)(path.join(build, 'ardemix-enseignant-model.js'))();
 
 async function choose(page, menu, button) {
   await page.click(`summary:text-is("${menu}")`);
@@ -35,19 +39,21 @@ async function progress(page) {
 }
 
 // What the teacher's check says of the rows the page keeps, once exported:
-// the model the check page uses checks their CSV.
+// the page's model writes their CSV, the model the check page uses checks it.
 async function checkSays(page) {
-  return page.evaluate(async bench => {
+  const { csv, cells } = await page.evaluate(async bench => {
     const model = await window.ArdemixModele.demarrer();
     const notebook = new model.Notebook();
     for (const row of JSON.parse(localStorage.getItem(`ardemix.releve.${bench}`) ?? '[]')) notebook.note(row);
-    const bytes = new Uint8Array(notebook.csv(bench, ','));
-    const check = model.checkNotebooks([{ path: 'remis.csv', size: bytes.length, bytes }], null);
-    const cells = notebook.rows().flatMap(row => model.measurementCells(row, ','));
+    const written = [...new Uint8Array(notebook.csv(bench, ','))];
+    const shown = notebook.rows().flatMap(row => model.measurementCells(row, ','));
     notebook.delete();
-    // An empty notebook is "aucune ligne" to the check: incomplete too.
-    return { incomplete: /incomplet|aucune ligne/.test(check.text), output: check.text, cells };
+    return { csv: written, cells: shown };
   }, BENCH);
+  const bytes = new Uint8Array(csv);
+  const check = teacherModel.checkNotebooks([{ path: 'remis.csv', size: bytes.length, bytes }], null);
+  // An empty notebook is "aucune ligne" to the check: incomplete too.
+  return { incomplete: /incomplet|aucune ligne/.test(check.text), output: check.text, cells };
 }
 
 // Agrees with the check, and quotes none of the table's values.

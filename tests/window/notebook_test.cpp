@@ -27,6 +27,7 @@
 
 #include "announcer.h"
 #include "benchcli.h"
+#include "labprotocol.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "notebookcompleteness.h"
@@ -946,8 +947,9 @@ private slots:
 
     void constantsComeFromTheChosenSeries()
     {
-        // The rotor held at three voltages, no-load points at three, then a
-        // brake sweep at 12 V: the answer key's sweep among other series.
+        // The rotor held at three voltages, no-load points at three, then the
+        // work sheet's brake sweep at 12 V (the answer key's rows) among other
+        // series.
         TestBench w;
         NotebookWindow notebook(w.form());
         w.perform(QStringLiteral("Alimentationstabilise1 Moteurn11 RadioButton2"));
@@ -960,7 +962,7 @@ private slots:
             w.perform(QString::fromLatin1(volts));
             notebook.NoteMeasurement();
         }
-        notebook.SweepCoarseBrake(0, 200, 5);
+        notebook.SweepCoarseBrake(0, ProtocolFor(kCrouzetMotor).SweepBrakeLast, kSweepBrakeStep);
         notebook.flushPendingRedraw();
 
         auto* picker = notebook.findChild<QComboBox*>(QStringLiteral("SeriesPicker"));
@@ -975,7 +977,9 @@ private slots:
                                                         "stabilisée, tension gros 60 fin 0 — Couple bloqué")),
                  qPrintable(source->text()));
 
-        // The answer key for the same bench gives the same figures.
+        // The answer key for the same bench and the same rows gives the same
+        // figures (another sweep's fit would move the intercepts by a fraction
+        // of the readings' last digit).
         std::istringstream in;
         std::ostringstream out, err;
         QCOMPARE(
