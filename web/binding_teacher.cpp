@@ -39,11 +39,11 @@
 
 #include "answerkeypage.h"
 #include "bindingvalues.h"
+#include "catalogue.h"
 #include "checkreport.h"
 #include "classcheck.h"
 #include "classfiles.h"
 #include "classlist.h"
-#include "motortable.h"
 #include "wholenumber.h"
 
 namespace ardemix {
@@ -267,7 +267,7 @@ val AnswerKeyPage(const std::string& benchText, int motor, bool battery)
 {
     val out = val::object();
     const Result<long long> bench = ParseWholeNumber(benchText, 0, UINT32_MAX);
-    if (!bench || motor < kCrouzetMotor || motor > kMotorCount) {
+    if (!bench || motor < kCrouzetMotor || motor > MotorCount()) {
         out.set("error", std::string(kBenchNumberExpected));
         return out;
     }
@@ -282,7 +282,7 @@ val AnswerKeyPage(const std::string& benchText, int motor, bool battery)
 val AnswerKeyChoices()
 {
     val motors = val::array();
-    for (int m = kCrouzetMotor; m <= kMotorCount; ++m) {
+    for (int m = kCrouzetMotor; m <= MotorCount(); ++m) {
         val motor = val::object();
         motor.set("number", m);
         motor.set("name", std::string(MotorName(m)));
