@@ -4,11 +4,11 @@
 #include <optional>
 #include <tuple>
 
+#include "catalogue.h"
 #include "controls.h"
 #include "csv.h"
 #include "measurementtable.h"
 #include "notebooktext.h"
-#include "catalogue.h"
 #include "settings.h"
 #include "utf8.h"
 

@@ -11,15 +11,15 @@
 #include <iostream>
 #include <optional>
 
-#include "benchscript.h"
 #include "answerkey.h"
 #include "answerkeypage.h"
-#include "checkcommand.h"
-#include "revealcommand.h"
-#include "descriptorbuffer.h"
+#include "benchscript.h"
 #include "catalogue.h"
+#include "checkcommand.h"
+#include "descriptorbuffer.h"
 #include "portableio.h"
 #include "readout.h"
+#include "revealcommand.h"
 #include "systemerror.h"
 #include "wholenumber.h"
 

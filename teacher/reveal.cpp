@@ -6,10 +6,10 @@
 #include <numbers>
 
 #include "benchstate.h"
+#include "catalogue.h"
 #include "classlist.h"
 #include "textencoding.h"
 #include "wholenumber.h"
-#include "catalogue.h"
 
 namespace ardemix {
 

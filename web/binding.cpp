@@ -27,11 +27,11 @@
 
 #include <algorithm>
 
+#include "catalogue.h"
 #include "controls.h"
 #include "measurementrow.h"
 #include "measurementtable.h"
 #include "motorconstants.h"
-#include "catalogue.h"
 #include "notebook.h"
 #include "notebookfile.h"
 #include "readout.h"

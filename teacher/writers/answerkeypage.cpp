@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "catalogue.h"
 #include "controls.h"
 #include "htmlescape.h"
 #include "labprotocol.h"
 #include "measurementtable.h"
-#include "catalogue.h"
 #include "readout.h"
 #include "seriesplots.h"
 

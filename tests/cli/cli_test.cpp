@@ -15,18 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include "answerkey.h"
 #include "benchcli.h"
 #include "benchstate.h"
+#include "catalogue.h"
 #include "exitstatus.h"
 #include "fourthmotor.h"
 #include "measurementtable.h"
-#include "catalogue.h"
 #include "notebook.h"
 #include "notebookcheck.h"
 #include "readout.h"
 #include "reveal.h"
 #include "revealtext.h"
-#include "answerkey.h"
 #include "systemerror.h"
 #include "textencoding.h"
 

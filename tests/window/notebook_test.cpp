@@ -28,7 +28,6 @@
 #include "announcer.h"
 #include "benchcli.h"
 #include "labprotocol.h"
-#include "testbench.h"
 #include "measurementtable.h"
 #include "notebookcheck.h"
 #include "notebookcompleteness.h"
@@ -37,6 +36,7 @@
 #include "programwindows.h"
 #include "seriesplots.h"
 #include "settings.h"
+#include "testbench.h"
 #include "uitest.h"
 
 using namespace ardemix;
